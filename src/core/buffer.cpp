@@ -1,0 +1,224 @@
+// Buffers: finding and creating them by name, switching the current window
+// to another one (with the hooks around it), clearing and freeing them.
+#include "core/buffer.hpp"
+
+#include <cstdlib>
+
+#include "core/undo.hpp"
+#include "display/window.hpp"
+#include "files/files.hpp"
+#include "input/bindings.hpp"
+#include "input/editor.hpp"
+#include "input/prompt.hpp"
+#include "display/message.hpp"
+
+namespace {
+
+void copy_window_to_buffer(const Window* wp, Buffer* bp) {
+    bp->dot_line = wp->dot_line;
+    bp->dot_offset = wp->dot_offset;
+    for (int i = 0; i < NMARKS; ++i) {
+        bp->mark_line[i] = wp->mark_line[i];
+        bp->mark_offset[i] = wp->mark_offset[i];
+    }
+    bp->first_col = wp->first_col;
+}
+
+void copy_positions(Window* to, const Window* from) {
+    to->dot_line = from->dot_line;
+    to->dot_offset = from->dot_offset;
+    for (int i = 0; i < NMARKS; ++i) {
+        to->mark_line[i] = from->mark_line[i];
+        to->mark_offset[i] = from->mark_offset[i];
+    }
+    to->first_col = from->first_col;
+}
+
+void copy_buffer_to_window(const Buffer* bp, Window* wp) {
+    wp->dot_line = bp->dot_line;
+    wp->dot_offset = bp->dot_offset;
+    for (int i = 0; i < NMARKS; ++i) {
+        wp->mark_line[i] = bp->mark_line[i];
+        wp->mark_offset[i] = bp->mark_offset[i];
+    }
+    wp->first_col = bp->first_col;
+}
+
+void free_lines(Buffer* bp) {
+    Line* hp = bp->header_line;
+    while (hp->next != hp) line_free(hp->next);
+}
+
+// Frees the record and its header; the caller unlinked it.
+void destroy(Buffer* bp) {
+    clear_undo(bp);
+    free_lines(bp);
+    std::free(bp->header_line);
+    delete bp;
+}
+
+} // namespace
+
+Buffer* find_buffer(std::string_view name, bool create, int flags) {
+    for (Buffer* bp = ed.buffer_list; bp; bp = bp->next)
+        if (bp->name == name) return bp;
+    if (!create) return nullptr;
+
+    Line* header = line_alloc(0);
+    if (!header) return nullptr;
+    auto* bp = new (std::nothrow) Buffer;
+    if (!bp) {
+        std::free(header);
+        return nullptr;
+    }
+    header->next = header->prev = header;
+    bp->header_line = header;
+    bp->name = std::string(name.substr(0, NBUFN - 1));
+    bp->flags = flags;
+    bp->modes = settings.gmode;
+    bp->last_used = ed.buffer_use_counter;
+    bp->dot_line = header;
+
+    if (!ed.buffer_list || ed.buffer_list->name > bp->name) {
+        bp->next = ed.buffer_list;
+        ed.buffer_list = bp;
+    } else {
+        Buffer* at = ed.buffer_list;
+        while (at->next && at->next->name <= bp->name) at = at->next;
+        bp->next = at->next;
+        at->next = bp;
+    }
+    return bp;
+}
+
+int switch_buffer(Buffer* bp) {
+    run_hook(hooks.exbhook);
+    Window* wp = ed.current_window;
+    Buffer* old = ed.current_buffer;
+    if (old && --old->window_count == 0) copy_window_to_buffer(wp, old);
+
+    ed.current_buffer = bp;
+    bp->last_used = ++ed.buffer_use_counter;
+    if (!bp->active) {
+        // Read the file named on the command line now that it is shown.
+        // The window shows the buffer while it is read, so that the read
+        // works on the current window and buffer as everywhere else.
+        wp->buffer = bp;
+        wp->dot_line = bp->header_line;
+        wp->dot_offset = 0;
+        read_into_buffer(bp->file_name, !(bp->modes & MD_VIEW));
+        bp->dot_line = bp->first_line();
+        bp->dot_offset = 0;
+        bp->active = true;
+    }
+    wp->buffer = bp;
+    wp->top_line = bp->header_line;
+    wp->flags |= UPD_FORCE | UPD_HARD | UPD_MODE;
+
+    if (bp->window_count++ == 0) {
+        copy_buffer_to_window(bp, wp);
+    } else {
+        // Screens are visited in order and the last one with such a window
+        // decides; within a screen the first window counts.
+        const Window* source = nullptr;
+        for (Screen* sp = screen_list(); sp; sp = sp->next)
+            for (Window* other = sp->first_window; other; other = other->next)
+                if (other != wp && other->buffer == bp) {
+                    source = other;
+                    break;
+                }
+        if (source) copy_positions(wp, source);
+    }
+    run_hook(hooks.bufhook);
+    return TRUE;
+}
+
+Buffer* next_visible_buffer() {
+    Buffer* start = ed.current_buffer;
+    Buffer* bp = start ? start->next : ed.buffer_list;
+    for (;;) {
+        if (!bp) bp = ed.buffer_list;
+        if (bp == start) return nullptr;
+        if (!(bp->flags & BF_INVISIBLE)) return bp;
+        bp = bp->next;
+        if (!start && !bp) return nullptr;
+    }
+}
+
+int clear_buffer(Buffer* bp) {
+    if ((bp->flags & BF_CHANGED) && !(bp->flags & BF_INVISIBLE)) {
+        int answer = ask_yes_no("Discard changes");
+        if (answer != TRUE) return answer;
+    }
+    bp->flags &= ~BF_CHANGED;
+    free_lines(bp);
+    bp->dot_line = bp->header_line;
+    bp->dot_offset = 0;
+    for (int i = 0; i < NMARKS; ++i) {
+        bp->mark_line[i] = nullptr;
+        bp->mark_offset[i] = 0;
+    }
+    bp->first_col = 0;
+    clear_undo(bp);
+    return TRUE;
+}
+
+int kill_buffer(Buffer* bp) {
+    if (bp->window_count != 0) {
+        message_write("Buffer is being displayed");
+        return FALSE;
+    }
+    if (bp->exec_count != 0) {
+        message_write("%%Can not kill an executing buffer");
+        return FALSE;
+    }
+    bp->param_names.clear();
+    unbind_procedure(bp);
+    clear_undo(bp);
+    int status = clear_buffer(bp);
+    if (status != TRUE) return status;
+    if (ed.buffer_list == bp) ed.buffer_list = bp->next;
+    else
+        for (Buffer* at = ed.buffer_list; at; at = at->next)
+            if (at->next == bp) {
+                at->next = bp->next;
+                break;
+            }
+    destroy(bp);
+    return TRUE;
+}
+
+void free_all_buffers() {
+    while (Buffer* bp = ed.buffer_list) {
+        ed.buffer_list = bp->next;
+        destroy(bp);
+    }
+    ed.current_buffer = nullptr;
+}
+
+bool any_changed_buffer() {
+    for (Buffer* bp = ed.buffer_list; bp; bp = bp->next)
+        if ((bp->flags & BF_CHANGED) && !(bp->flags & BF_INVISIBLE)) return true;
+    return false;
+}
+
+Buffer* least_recently_used_buffer() {
+    Buffer* best = nullptr;
+    for (Buffer* bp = ed.buffer_list; bp; bp = bp->next)
+        if (bp->last_used > 0 && (!best || bp->last_used < best->last_used)) best = bp;
+    return best;
+}
+
+std::string format_number_field(int width, long value) {
+    // A value wider than the field is shown whole rather than cut.
+    std::string digits = std::to_string(value < 0 ? 0 : value);
+    if (static_cast<int>(digits.size()) >= width) return digits;
+    return std::string(static_cast<size_t>(width) - digits.size(), ' ') + digits;
+}
+
+long buffer_size(const Buffer* bp) {
+    long size = 0;
+    for (const Line* lp = bp->header_line->next; lp != bp->header_line; lp = lp->next)
+        size += lp->used + 1;
+    return size;
+}

@@ -1,0 +1,83 @@
+// Buffers: named rings of lines, kept in one list sorted by name.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/line.hpp"
+#include "core/status.hpp"
+
+struct UndoEntry;
+
+inline constexpr int NMARKS = 16;
+
+inline constexpr int BF_INVISIBLE = 1;
+inline constexpr int BF_CHANGED = 2;
+inline constexpr int BF_TRUNCATED = 4;
+inline constexpr int BF_NARROWED = 8;
+
+inline constexpr int NBUFN = 128;  // buffer name field, 127 characters kept
+inline constexpr int NFILEN = 256; // file name field, 255 characters kept
+
+struct Buffer {
+    Buffer* next = nullptr;
+    Line* dot_line = nullptr; // saved point while no window shows the buffer
+    int32_t dot_offset = 0;
+    Line* mark_line[NMARKS] = {};
+    int32_t mark_offset[NMARKS] = {};
+    int32_t first_col = 0;
+    Line* header_line = nullptr;
+    Line* hidden_top = nullptr;    // chain hidden above a narrowed region
+    Line* hidden_bottom = nullptr; // chain hidden below a narrowed region
+    bool active = true;
+    int window_count = 0;
+    int exec_count = 0;
+    int flags = 0;
+    uint32_t modes = 0;
+    std::string file_name;
+    std::string name;
+    std::string crypt_key; // enciphered form, never the clear key
+    int param_count = -1;
+    std::vector<std::string> param_names;
+    UndoEntry* undo_list = nullptr;
+    int32_t undo_count = 0;
+    int32_t last_used = 0;
+
+    // What the file looked like when read, so that it is written back the
+    // same way: CR LF line ends, and whether the last line had a line end.
+    bool file_crlf = false;
+    bool file_final_newline = true;
+
+    // Line-number cache for the point's line (see line_number_of): valid
+    // while `line_cache_line` is on the buffer and nothing moved lines.
+    Line* line_cache_line = nullptr;
+    int32_t line_cache_number = 0;
+    uint64_t line_cache_epoch = 0;
+
+    Line* first_line() const { return header_line->next; }
+    bool is_changed() const { return flags & BF_CHANGED; }
+};
+
+Buffer* find_buffer(std::string_view name, bool create, int flags);
+int switch_buffer(Buffer* bp);
+Buffer* next_visible_buffer();
+int clear_buffer(Buffer* bp);
+int kill_buffer(Buffer* bp);
+bool any_changed_buffer();
+Buffer* least_recently_used_buffer();
+std::string format_number_field(int width, long value);
+int fill_buffer_list(bool with_invisible);
+// Frees every buffer without questions (shutdown and test teardown).
+void free_all_buffers();
+// Sum over all lines of used + 1.
+long buffer_size(const Buffer* bp);
+
+// Commands.
+int select_buffer(int f, int n);
+int next_buffer(int f, int n);
+int pop_buffer(int f, int n);
+int delete_buffer(int f, int n);
+int name_buffer(int f, int n);
+int unmark_buffer(int f, int n);
+int list_buffers(int f, int n);

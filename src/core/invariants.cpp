@@ -1,0 +1,97 @@
+#include "core/invariants.hpp"
+
+#include <unordered_set>
+
+#include "core/buffer.hpp"
+#include "display/screen.hpp"
+#include "display/terminal.hpp"
+#include "display/window.hpp"
+#include "input/editor.hpp"
+
+namespace {
+
+using LineSet = std::unordered_set<const Line*>;
+
+std::string check_ring(const Buffer* bp, LineSet& lines) {
+    const Line* hp = bp->header_line;
+    if (!hp) return "buffer " + bp->name + " has no header line";
+    lines.insert(hp);
+    const Line* lp = hp;
+    size_t guard = 0;
+    do {
+        if (lp->next->prev != lp) return "line ring of " + bp->name + " is not linked both ways";
+        if (lp->used < 0 || lp->used > lp->size) return "line of " + bp->name + " has used > size";
+        lp = lp->next;
+        lines.insert(lp);
+        if (++guard > 100000000) return "line ring of " + bp->name + " is not closed";
+    } while (lp != hp);
+    if (hp->used != 0) return "header line of " + bp->name + " holds text";
+    return "";
+}
+
+std::string check_position(const LineSet& lines, const Line* lp, int32_t offset, const std::string& what,
+                           bool may_be_null) {
+    if (!lp) return may_be_null ? "" : what + " is null";
+    if (!lines.count(lp)) return what + " is not on a line of its buffer";
+    if (offset < 0 || offset > lp->used) return what + " has an offset out of range";
+    return "";
+}
+
+std::string check_window(const Window* wp, const LineSet& lines) {
+    std::string why;
+    if ((why = check_position(lines, wp->dot_line, wp->dot_offset, "point", false)).size()) return why;
+    if ((why = check_position(lines, wp->top_line, 0, "top line", false)).size()) return why;
+    for (int i = 0; i < NMARKS; ++i)
+        if ((why = check_position(lines, wp->mark_line[i], wp->mark_offset[i],
+                                  "mark " + std::to_string(i), true))
+                .size())
+            return why;
+    return "";
+}
+
+} // namespace
+
+std::string check_invariants() {
+    std::string why;
+    const Buffer* prev = nullptr;
+    for (const Buffer* bp = ed.buffer_list; bp; prev = bp, bp = bp->next) {
+        if (prev && prev->name > bp->name) return "buffer list is not sorted at " + bp->name;
+        LineSet lines;
+        if ((why = check_ring(bp, lines)).size()) return why;
+        int shown = 0;
+        for_each_window([&](Window* wp) {
+            if (wp->buffer != bp) return;
+            ++shown;
+            if (why.empty()) {
+                why = check_window(wp, lines);
+                if (!why.empty()) why = "window on " + bp->name + ": " + why;
+            }
+        });
+        if (!why.empty()) return why;
+        if (shown != bp->window_count) return "window count of " + bp->name + " is wrong";
+        if (bp->window_count == 0) {
+            if ((why = check_position(lines, bp->dot_line, bp->dot_offset, "saved point of " + bp->name, false)).size())
+                return why;
+            for (int i = 0; i < NMARKS; ++i)
+                if ((why = check_position(lines, bp->mark_line[i], bp->mark_offset[i],
+                                          "saved mark of " + bp->name, true))
+                        .size())
+                    return why;
+        }
+    }
+    for (const Screen* sp = screen_list(); sp; sp = sp->next) {
+        int last_row = sp == ed.current_screen ? term->last_row : sp->saved_last_row;
+        int row = 0;
+        const Window* last = nullptr;
+        for (const Window* wp = sp->first_window; wp; wp = wp->next) {
+            if (wp->top_row != row || wp->rows < 1) return "windows of screen " + sp->name + " do not tile";
+            row = wp->top_row + wp->rows + 1;
+            last = wp;
+        }
+        if (!last) return "screen " + sp->name + " has no window";
+        if (row != last_row) return "windows of screen " + sp->name + " do not reach the message line";
+    }
+    if (ed.current_window && ed.current_window->buffer != ed.current_buffer)
+        return "current buffer is not the current window's";
+    return "";
+}

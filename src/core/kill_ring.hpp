@@ -1,0 +1,21 @@
+// The kill ring: 16 slots of killed text, each a chain of 250-byte chunks
+// filled forwards (kills after the point) or backwards (kills before it).
+#pragma once
+#include <string>
+
+inline constexpr int KILL_FORWARD = 0;
+inline constexpr int KILL_BACKWARD = 1;
+
+void kill_clear_slot();
+void kill_next_slot();
+int kill_insert(int direction, int c);
+// The kill rule: a kill that does not follow a kill starts the next slot;
+// then CF_KILL is set for the running command.
+void kill_rule();
+std::string kill_text(size_t limit = std::string::npos); // current slot, CR for breaks
+void kill_ring_reset(); // frees every slot (start-up and teardown)
+
+int yank(int f, int n);
+int yank_pop(int f, int n);
+int cycle_ring(int f, int n);
+int delete_kill_ring(int f, int n);

@@ -1,0 +1,460 @@
+// Lines and the editing primitives. Every text change in the editor goes
+// through these functions: they record undo entries before changing text,
+// flag the windows to redraw, and move every stored position (points, marks
+// and top lines of all windows on all screens) so none is ever left dangling.
+#include "core/line.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/alloc.hpp"
+#include "core/buffer.hpp"
+#include "core/kill_ring.hpp"
+#include "core/undo.hpp"
+#include "display/message.hpp"
+#include "display/window.hpp"
+#include "edit/motion.hpp"
+#include "input/editor.hpp"
+#include "input/command_decls.hpp"
+
+namespace {
+
+int32_t round_up_16(int64_t n) { return static_cast<int32_t>((n + 15) & ~int64_t{15}); }
+
+Line* make_line(int32_t size, int32_t used) {
+    auto* lp = static_cast<Line*>(alloc_or_reclaim(sizeof(Line) + static_cast<size_t>(size)));
+    if (!lp) {
+        message_abort("%%Out of memory");
+        return nullptr;
+    }
+    lp->next = lp->prev = lp;
+    lp->size = size;
+    lp->used = used;
+    return lp;
+}
+
+void link_before(Line* lp, Line* before) {
+    lp->next = before;
+    lp->prev = before->prev;
+    before->prev->next = lp;
+    before->prev = lp;
+}
+
+// Puts `fresh` where `old` was in the ring; old is not freed.
+void replace_in_ring(Line* old, Line* fresh) {
+    fresh->next = old->next;
+    fresh->prev = old->prev;
+    old->prev->next = fresh;
+    old->next->prev = fresh;
+}
+
+// The line-number cache follows a line that was replaced by a copy.
+void cache_follow(Buffer* bp, Line* old, Line* fresh) {
+    if (bp->line_cache_line == old) bp->line_cache_line = fresh;
+}
+
+bool line_too_long(int64_t bytes) {
+    if (bytes <= MAX_LINE_BYTES) return false;
+    message_write("%%Line too long");
+    return true;
+}
+
+Window* cw() { return ed.current_window; }
+
+} // namespace
+
+Line* line_alloc(int32_t n) { return make_line(n, n); }
+
+void line_free(Line* lp) {
+    Line* next = lp->next;
+    for_each_window([&](Window* wp) {
+        if (wp->top_line == lp) wp->top_line = next;
+        if (wp->dot_line == lp) {
+            wp->dot_line = next;
+            wp->dot_offset = 0;
+        }
+        for (int i = 0; i < NMARKS; ++i)
+            if (wp->mark_line[i] == lp) {
+                wp->mark_line[i] = next;
+                wp->mark_offset[i] = 0;
+            }
+    });
+    for (Buffer* bp = ed.buffer_list; bp; bp = bp->next) {
+        if (bp->line_cache_line) bp->line_cache_line = nullptr;
+        if (bp->window_count != 0) continue;
+        if (bp->dot_line == lp) {
+            bp->dot_line = next;
+            bp->dot_offset = 0;
+        }
+        for (int i = 0; i < NMARKS; ++i)
+            if (bp->mark_line[i] == lp) {
+                bp->mark_line[i] = next;
+                bp->mark_offset[i] = 0;
+            }
+    }
+    lp->prev->next = lp->next;
+    lp->next->prev = lp->prev;
+    std::free(lp);
+}
+
+void line_changed(int flag) {
+    Buffer* bp = ed.current_buffer;
+    if (bp->window_count != 1) flag = UPD_HARD;
+    if (!(bp->flags & BF_CHANGED)) {
+        flag |= UPD_MODE;
+        bp->flags |= BF_CHANGED;
+    }
+    mark_buffer_windows(bp, flag);
+}
+
+namespace {
+
+// Opens a gap of n bytes at the current window's point and moves every
+// position as an insertion there requires; returns the gap, or nullptr when
+// memory ran out (nothing changed) or the point is inconsistent.
+char* open_gap(int32_t n) {
+    Window* wp = cw();
+    Line* lp = wp->dot_line;
+    Buffer* bp = ed.current_buffer;
+    if (lp == bp->header_line) {
+        if (wp->dot_offset != 0) {
+            message_write("bug: linsert");
+            return nullptr;
+        }
+        Line* fresh = make_line(round_up_16(n), n);
+        if (!fresh) return nullptr;
+        link_before(fresh, bp->header_line);
+        wp->dot_line = fresh;
+        wp->dot_offset = n;
+        return fresh->text();
+    }
+
+    int32_t d = wp->dot_offset;
+    Line* target = lp;
+    if (int64_t{lp->used} + n > lp->size) {
+        target = make_line(round_up_16(int64_t{lp->used} + n), lp->used + n);
+        if (!target) return nullptr;
+        std::memcpy(target->text(), lp->text(), static_cast<size_t>(d));
+        std::memcpy(target->text() + d + n, lp->text() + d, static_cast<size_t>(lp->used - d));
+        replace_in_ring(lp, target);
+        cache_follow(bp, lp, target);
+    } else {
+        std::memmove(lp->text() + d + n, lp->text() + d, static_cast<size_t>(lp->used - d));
+        lp->used += n;
+    }
+
+    for_each_window([&](Window* w) {
+        if (w->top_line == lp) w->top_line = target;
+        if (w->dot_line == lp) {
+            w->dot_line = target;
+            if (w == wp || w->dot_offset > d) w->dot_offset += n;
+        }
+        for (int i = 0; i < NMARKS; ++i)
+            if (w->mark_line[i] == lp) {
+                w->mark_line[i] = target;
+                if (w->mark_offset[i] > d) w->mark_offset[i] += n;
+            }
+    });
+    if (target != lp) std::free(lp);
+    return target->text() + d;
+}
+
+// Inserts a run of bytes without line breaks (string insertion, unlogged:
+// the caller logged the whole string).
+int insert_run(std::string_view run) {
+    if (run.empty()) return TRUE;
+    if (line_too_long(int64_t{cw()->dot_line->used} + static_cast<int64_t>(run.size()))) return FALSE;
+    line_changed(UPD_EDIT);
+    char* gap = open_gap(static_cast<int32_t>(run.size()));
+    if (!gap) return FALSE;
+    std::memcpy(gap, run.data(), run.size());
+    return TRUE;
+}
+
+} // namespace
+
+int line_insert(int n, int c) {
+    if (in_view_mode()) return view_refusal();
+    if (n == 0) return TRUE;
+    if (n < 0) return FALSE;
+    if (line_too_long(int64_t{cw()->dot_line->used} + n)) return FALSE;
+    record_undo(UNDO_INSC, n, c);
+    line_changed(UPD_EDIT);
+    char* gap = open_gap(n);
+    if (!gap) return FALSE;
+    std::memset(gap, c, static_cast<size_t>(n));
+    return TRUE;
+}
+
+int line_newline() {
+    if (in_view_mode()) return view_refusal();
+    record_undo(UNDO_INSC, 1, '\r');
+    line_changed(UPD_HARD);
+    Window* wp = cw();
+    Buffer* bp = ed.current_buffer;
+    Line* lp = wp->dot_line;
+    int32_t d = wp->dot_offset;
+    if (lp == bp->header_line) {
+        // At the end of the buffer a line break adds an empty last line.
+        Line* fresh = make_line(0, 0);
+        if (!fresh) return FALSE;
+        link_before(fresh, bp->header_line);
+        if (bp->line_cache_line) bp->line_cache_line = nullptr;
+        return TRUE;
+    }
+    Line* first = make_line(d, d);
+    if (!first) return FALSE;
+    std::memcpy(first->text(), lp->text(), static_cast<size_t>(d));
+    std::memmove(lp->text(), lp->text() + d, static_cast<size_t>(lp->used - d));
+    lp->used -= d;
+    link_before(first, lp);
+    // lp moved down one line; any other cached line may have moved too.
+    if (bp->line_cache_line == lp) ++bp->line_cache_number;
+    else bp->line_cache_line = nullptr;
+
+    for_each_window([&](Window* w) {
+        if (w->top_line == lp) w->top_line = first;
+        if (w->dot_line == lp) {
+            if (w->dot_offset < d) w->dot_line = first;
+            else w->dot_offset -= d;
+        }
+        for (int i = 0; i < NMARKS; ++i)
+            if (w->mark_line[i] == lp) {
+                if (w->mark_offset[i] < d) w->mark_line[i] = first;
+                else w->mark_offset[i] -= d;
+            }
+    });
+    return TRUE;
+}
+
+namespace {
+
+// After removing [s, s + k) from lp: positions beyond move back, inside
+// collapse to s.
+void fix_after_removal(Line* lp, int32_t s, int32_t k) {
+    auto fix = [&](int32_t& off) {
+        if (off >= s + k) off -= k;
+        else if (off > s) off = s;
+    };
+    for_each_window([&](Window* w) {
+        if (w->dot_line == lp) fix(w->dot_offset);
+        for (int i = 0; i < NMARKS; ++i)
+            if (w->mark_line[i] == lp) fix(w->mark_offset[i]);
+    });
+}
+
+int delete_forward(long n, int to_kill) {
+    Window* wp = cw();
+    Buffer* bp = ed.current_buffer;
+    while (n > 0) {
+        Line* lp = wp->dot_line;
+        if (lp == bp->header_line) return FALSE;
+        int32_t off = wp->dot_offset;
+        int32_t k = static_cast<int32_t>(std::min<long>(n, lp->used - off));
+        if (k == 0) {
+            line_changed(UPD_HARD);
+            if (!line_join()) return FALSE;
+            if (to_kill && !kill_insert(KILL_FORWARD, '\r')) return FALSE;
+            --n;
+            continue;
+        }
+        line_changed(UPD_EDIT);
+        record_undo_string(std::string_view(lp->text() + off, static_cast<size_t>(k)));
+        if (to_kill)
+            for (int32_t i = 0; i < k; ++i)
+                if (!kill_insert(KILL_FORWARD, static_cast<unsigned char>(lp->text()[off + i])))
+                    return FALSE;
+        std::memmove(lp->text() + off, lp->text() + off + k, static_cast<size_t>(lp->used - off - k));
+        lp->used -= k;
+        fix_after_removal(lp, off, k);
+        n -= k;
+    }
+    return TRUE;
+}
+
+int delete_backward(long n, int to_kill) {
+    Window* wp = cw();
+    Buffer* bp = ed.current_buffer;
+    while (n < 0) {
+        Line* lp = wp->dot_line;
+        int32_t off = wp->dot_offset;
+        if (lp == bp->header_line->next && off == 0) return FALSE;
+        if (lp == bp->header_line && bp->header_line->next == bp->header_line) return FALSE;
+        int32_t k = static_cast<int32_t>(std::min<long>(-n, off));
+        if (k == 0) {
+            line_changed(UPD_HARD);
+            // Back onto the end of the previous line, then join.
+            wp->dot_line = lp->prev;
+            wp->dot_offset = lp->prev->used;
+            if (!line_join()) return FALSE;
+            if (to_kill && !kill_insert(KILL_BACKWARD, '\r')) return FALSE;
+            ++n;
+            continue;
+        }
+        line_changed(UPD_EDIT);
+        int32_t s = off - k;
+        wp->dot_offset = s; // the entry's position is the start of the bytes
+        record_undo_string(std::string_view(lp->text() + s, static_cast<size_t>(k)));
+        wp->dot_offset = off;
+        if (to_kill)
+            for (int32_t i = k - 1; i >= 0; --i)
+                if (!kill_insert(KILL_BACKWARD, static_cast<unsigned char>(lp->text()[s + i])))
+                    return FALSE;
+        std::memmove(lp->text() + s, lp->text() + off, static_cast<size_t>(lp->used - off));
+        lp->used -= k;
+        fix_after_removal(lp, s, k);
+        wp->dot_offset = s;
+        n += k;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+int line_delete(long n, int to_kill) {
+    if (in_view_mode()) return view_refusal();
+    if (n > 0) return delete_forward(n, to_kill);
+    if (n < 0) return delete_backward(n, to_kill);
+    return TRUE;
+}
+
+int line_join() {
+    if (in_view_mode()) return view_refusal();
+    record_undo(UNDO_DELC, 1, '\r');
+    Buffer* bp = ed.current_buffer;
+    Line* l1 = cw()->dot_line;
+    if (l1 == bp->header_line) return TRUE;
+    Line* l2 = l1->next;
+    if (l2 == bp->header_line) {
+        if (l1->used == 0) line_free(l1);
+        return TRUE;
+    }
+    if (line_too_long(int64_t{l1->used} + l2->used)) return FALSE;
+    int32_t old_used = l1->used;
+    Line* joined = l1;
+    if (l2->used <= l1->size - l1->used) {
+        std::memcpy(l1->text() + l1->used, l2->text(), static_cast<size_t>(l2->used));
+        l1->used += l2->used;
+    } else {
+        joined = make_line(l1->used + l2->used, l1->used + l2->used);
+        if (!joined) return FALSE;
+        std::memcpy(joined->text(), l1->text(), static_cast<size_t>(l1->used));
+        std::memcpy(joined->text() + l1->used, l2->text(), static_cast<size_t>(l2->used));
+        replace_in_ring(l1, joined);
+    }
+    if (bp->line_cache_line == l1) bp->line_cache_line = joined;
+    else if (bp->line_cache_line == l2) {
+        bp->line_cache_line = joined;
+        --bp->line_cache_number;
+    } else bp->line_cache_line = nullptr;
+
+    for_each_window([&](Window* w) {
+        if (w->top_line == l1) w->top_line = joined;
+        if (w->top_line == l2) w->top_line = joined;
+        if (w->dot_line == l1) w->dot_line = joined;
+        else if (w->dot_line == l2) {
+            w->dot_line = joined;
+            w->dot_offset += old_used;
+        }
+        for (int i = 0; i < NMARKS; ++i) {
+            if (w->mark_line[i] == l1) w->mark_line[i] = joined;
+            else if (w->mark_line[i] == l2) {
+                w->mark_line[i] = joined;
+                w->mark_offset[i] += old_used;
+            }
+        }
+    });
+    // Unlink l2 (joined now stands where l1 was).
+    joined->next = l2->next;
+    l2->next->prev = joined;
+    std::free(l2);
+    if (joined != l1) std::free(l1);
+    return TRUE;
+}
+
+int line_insert_string(std::string_view text) {
+    if (text.empty()) return TRUE;
+    if (in_view_mode()) return view_refusal();
+    record_undo(UNDO_ISTR, static_cast<int32_t>(text.size()), 0);
+    bool was_undoing = undoing;
+    undoing = true;
+    int status = TRUE;
+    // Runs of ordinary characters are inserted in one step each.
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\r') {
+            status = line_newline();
+            ++i;
+        } else {
+            size_t j = i;
+            while (j < text.size() && text[j] != '\r') ++j;
+            status = insert_run(text.substr(i, j - i));
+            i = j;
+        }
+        if (status != TRUE) {
+            message_write("%%Can not insert string");
+            break;
+        }
+    }
+    undoing = was_undoing;
+    return status;
+}
+
+int line_overwrite_char(int c) {
+    Window* wp = cw();
+    Line* lp = wp->dot_line;
+    if (lp != ed.current_buffer->header_line && wp->dot_offset < lp->used) {
+        int h = settings.hardtab;
+        bool keep_tab = lp->text()[wp->dot_offset] == '\t' && h != 0 &&
+                        wp->dot_offset % h != h - 1;
+        if (!keep_tab) {
+            int status = line_delete(1, FALSE);
+            if (status != TRUE) return status;
+        }
+    }
+    return line_insert(1, c);
+}
+
+int line_overwrite_string(std::string_view text) {
+    for (char ch : text) {
+        int status = ch == '\r' ? line_newline() : line_overwrite_char(static_cast<unsigned char>(ch));
+        if (status != TRUE) {
+            message_write("%%Out of memory while overwriting");
+            return status;
+        }
+    }
+    return TRUE;
+}
+
+std::string line_text() {
+    Line* lp = cw()->dot_line;
+    return std::string(lp->text(), static_cast<size_t>(std::min<int32_t>(lp->used, 127)));
+}
+
+int line_replace_text(std::string_view text) {
+    cw()->dot_offset = 0;
+    int status = kill_to_end_of_line(TRUE, 1);
+    if (status != TRUE) return status;
+    status = line_insert_string(text);
+    if (status != TRUE) return status;
+    status = line_newline();
+    previous_line(TRUE, 1);
+    return status;
+}
+
+int buffer_append_line(Buffer* bp, std::string_view text) {
+    if (line_too_long(static_cast<int64_t>(text.size()))) return FALSE;
+    Line* lp = make_line(static_cast<int32_t>(text.size()), static_cast<int32_t>(text.size()));
+    if (!lp) return FALSE;
+    std::memcpy(lp->text(), text.data(), text.size());
+    link_before(lp, bp->header_line);
+    if (bp->dot_line == bp->header_line) bp->dot_line = lp;
+    return TRUE;
+}
+
+int insert_space(int f, int n) {
+    int status = line_insert(n, ' ');
+    if (status != TRUE) return status;
+    return backward_character(f, n);
+}

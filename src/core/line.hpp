@@ -1,0 +1,42 @@
+// Lines and the editing primitives. Every change to text goes through these,
+// which keep every stored position valid (points, marks and top lines of all
+// windows on all screens, saved positions of undisplayed buffers), record
+// undo entries and leave update flags on the windows concerned.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct Buffer;
+
+// One heap block: the header fields followed by `size` bytes of text. Sizes
+// and offsets are 32-bit so that very long lines (minified files) survive.
+struct Line {
+    Line* next;
+    Line* prev;
+    int32_t size; // bytes allocated for the text
+    int32_t used; // bytes in use, 0..size
+    char* text() { return reinterpret_cast<char*>(this + 1); }
+    const char* text() const { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view view() const { return {text(), static_cast<size_t>(used)}; }
+};
+
+// Longest line the store holds; longer insertions fail with a message.
+inline constexpr int32_t MAX_LINE_BYTES = 0x7fffff00;
+
+Line* line_alloc(int32_t n);
+void line_free(Line* lp);
+void line_changed(int flag);
+int line_insert(int n, int c);
+int line_insert_string(std::string_view text);
+int line_overwrite_char(int c);
+int line_overwrite_string(std::string_view text);
+int line_newline();
+int line_delete(long n, int to_kill);
+int line_join();
+std::string line_text(); // at most 127 bytes of the current line
+int line_replace_text(std::string_view text);
+int buffer_append_line(Buffer* bp, std::string_view text);
+
+// Command of this file.
+int insert_space(int f, int n);

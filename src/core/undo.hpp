@@ -1,0 +1,41 @@
+// The per-buffer undo log: newest entry first, positions as line numbers and
+// offsets so that entries survive line splits, joins and reallocation.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+struct Buffer;
+
+enum UndoType : int32_t {
+    UNDO_CMND = 1, // a bound command is about to run
+    UNDO_DELC = 2, // a line end (or count copies of a character) was deleted
+    UNDO_INSC = 3, // count copies of a character were inserted
+    UNDO_DSTR = 4, // characters within one line were deleted
+    UNDO_ISTR = 5, // a string of count characters was inserted
+    UNDO_REPC = 6, // one character was overwritten in place
+    UNDO_CPOS = 7, // the point before a command moved and deleted
+};
+
+struct UndoEntry {
+    UndoEntry* next; // next older entry
+    int32_t type;
+    int32_t line_number;
+    int32_t offset;
+    int32_t count;
+    int data;      // the character for DELC, INSC and REPC
+    char* text;    // DSTR: count bytes followed by NUL, owned by the entry
+};
+
+extern bool undoing; // suppresses recording while replaying or inserting strings
+
+void record_undo(int type, int32_t count, int data);
+void record_undo_string(std::string_view deleted); // DSTR
+int undo_step();
+void clear_undo(Buffer* bp);
+void clear_all_undo();
+// Drops the oldest entry of bp; used by the reclaiming allocator.
+bool drop_oldest_undo(Buffer* bp);
+
+int undo(int f, int n);
+int delete_undos(int f, int n);
+int list_undos(int f, int n);

@@ -1,0 +1,164 @@
+// The message line: the formatted writer and the erasers. The whole text of
+// the last message is kept for $lastmesg; what does not fit stops at the
+// screen's edge.
+#include "display/message.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "display/terminal.hpp"
+#include "display/update.hpp"
+#include "input/editor.hpp"
+
+std::string last_message;
+void (*message_listener)(const std::string& text) = nullptr;
+
+namespace {
+StateReset reset_message([] { last_message.clear(); });
+
+// Unprintable bytes are shown in a visible form and never reach the
+// terminal raw, so a message can never carry a control sequence.
+void put_visible(int c) {
+    if (disp.term_col + 1 < term->cols) term->put_char(c);
+    ++disp.term_col;
+}
+
+void write_digits(unsigned long value, int radix) {
+    static const char digits[] = "0123456789ABCDEF";
+    if (value >= static_cast<unsigned long>(radix)) write_digits(value / radix, radix);
+    message_put_char(digits[value % radix]);
+}
+
+void report_to_listener() {
+    if (message_listener) message_listener(last_message);
+}
+
+void write_formatted(const char* format, va_list args) {
+    term->set_fore(disp.default_fore);
+    term->set_back(disp.default_back);
+    if (!disp.can_erase_eol) {
+        message_erase();
+        term->flush();
+    }
+    term->move(term->last_row, 0);
+    disp.term_row = term->last_row;
+    disp.term_col = 0;
+    last_message.clear();
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') {
+            message_put_char(static_cast<unsigned char>(*p));
+            continue;
+        }
+        char directive = *++p;
+        if (!directive) break;
+        switch (directive) {
+        case 'd':
+        case 'D': message_put_int(va_arg(args, int), 10); break;
+        case 'o': message_put_int(va_arg(args, int), 8); break;
+        case 'x': message_put_int(va_arg(args, int), 16); break;
+        case 's': {
+            const char* s = va_arg(args, const char*);
+            message_put_string(s ? s : "");
+            break;
+        }
+        case 'f': message_put_fixed(va_arg(args, int)); break;
+        default: message_put_char(static_cast<unsigned char>(directive)); break;
+        }
+    }
+    if (disp.can_erase_eol) term->erase_eol();
+    term->flush();
+    disp.message_present = true;
+    report_to_listener();
+}
+
+} // namespace
+
+void message_put_char(int c) {
+    c &= 0xff;
+    if (c == '\b') {
+        if (!last_message.empty()) last_message.pop_back();
+    } else if (last_message.size() < NMESSAGE - 1) {
+        last_message += static_cast<char>(c);
+    }
+    if (c < 0x20 || c == 0x7f) {
+        if (c == '\b') { // rub out: the terminal moves back, blanks, moves back
+            if (disp.term_col > 0) {
+                term->put_char('\b');
+                --disp.term_col;
+            }
+            return;
+        }
+        put_visible('^');
+        put_visible(c ^ 0x40);
+        return;
+    }
+    put_visible(c);
+}
+
+void message_put_string(const std::string& text) {
+    for (unsigned char c : text) message_put_char(c);
+}
+
+void message_put_int(long value, int radix) {
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
+                                        : static_cast<unsigned long>(value);
+    if (value < 0) message_put_char('-');
+    write_digits(magnitude, radix);
+}
+
+void message_put_fixed(long hundredths) {
+    if (hundredths < 0) {
+        message_put_char('-');
+        hundredths = -hundredths;
+    }
+    message_put_int(hundredths / 100, 10);
+    message_put_char('.');
+    message_put_char('0' + static_cast<int>((hundredths / 10) % 10));
+    message_put_char('0' + static_cast<int>(hundredths % 10));
+}
+
+void message_write(const char* format, ...) {
+    if (!settings.discmd) return;
+    va_list args;
+    va_start(args, format);
+    write_formatted(format, args);
+    va_end(args);
+}
+
+void message_force(const std::string& text) {
+    bool saved = settings.discmd;
+    settings.discmd = true;
+    message_write("%s", text.c_str());
+    settings.discmd = saved;
+}
+
+void message_abort(const char* format) {
+    bool saved = settings.discmd;
+    settings.discmd = true;
+    message_write(format);
+    settings.discmd = saved;
+}
+
+void message_erase() {
+    term->move(term->last_row, 0);
+    disp.term_row = term->last_row;
+    disp.term_col = 0;
+    if (!settings.discmd) return;
+    term->set_fore(disp.default_fore);
+    term->set_back(disp.default_back);
+    if (disp.can_erase_eol) {
+        term->erase_eol();
+    } else {
+        for (int i = 0; i < term->cols - 1; ++i) term->put_char(' ');
+        term->move(term->last_row, 0);
+    }
+    term->flush();
+    disp.message_present = false;
+}
+
+void message_erase_forced() {
+    bool saved = settings.discmd;
+    settings.discmd = true;
+    message_erase();
+    settings.discmd = saved;
+}

@@ -1,0 +1,25 @@
+// The message line: the formatted writer, forced and abort messages, the
+// erasers and the pop-up list display.
+#pragma once
+#include <string>
+
+struct Buffer;
+
+inline constexpr size_t NMESSAGE = 128; // last_message keeps 127 characters
+
+extern std::string last_message; // $lastmesg
+// Told the text of every message written (batch mode's standard error).
+extern void (*message_listener)(const std::string& text);
+
+// Directives: %d %D decimal, %o octal, %x hex, %s text, %f hundredths; any
+// other character after % is itself ("%%" gives "%").
+void message_write(const char* format, ...);
+void message_force(const std::string& text);
+void message_abort(const char* format);
+void message_erase();
+void message_erase_forced();
+void message_put_char(int c);
+void message_put_string(const std::string& text);
+void message_put_int(long value, int radix);
+void message_put_fixed(long hundredths);
+int pop_up_buffer(Buffer* bp);

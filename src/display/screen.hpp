@@ -1,0 +1,31 @@
+// Screens: named layouts of windows with their own terminal geometry. The
+// list is ordered most recently used first; its head is the current screen.
+#pragma once
+#include <string>
+
+struct Window;
+struct Buffer;
+
+struct Screen {
+    Screen* next = nullptr;
+    Window* first_window = nullptr;
+    Window* resume_window = nullptr;
+    std::string name;
+    int saved_row_origin = 0;
+    int saved_col_origin = 0;
+    int saved_last_row = 0;
+    int saved_cols = 0;
+};
+
+Screen* screen_list(); // == current_screen
+Screen* create_screen(const std::string& name, Buffer* bp);
+Screen* find_screen_by_name(const std::string& name);
+int switch_screen(Screen* sp, bool announce);
+void repaint_all_screens(Screen* sp);
+void free_all_screens(); // shutdown and test teardown
+
+int cycle_screens(int f, int n);
+int find_screen(int f, int n);
+int delete_screen(int f, int n);
+int list_screens(int f, int n);
+int rename_screen(int f, int n);

@@ -1,0 +1,60 @@
+// The terminal contract. The display update and the message line write only
+// through it; key reading goes only through get_char. Input arrives as the
+// editor's byte protocol:
+//   a plain character:      the byte itself
+//   a key with flags:       0, high byte of the flags, character
+//   a mouse event:          0, flag byte with 0x10, column, row, event letter
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/status.hpp"
+
+struct Terminal {
+    int max_rows = 255; // largest last_row the row images can hold
+    int last_row = 255; // index of the last row: the message line
+    int max_cols = 512;
+    int cols = 512;
+    int row_origin = 0; // where the current screen starts on the terminal
+    int col_origin = 0;
+    int margin = 8;       // sideways scrolling margin of extended lines
+    int scroll_size = 64; // sideways scrolling step of extended lines
+    int pause = 5;        // $tpause
+
+    virtual ~Terminal() = default;
+    virtual int open() = 0;
+    virtual int close() = 0;
+    virtual int kbd_open() = 0;
+    virtual int kbd_close() = 0;
+    virtual int get_char() = 0;
+    virtual void put_char(int c) = 0;
+    virtual int flush() = 0;
+    virtual void move(int row, int col) = 0;
+    virtual void erase_eol() = 0;
+    virtual void erase_eop() = 0;
+    virtual void clear_desk() = 0;
+    virtual int beep() = 0;
+    virtual void reverse(int on) = 0;
+    virtual int resolution(int mode) = 0;
+    virtual void set_fore(int color) = 0;
+    virtual void set_back(int color) = 0;
+    virtual bool typeahead() = 0;
+    virtual int set_palette(const std::string&) { return TRUE; }
+    // True once a scripted input source has nothing more to give (batch mode
+    // and tests); a real terminal never runs dry.
+    virtual bool input_exhausted() { return false; }
+    // Hands the terminal to a child process and takes it back.
+    virtual void suspend_for_child() { kbd_close(); }
+    virtual void resume_after_child() { kbd_open(); }
+};
+
+extern Terminal* term;
+
+// Makes the next get_char return c before any other input; a second call
+// while a byte is stored does nothing.
+void unget_key(int c);
+// get_char through the unget slot; every reader uses this.
+int term_get_char();
+
+extern bool mouse_moves_enabled;
+extern std::string os_name; // $os

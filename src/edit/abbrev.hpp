@@ -1,0 +1,7 @@
+// Abbreviations as the typing path sees them.
+#pragma once
+
+void save_typed_char(int c);  // a word character was typed (ABBREV mode)
+void expand_typed_word();     // expands the typed word when it is an abbreviation
+bool typed_word_is_abbrev();  // for $abquick
+void init_abbrevs();

@@ -1,0 +1,144 @@
+// Motion of the point and the column arithmetic shared by the display, line
+// motion, the column variables and the fill commands.
+#include "edit/motion.hpp"
+
+#include "core/buffer.hpp"
+#include "display/window.hpp"
+#include "input/editor.hpp"
+
+int goal_column = 0;
+
+namespace {
+StateReset reset_motion([] { goal_column = 0; });
+
+int end_column(int c, int col, bool use_disphigh) {
+    c &= 0xff;
+    if (c == '\t' && settings.hardtab > 0) return col + settings.hardtab - col % settings.hardtab;
+    int width = 1;
+    if (use_disphigh && settings.disphigh && c >= 128) {
+        width += 2;
+        c -= 128;
+    }
+    if (c < 32 || c == 127) ++width;
+    return col + width;
+}
+
+int32_t remember_line(Buffer* bp, const Line* lp, int32_t number) {
+    bp->line_cache_line = const_cast<Line*>(lp);
+    bp->line_cache_number = number;
+    return number;
+}
+} // namespace
+
+int char_width(int c, int col) { return end_column(c, col, true) - col; }
+
+int column_of(const Line* lp, int32_t offset) {
+    int col = 0;
+    const char* text = lp->text();
+    for (int32_t i = 0; i < offset && i < lp->used; ++i) col = end_column(text[i], col, true);
+    return col;
+}
+
+int current_column(bool indent_only) {
+    const Window* wp = ed.current_window;
+    const Line* lp = wp->dot_line;
+    int col = 0;
+    for (int32_t i = 0; i < wp->dot_offset && i < lp->used; ++i) {
+        char c = lp->text()[i];
+        if (indent_only && c != ' ' && c != '\t') break;
+        col = end_column(c, col, true);
+    }
+    return col;
+}
+
+int32_t goal_offset(const Line* lp) {
+    int col = 0;
+    for (int32_t i = 0; i < lp->used; ++i) {
+        col = end_column(lp->text()[i], col, false);
+        if (col > goal_column) return i;
+    }
+    return lp->used;
+}
+
+int set_column(int target) {
+    Window* wp = ed.current_window;
+    const Line* lp = wp->dot_line;
+    int col = 0;
+    int32_t i = 0;
+    while (i < lp->used && col < target) col = end_column(lp->text()[i++], col, true);
+    wp->dot_offset = i;
+    return col >= target ? TRUE : FALSE;
+}
+
+// Line numbers are counted from the buffer's first line. The buffer caches
+// the number of one line (the line primitives keep it right across splits
+// and joins), so that recording undo entries while typing at the end of a
+// huge buffer does not walk the whole buffer on every key.
+int32_t line_number_of(Buffer* bp, const Line* target) {
+    Line* header = bp->header_line;
+    if (bp->line_cache_line) {
+        Line* base = bp->line_cache_line;
+        if (base == target) return bp->line_cache_number;
+        // Look a little way in both directions from the cached line.
+        const Line* fwd = base;
+        const Line* back = base;
+        for (int32_t d = 1; d <= 4096; ++d) {
+            if (fwd != header) {
+                fwd = fwd->next;
+                if (fwd == target) return remember_line(bp, target, bp->line_cache_number + d);
+            }
+            if (back->prev != header) {
+                back = back->prev;
+                if (back == target) return remember_line(bp, target, bp->line_cache_number - d);
+            }
+        }
+    }
+    int32_t n = 1;
+    for (const Line* lp = header->next; lp != target && lp != header; lp = lp->next) ++n;
+    return remember_line(bp, target, n);
+}
+
+void invalidate_line_numbers(Buffer* bp) { bp->line_cache_line = nullptr; }
+
+int forward_character(int f, int n) {
+    if (n < 0) return backward_character(f, -n);
+    Window* wp = ed.current_window;
+    while (n-- > 0) {
+        if (wp->dot_offset == wp->dot_line->used) {
+            if (wp->dot_line == wp->buffer->header_line) return FALSE;
+            wp->dot_line = wp->dot_line->next;
+            wp->dot_offset = 0;
+            wp->flags |= UPD_MOVE;
+        } else {
+            ++wp->dot_offset;
+        }
+    }
+    return TRUE;
+}
+
+int backward_character(int f, int n) {
+    if (n < 0) return forward_character(f, -n);
+    Window* wp = ed.current_window;
+    while (n-- > 0) {
+        if (wp->dot_offset > 0) {
+            --wp->dot_offset;
+            continue;
+        }
+        Line* prev = wp->dot_line->prev;
+        if (prev == wp->buffer->header_line) return FALSE;
+        wp->dot_line = prev;
+        wp->dot_offset = prev->used;
+        wp->flags |= UPD_MOVE;
+    }
+    return TRUE;
+}
+
+int beginning_of_line(int, int) {
+    ed.current_window->dot_offset = 0;
+    return TRUE;
+}
+
+int end_of_line(int, int) {
+    ed.current_window->dot_offset = ed.current_window->dot_line->used;
+    return TRUE;
+}

@@ -1,0 +1,13 @@
+// File commands and the operations the rest of the editor shares.
+#pragma once
+#include <string>
+
+struct Buffer;
+
+std::string buffer_name_from_file(const std::string& file_name);
+std::string make_buffer_name_unique(std::string name);
+int read_into_buffer(const std::string& file_name, bool lock);
+int save_current_buffer();
+int unlock_all();
+// The enciphered form of a clear key, as stored in a buffer.
+std::string prepare_crypt_key(const std::string& clear_key);

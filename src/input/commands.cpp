@@ -1,0 +1,66 @@
+// The command name table and its lookups. The table is checked at compile
+// time: 171 entries, strictly sorted in byte order, so the binary search of
+// command_by_name is valid.
+#include "input/commands.hpp"
+
+#include <cstring>
+
+#include "display/message.hpp"
+#include "input/command_decls.hpp"
+
+const CommandEntry command_table[NCOMMANDS] = {
+#define CMD(name, fn, desc) {name, fn, desc},
+#define ALIAS CMD
+#include "input/command_names.def"
+#undef CMD
+#undef ALIAS
+};
+
+namespace {
+constexpr const char* sorted_names[] = {
+#define CMD(name, fn, desc) name,
+#define ALIAS CMD
+#include "input/command_names.def"
+#undef CMD
+#undef ALIAS
+};
+
+constexpr bool less(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+}
+
+constexpr bool table_sorted() {
+    for (size_t i = 1; i < sizeof sorted_names / sizeof *sorted_names; ++i)
+        if (!less(sorted_names[i - 1], sorted_names[i])) return false;
+    return true;
+}
+static_assert(sizeof sorted_names / sizeof *sorted_names == NCOMMANDS,
+              "the command table holds exactly 171 names");
+static_assert(table_sorted(), "command names must be sorted in byte order");
+} // namespace
+
+CommandFn command_by_name(std::string_view name) {
+    int lo = 0, hi = NCOMMANDS - 1;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        std::string_view probe = command_table[mid].name;
+        int cmp = name.substr(0, 128).compare(probe);
+        if (cmp == 0) return command_table[mid].function;
+        if (cmp < 0) hi = mid - 1;
+        else lo = mid + 1;
+    }
+    return nullptr;
+}
+
+const char* command_name_of(CommandFn fn) {
+    if (!fn) return nullptr;
+    for (const CommandEntry& e : command_table)
+        if (e.function == fn) return e.name;
+    return nullptr;
+}
+
+int not_yet_available() {
+    message_write("[Not yet available]");
+    return FALSE;
+}

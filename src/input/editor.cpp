@@ -1,0 +1,52 @@
+// The editor's current state, the reset registry and the refusals.
+#include "input/editor.hpp"
+
+#include <vector>
+
+#include "display/message.hpp"
+#include "display/terminal.hpp"
+
+EditorState ed;
+Settings settings;
+
+namespace {
+std::vector<void (*)()>& reset_functions() {
+    static std::vector<void (*)()> functions;
+    return functions;
+}
+} // namespace
+
+StateReset::StateReset(void (*fn)()) { reset_functions().push_back(fn); }
+
+void reset_editor_state() {
+    ed = EditorState{};
+    settings = Settings{};
+    for (auto fn : reset_functions()) fn();
+}
+
+int request_exit(int status) {
+    settings.gflags |= 4;
+    ed.exit_status = status;
+    ed.exit_requested = true;
+    return TRUE;
+}
+
+int view_refusal() {
+    term->beep();
+    message_write("[Key illegal in VIEW mode]");
+    return FALSE;
+}
+
+int restricted_refusal() {
+    term->beep();
+    message_write("[That command is RESTRICTED]");
+    return FALSE;
+}
+
+bool in_view_mode() { return ed.current_buffer && (ed.current_buffer->modes & MD_VIEW); }
+
+bool refuse_in_view() {
+    if (!in_view_mode()) return false;
+    view_refusal();
+    return true;
+}

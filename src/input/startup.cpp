@@ -1,0 +1,206 @@
+// Start-up: bring the subsystems up in order, read the command line, run the
+// startup file; and the orderly way out with the exit hook's veto.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/buffer.hpp"
+#include "core/kill_ring.hpp"
+#include "display/message.hpp"
+#include "display/screen.hpp"
+#include "display/terminal.hpp"
+#include "display/update.hpp"
+#include "edit/abbrev.hpp"
+#include "edit/chars.hpp"
+#include "edit/motion.hpp"
+#include "files/files.hpp"
+#include "input/bindings.hpp"
+#include "input/editor.hpp"
+#include "input/loop.hpp"
+#include "macro/macro.hpp"
+#include "search/search.hpp"
+
+namespace {
+
+struct CommandLine {
+    bool view = false;
+    bool crypt = false;
+    std::string key; // the clear key of -k, held only until it is enciphered
+    bool run_error_file = false;
+    bool startup_ran = false;
+    bool goto_requested = false;
+    int goto_line = 1;
+    int goto_position = 1;
+    bool search_requested = false;
+    std::string pattern;
+    Buffer* first = nullptr;
+};
+
+int to_int(const char* s) { return static_cast<int>(std::strtol(s, nullptr, 10)); }
+
+// Wipes an argument in place so that ps cannot show it (the -k key).
+void wipe(char* arg) { std::memset(arg, 0, std::strlen(arg)); }
+
+void add_file_buffer(CommandLine& cl, const char* file_name) {
+    std::string name = make_buffer_name_unique(buffer_name_from_file(file_name));
+    Buffer* bp = find_buffer(name, true, 0);
+    if (!bp) return;
+    bp->file_name = std::string(file_name).substr(0, NFILEN - 1);
+    bp->active = false;
+    if (cl.view) bp->modes |= MD_VIEW;
+    if (cl.crypt) {
+        bp->modes |= MD_CRYPT;
+        bp->crypt_key = prepare_crypt_key(cl.key);
+    }
+    if (!cl.first) cl.first = bp;
+}
+
+void run_file(CommandLine& cl, std::string name) {
+    if (name.find('.') == std::string::npos) name += ".cmd";
+    int status = run_startup_file(name);
+    if (status == TRUE) cl.startup_ran = true;
+    else ed.startup_failed = true;
+}
+
+// Returns how many extra arguments the option consumed.
+int take_option(CommandLine& cl, int argc, char** argv, int i) {
+    char* arg = argv[i];
+    const char* value = arg + 2;
+    switch (arg[1] | 0x20) {
+    case 'c': cl.view = false; break;
+    case 'v': cl.view = true; break;
+    case 'e': cl.run_error_file = true; break;
+    case 'g':
+        cl.goto_requested = true;
+        cl.goto_line = to_int(value);
+        break;
+    case 'p':
+        cl.goto_requested = true;
+        cl.goto_position = to_int(value);
+        break;
+    case 'i':
+        if (i + 1 < argc) {
+            std::string name = std::string(value).substr(0, 16);
+            if (set_variable_by_name(name, argv[i + 1]) == TRUE) return 1;
+        } else {
+            message_write("%%No such variable as '%s'", value);
+        }
+        break;
+    case 'k':
+        cl.crypt = true;
+        cl.key = std::string(value).substr(0, 127);
+        wipe(arg + 2);
+        break;
+    case 'r': ed.restricted_mode = true; break;
+    case 's':
+        cl.search_requested = true;
+        cl.pattern = std::string(value).substr(0, 128);
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+void after_arguments(CommandLine& cl) {
+    if (cl.run_error_file) run_file(cl, "error.cmd");
+    if (!cl.startup_ran && run_startup_file("") != TRUE) ed.startup_failed = true;
+
+    Buffer* main_buffer = find_buffer("main", false, 0);
+    if (cl.first && (settings.gflags & 1)) {
+        switch_buffer(cl.first);
+        cl.first->modes |= settings.gmode;
+        update_display(true);
+        std::string report = last_message;
+        message_write("%s", report.c_str());
+        if (main_buffer && main_buffer != cl.first) kill_buffer(main_buffer);
+    } else if (main_buffer) {
+        main_buffer->modes |= settings.gmode;
+    }
+
+    if (cl.goto_requested) {
+        if (cl.search_requested) {
+            update_display(false);
+            message_write("[Can not search and goto at the same time!]");
+        } else if (goto_line(TRUE, cl.goto_line) != TRUE ||
+                   forward_character(TRUE, cl.goto_position - 1) != TRUE) {
+            update_display(false);
+            message_write("[Bogus goto argument]");
+        }
+    } else if (cl.search_requested) {
+        if (startup_search(cl.pattern) != TRUE) update_display(false);
+    }
+    // The clear key is not kept beyond start-up.
+    std::fill(cl.key.begin(), cl.key.end(), '\0');
+}
+
+} // namespace
+
+int init_editor() {
+    ed.exit_requested = false;
+    ed.buffer_list = nullptr;
+    if (display_open() != TRUE) {
+        request_exit(1);
+        return FALSE;
+    }
+    kill_ring_reset();
+    init_bindings();
+    init_hooks();
+    init_case_tables();
+    Buffer* main_buffer = find_buffer("main", true, 0);
+    ed.list_buffers_buffer = find_buffer("[Buffers]", true, BF_INVISIBLE);
+    ed.list_screens_buffer = find_buffer("[Screens]", true, BF_INVISIBLE);
+    ed.list_undos_buffer = find_buffer("[Undos]", true, BF_INVISIBLE);
+    if (!main_buffer || !ed.list_buffers_buffer) {
+        request_exit(1);
+        return FALSE;
+    }
+    Screen* sp = create_screen("MAIN", main_buffer);
+    if (!sp) {
+        request_exit(1);
+        return FALSE;
+    }
+    ed.current_screen = sp;
+    ed.current_buffer = main_buffer;
+    ed.window_list = ed.current_window = sp->first_window;
+    init_abbrevs();
+    init_variables();
+    update_display(true);
+    init_search_state();
+    return TRUE;
+}
+
+int start_editor(int argc, char** argv) {
+    if (init_editor() != TRUE) return FALSE;
+    CommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        char* arg = argv[i];
+        if (arg[0] == '-' && arg[1]) i += take_option(cl, argc, argv, i);
+        else if (arg[0] == '+') {
+            cl.goto_requested = true;
+            cl.goto_line = to_int(arg + 1);
+        } else if (arg[0] == '@') run_file(cl, arg + 1);
+        else add_file_buffer(cl, arg);
+    }
+    after_arguments(cl);
+    return TRUE;
+}
+
+int run_editor() {
+    for (;;) {
+        int status = edit_loop();
+        if (status == -1 && !ed.exit_requested) return -1; // scripted input ran out
+        ed.exit_requested = false;
+        run_hook(hooks.exithook);
+        if (settings.gflags & 4) break;
+        ed.exit_requested = false;
+    }
+    ed.exit_requested = true;
+    display_close();
+    return ed.exit_status;
+}
+
+void shutdown_editor() {
+    free_all_screens();
+    free_all_buffers();
+    kill_ring_reset();
+}

@@ -1,0 +1,105 @@
+// The program entry: the few options that are not the editor's own, the
+// choice of terminal backend, and the exit status.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "display/headless_terminal.hpp"
+#include "display/posix_terminal.hpp"
+#include "display/message.hpp"
+#include "input/editor.hpp"
+#include "input/loop.hpp"
+
+namespace {
+
+const char* usage =
+    "Usage: quorvex [options] [file ...]\n"
+    "A programmable full-screen text editor for character terminals.\n"
+    "\n"
+    "Options (letters in either case):\n"
+    "  -c            edit the files that follow for changing (after -v)\n"
+    "  -v            view the files that follow (VIEW mode)\n"
+    "  -e            run error.cmd after the other arguments\n"
+    "  -gN, +N       go to line N once started\n"
+    "  -pN           go to character position N of the goal line\n"
+    "  -iNAME VALUE  set the variable NAME to VALUE\n"
+    "  -kKEY         encipher the files that follow with KEY (CRYPT mode)\n"
+    "  -r            restricted mode: no file writes, no programs\n"
+    "  -sTEXT        search for TEXT once started\n"
+    "  @FILE         run FILE as a command file (.cmd is added without a dot)\n"
+    "  --batch       no terminal: keys come from standard input, messages go\n"
+    "                to standard error, and the editor leaves at the end of input\n"
+    "  --help        show this text and exit\n"
+    "  --version     show the version and exit\n";
+
+int env_int(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : fallback;
+}
+
+std::string read_all_input() {
+    std::string bytes;
+    char chunk[65536];
+    ssize_t got;
+    while ((got = ::read(0, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(got));
+    return bytes;
+}
+
+void message_to_stderr(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    std::fputc('\n', stderr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool batch = false;
+    std::vector<char*> args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("quorvex %s\n", QUORVEX_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--batch") == 0) batch = true;
+        else args.push_back(argv[i]);
+    }
+    args.push_back(nullptr);
+
+    Terminal* terminal = nullptr;
+    HeadlessTerminal* headless = nullptr;
+    if (batch) {
+        headless = new HeadlessTerminal(env_int("LINES", 24), env_int("COLUMNS", 80));
+        headless->feed(read_all_input());
+        terminal = headless;
+    } else {
+        if (!::isatty(0) || !::isatty(1)) {
+            std::fputs("quorvex: not a terminal (use --batch)\n", stderr);
+            return 1;
+        }
+        terminal = make_posix_terminal();
+        if (!terminal) {
+            std::fputs("quorvex: no terminal backend is available\n", stderr);
+            return 1;
+        }
+    }
+    term = terminal;
+    ed.batch_mode = batch;
+    if (batch) message_listener = message_to_stderr;
+    int status = 1;
+    if (start_editor(static_cast<int>(args.size()) - 1, args.data()) == TRUE) status = run_editor();
+    else status = ed.exit_status ? ed.exit_status : 1;
+    shutdown_editor();
+    delete terminal;
+    return status;
+}

@@ -1,0 +1,131 @@
+// Key names in both directions.
+#include <gtest/gtest.h>
+
+#include "input/bindings.hpp"
+#include "input/commands.hpp"
+#include "input/keymap.hpp"
+#include "input/keys.hpp"
+#include "support/editor_fixture.hpp"
+
+namespace {
+
+struct NameCase {
+    KeyCode code;
+    const char* text;
+};
+
+TEST(Keys, NamesOfTheExamples) {
+    const NameCase cases[] = {{0x0141, "^A"},   {0x0558, "^X^X"},   {0x0258, "M-X"},
+                              {0x0420, "^X "},  {0x0846, "FNF"},    {0x0942, "FN^B"},
+                              {0x316D, "S-MS^m"}, {0x4053, "A-S"},  {0x013F, "^?"},
+                              {0x0120, "^@"},   {0x0320, "M-^ "}};
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(key_to_text(c.code), c.text) << std::hex << c.code;
+        EXPECT_EQ(text_to_key(c.text), c.code) << c.text;
+    }
+}
+
+TEST(Keys, ParsingFoldsPrefixedLettersOnly) {
+    EXPECT_EQ(text_to_key("M-a"), 0x0241);
+    EXPECT_EQ(text_to_key("M-A"), 0x0241);
+    EXPECT_EQ(text_to_key("^Xb"), 0x0442);
+    EXPECT_EQ(text_to_key("FNa"), 0x0861);
+    EXPECT_EQ(text_to_key("FNA"), 0x0841);
+    EXPECT_EQ(text_to_key("^a"), 0x0161);
+    EXPECT_EQ(text_to_key("^X"), 0x0158); // control-X itself, not the prefix flag
+    EXPECT_EQ(text_to_key("^"), '^');
+    EXPECT_EQ(text_to_key("\x01"), 0x0141); // a raw control character
+    EXPECT_EQ(text_to_key("\xe9"), 0xe9);   // high bytes are plain characters
+}
+
+TEST(Keys, EveryInitialBindingRoundTripsAndIsInTableOrder) {
+    Editor e;
+    ASSERT_EQ(initial_key_map_size, 179);
+    ASSERT_EQ(binding_count(), 179);
+    for (int i = 0; i < initial_key_map_size; ++i) {
+        KeyCode k = text_to_key(initial_key_map[i].key);
+        EXPECT_EQ(key_to_text(k), initial_key_map[i].key);
+        EXPECT_EQ(binds.table[i].key, k);
+        EXPECT_STREQ(binding_target_name(&binds.table[i]),
+                     command_name_of(command_by_name(initial_key_map[i].command)));
+    }
+    EXPECT_EQ(key_to_text(binds.table[178].key), "^?");
+}
+
+TEST(Commands, TableLookupsAndAliases) {
+    EXPECT_EQ(NCOMMANDS, 171);
+    for (const CommandEntry& entry : command_table) EXPECT_EQ(command_by_name(entry.name), entry.function);
+    EXPECT_EQ(command_by_name("no-such-command"), nullptr);
+    EXPECT_EQ(command_by_name("Forward-character"), nullptr);
+    EXPECT_STREQ(command_name_of(command_by_name("run")), "execute-procedure");
+    EXPECT_STREQ(command_name_of(command_by_name("source")), "execute-file");
+    EXPECT_STREQ(command_name_of(command_by_name("write-message")), "print");
+}
+
+TEST(Bindings, StoreReplacesInPlaceAndAppendsNewKeys) {
+    Editor e;
+    CommandFn nop_fn = command_by_name("nop");
+    ASSERT_EQ(store_binding(ctrl('A'), KB_COMMAND, nop_fn, nullptr), TRUE);
+    EXPECT_EQ(binds.table[9].key, ctrl('A'));
+    EXPECT_EQ(binds.table[9].command, nop_fn);
+    ASSERT_EQ(store_binding(text_to_key("FN1"), KB_COMMAND, nop_fn, nullptr), TRUE);
+    EXPECT_EQ(binds.table[179].key, text_to_key("FN1"));
+    EXPECT_EQ(binding_count(), 180);
+}
+
+TEST(Bindings, FullTableRefusesNewKeysButRebindsOldOnes) {
+    Editor e;
+    CommandFn nop_fn = command_by_name("nop");
+    for (int i = 0; binding_count() < NBINDS; ++i)
+        ASSERT_EQ(store_binding(K_SPEC | K_ALT | (i & 0xff), KB_COMMAND, nop_fn, nullptr), TRUE);
+    EXPECT_EQ(store_binding(K_SPEC | K_SHIFT | 'x', KB_COMMAND, nop_fn, nullptr), FALSE);
+    EXPECT_EQ(e.message(), "Binding table FULL!");
+    EXPECT_EQ(store_binding(ctrl('A'), KB_COMMAND, nop_fn, nullptr), TRUE);
+}
+
+TEST(Bindings, UnbindMovesTheLastBindingIntoTheHole) {
+    Editor e;
+    KeyCode first = binds.table[0].key;
+    ASSERT_EQ(unbind_key_code(first), TRUE);
+    EXPECT_EQ(key_to_text(binds.table[0].key), "^?");
+    EXPECT_EQ(binding_count(), 178);
+    EXPECT_EQ(unbind_key_code(first), FALSE);
+}
+
+TEST(Bindings, DeletingAProcedureRemovesAllItsBindings) {
+    Editor e;
+    Buffer* proc = find_buffer("[proc]", true, BF_INVISIBLE);
+    store_binding(text_to_key("FN1"), KB_PROCEDURE, nullptr, proc);
+    store_binding(text_to_key("FN2"), KB_PROCEDURE, nullptr, proc);
+    store_binding(text_to_key("FN3"), KB_COMMAND, command_by_name("nop"), nullptr);
+    ASSERT_EQ(kill_buffer(proc), TRUE);
+    EXPECT_EQ(find_binding(text_to_key("FN1")), nullptr);
+    EXPECT_EQ(find_binding(text_to_key("FN2")), nullptr);
+    EXPECT_NE(find_binding(text_to_key("FN3")), nullptr);
+    EXPECT_EQ(key_binding_name("FN1"), "ERROR");
+    EXPECT_EQ(key_binding_name("^F"), "forward-character");
+}
+
+TEST(Bindings, HookFromName) {
+    Editor e;
+    KeyBinding kb;
+    EXPECT_EQ(set_binding_from_name(kb, "forward-character"), TRUE);
+    EXPECT_EQ(kb.kind, KB_COMMAND);
+    EXPECT_EQ(set_binding_from_name(kb, "nothing-like-it"), FALSE);
+    EXPECT_EQ(e.message(), "[No such function]");
+    EXPECT_EQ(kb.kind, KB_COMMAND);
+    Buffer* proc = find_buffer("[myproc]", true, BF_INVISIBLE);
+    EXPECT_EQ(set_binding_from_name(kb, "myproc"), TRUE);
+    EXPECT_EQ(kb.procedure, proc);
+    EXPECT_EQ(set_binding_from_name(kb, ""), TRUE);
+    EXPECT_EQ(kb.kind, KB_NONE);
+}
+
+TEST(Bindings, ProcedureWithNegativeCountDoesNotRunAndSucceeds) {
+    Editor e;
+    Buffer* proc = find_buffer("[p]", true, BF_INVISIBLE);
+    KeyBinding kb{0, KB_PROCEDURE, nullptr, proc};
+    EXPECT_EQ(run_binding(kb, TRUE, -1), TRUE);
+}
+
+} // namespace
