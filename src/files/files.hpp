@@ -9,5 +9,6 @@ std::string make_buffer_name_unique(std::string name);
 int read_into_buffer(const std::string& file_name, bool lock);
 int save_current_buffer();
 int unlock_all();
+bool file_exists(const std::string& file_name);
 // The enciphered form of a clear key, as stored in a buffer.
 std::string prepare_crypt_key(const std::string& clear_key);

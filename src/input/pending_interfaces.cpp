@@ -2,6 +2,8 @@
 // simplest sound behaviour. The real operation, defined in its subsystem,
 // replaces each of these at link time. Together with placeholders.cpp this
 // is the whole list of what is still missing.
+#include <sys/stat.h>
+
 #include <string>
 
 #include "core/line.hpp"
@@ -9,6 +11,7 @@
 #include "display/posix_terminal.hpp"
 #include "edit/abbrev.hpp"
 #include "edit/cmode.hpp"
+#include "edit/region.hpp"
 #include "files/files.hpp"
 #include "input/commands.hpp"
 #include "input/kbd_macro.hpp"
@@ -45,9 +48,19 @@ PENDING int read_into_buffer(const std::string&, bool) { return not_yet_availabl
 PENDING int save_current_buffer() { return not_yet_available(); }
 PENDING int unlock_all() { return TRUE; }
 PENDING std::string prepare_crypt_key(const std::string&) { return ""; }
+PENDING bool file_exists(const std::string& file_name) {
+    struct stat st;
+    return ::stat(file_name.c_str(), &st) == 0;
+}
 
 // Search.
 PENDING void init_search_state() {}
+PENDING std::string search_pattern() { return ""; }
+PENDING void set_search_pattern(const std::string&) {}
+PENDING std::string replace_pattern() { return ""; }
+PENDING void set_replace_pattern(const std::string&) {}
+PENDING std::string last_match() { return ""; }
+PENDING std::string match_group(int) { return "ERROR"; }
 PENDING int startup_search(const std::string&) { return not_yet_available(); }
 
 // Editing aids.
@@ -58,6 +71,17 @@ PENDING void save_typed_char(int) {}
 PENDING void expand_typed_word() {}
 PENDING bool typed_word_is_abbrev() { return false; }
 PENDING void init_abbrevs() {}
+PENDING std::string abbrev_expansion(const std::string&) { return ""; }
+
+// Regions.
+PENDING int get_region(Region&) {
+    message_write("No mark set in this window");
+    return FALSE;
+}
+PENDING int region_text(std::string& out, size_t) {
+    out = "ERROR";
+    return FALSE;
+}
 
 // Keyboard macros.
 PENDING void stop_keyboard_macro() {}
