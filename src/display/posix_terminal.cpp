@@ -117,7 +117,8 @@ private:
     uint8_t fore_ = DEFAULT_FORE, back_ = DEFAULT_BACK;
     bool rev_ = false;
 
-    // What the terminal itself is at while flush builds its output.
+    // What the terminal itself is at: its attributes and cursor, known from
+    // one flush to the next because nothing else writes to it meanwhile.
     std::string out_, pending_;
     int out_row_ = -1, out_col_ = -1; // -1: not known
     TermCell out_look_;
@@ -388,9 +389,6 @@ int PosixTerminal::flush() {
         out_look_known_ = true;
         out_row_ = out_col_ = 0;
         full_repaint_ = false;
-    } else {
-        out_look_known_ = false;
-        out_row_ = out_col_ = -1;
     }
     // Blank rows down to the bottom: one erase to the end of the screen when
     // that clears at least two rows that show something.
