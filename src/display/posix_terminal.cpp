@@ -272,6 +272,13 @@ void PosixTerminal::out_move(int row, int col) {
         out_ += "\x1b[";
         if (gap > 1) append_number(out_, gap);
         out_ += 'C';
+    } else if (row == out_row_ && col == 0) {
+        out_ += '\r';
+    } else if (row == out_row_ && col < out_col_) {
+        int gap = out_col_ - col;
+        out_ += "\x1b[";
+        if (gap > 1) append_number(out_, gap);
+        out_ += 'D';
     } else {
         out_ += "\x1b[";
         if (row > 0 || col > 0) append_number(out_, row + 1);
@@ -355,6 +362,28 @@ void PosixTerminal::repaint_row(int r, int ncols) {
     int first = 0;
     while (first < ncols && want[first] == have[first]) ++first;
     if (first == ncols) return;
+    // A character typed or deleted inside a line shifts the rest of it: the
+    // terminal shifts it itself with one insert or delete (the new blank
+    // takes the default look, so that is what the image assumes).
+    int last_diff = ncols - 1;
+    while (want[last_diff] == have[last_diff]) --last_diff;
+    if (last_diff - first >= 6) {
+        if (std::equal(want + first + 1, want + ncols, have + first)) {
+            out_move(r, first);
+            out_look(TermCell{});
+            out_ += "\x1b[@";
+            std::copy_backward(have + first, have + ncols - 1, have + ncols);
+            have[first] = TermCell{};
+        } else if (std::equal(want + first, want + ncols - 1, have + first + 1)) {
+            out_move(r, first);
+            out_look(TermCell{});
+            out_ += "\x1b[P";
+            std::copy(have + first + 1, have + ncols, have + first);
+            have[ncols - 1] = TermCell{};
+        }
+        while (first < ncols && want[first] == have[first]) ++first;
+        if (first == ncols) return;
+    }
     // A run of blanks up to the right edge is sent as one erase to the end
     // of the line (erased cells take the background colour; reversed blanks
     // are written out since terminals differ on erasing those).

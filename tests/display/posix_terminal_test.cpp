@@ -166,6 +166,24 @@ TEST(PosixTerminal, BlankTailsUseEraseSequences) {
     EXPECT_EQ(out, "\x1b[11H\x1b[J");
 }
 
+TEST(PosixTerminal, ShiftedLinesUseInsertAndDeleteCharacter) {
+    Opened o;
+    o.put(4, 0, "The quick brown fox jumps over the lazy dog");
+    o.t->move(0, 0);
+    o.flushed();
+    o.put(4, 10, "Xbrown fox jumps over the lazy dog");
+    o.t->move(4, 11);
+    EXPECT_EQ(o.flushed(), "\x1b[5;11H\x1b[@X");
+    o.put(4, 4, "uick Xbrown fox jumps over the lazy dog ");
+    o.t->move(4, 4);
+    EXPECT_EQ(o.flushed(), "\x1b[7D\x1b[P");
+    // Not a shift (two cells changed far apart): the cells themselves.
+    o.put(4, 0, "the");
+    o.put(4, 30, "O");
+    o.t->move(4, 4);
+    EXPECT_EQ(o.flushed(), "\rt\x1b[29CO\x1b[27D");
+}
+
 TEST(PosixTerminal, ColoursAndReverseAsSgr) {
     struct {
         int fore, back;
@@ -205,7 +223,7 @@ TEST(PosixTerminal, BackspaceBlanksTheColumnBefore) {
     o.t->put_char('\b');
     o.t->put_char('X');
     o.t->move(0, 0);
-    EXPECT_EQ(o.flushed(), "\x1b[4CX\x1b[H");
+    EXPECT_EQ(o.flushed(), "\x1b[4CX\r");
 }
 
 TEST(PosixTerminal, KeysAreDecodedAndLoneEscWaitsOnlyBriefly) {

@@ -26,7 +26,7 @@ wait_for_row 0 'typed!'
 # Leave without saving, answering yes should the editor ask about the
 # changed buffer.
 T send-keys -t e2e C-x C-c
-wait_for_text 'SHELL-SCREEN-MARK' || T send-keys -t e2e y
+WAIT_TRIES=20 wait_for_text 'SHELL-SCREEN-MARK' || T send-keys -t e2e y
 wait_for_text 'SHELL-SCREEN-MARK' || fail "the shell's screen did not come back"
 T send-keys -t e2e "stty -a > after.txt; echo DONE-MARK" Enter
 wait_for_text 'DONE-MARK' || fail "the shell does not answer after exit"

@@ -41,9 +41,9 @@ screen() { T capture-pane -p -t e2e; }
 row() { screen | sed -n "$(($1 + 1))p"; }
 cursor() { T display -p -t e2e '#{cursor_x},#{cursor_y}'; }
 
-# wait_for CONDITION-COMMAND...: polls for up to 5 seconds.
+# wait_for CONDITION-COMMAND...: polls for up to 5 seconds (WAIT_TRIES x 50 ms).
 wait_for() {
-    for _ in $(seq 100); do
+    for _ in $(seq "${WAIT_TRIES:-100}"); do
         if "$@"; then return 0; fi
         sleep 0.05
     done
