@@ -66,7 +66,9 @@ volatile sig_atomic_t taken = 0;
 volatile sig_atomic_t wanted = 0;
 volatile sig_atomic_t raw_on = 0;
 
-constexpr int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process and that can come
+// while the editor runs (keys send none: ISIG is off, but kill(1) can).
+constexpr int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 struct sigaction old_fatal[std::size(fatal_signals)];
 struct sigaction old_winch, old_tstp, old_cont;
 std::terminate_handler old_terminate = nullptr;

@@ -3,6 +3,7 @@
 #include "display/posix_terminal.hpp"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <exception>
 #include <string>
 
 #include "input/editor.hpp"
@@ -118,6 +120,57 @@ TEST(PosixTerminal, OpenTakesAndCloseRestoresEverything) {
     EXPECT_LT(title, screen);
     EXPECT_NE(restore.find("\x1b[?1003l"), std::string::npos);
     EXPECT_NE(restore.find("\x1b[?25h"), std::string::npos);
+}
+
+// Each abnormal end, in a child process: the terminal must be back in its
+// own modes and on its main screen, and the process must still end the way
+// the signal says (so that shells and core dumps see the truth).
+TEST(PosixTerminal, EveryAbnormalEndRestoresTheTerminal) {
+    struct {
+        const char* what;
+        void (*end)();
+        int signal;
+    } cases[] = {
+        {"SIGTERM", [] { raise(SIGTERM); }, SIGTERM},
+        {"SIGHUP", [] { raise(SIGHUP); }, SIGHUP},
+        {"SIGSEGV", [] { raise(SIGSEGV); }, SIGSEGV},
+        {"SIGFPE", [] { raise(SIGFPE); }, SIGFPE},
+        {"SIGINT from outside", [] { kill(getpid(), SIGINT); }, SIGINT},
+        {"uncaught error", [] { std::terminate(); }, SIGABRT},
+        {"exit without close", [] { std::exit(3); }, 0},
+    };
+    for (auto& c : cases) {
+        Pty pty;
+        termios before{};
+        tcgetattr(pty.slave(), &before);
+        pid_t pid = fork();
+        if (pid == 0) {
+            Terminal* t = make_posix_terminal_on(pty.slave());
+            t->open();
+            t->kbd_open();
+            t->move(1, 1);
+            t->put_char('x');
+            t->flush();
+            c.end();
+            _exit(0);
+        }
+        int status = 0;
+        std::string out;
+        while (waitpid(pid, &status, WNOHANG) == 0) out += pty.output();
+        out += pty.output();
+        if (c.signal) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.what;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status)) << c.what;
+        }
+        termios after{};
+        tcgetattr(pty.slave(), &after);
+        EXPECT_TRUE(same_modes(before, after)) << c.what;
+        size_t taken = out.find("\x1b[?1049h"), left = out.rfind("\x1b[?1049l");
+        EXPECT_NE(taken, std::string::npos) << c.what;
+        EXPECT_NE(left, std::string::npos) << c.what;
+        EXPECT_LT(taken, left) << c.what;
+    }
 }
 
 TEST(PosixTerminal, ChildGetsACookedMainScreenAndTheEditorARedraw) {
