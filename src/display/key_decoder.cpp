@@ -10,7 +10,8 @@
 namespace {
 
 constexpr unsigned char ESC = 27;
-constexpr int FLAG_CTRL = 0x01, FLAG_SPEC = 0x08, FLAG_MOUSE = 0x10, FLAG_SHIFT = 0x20, FLAG_ALT = 0x40;
+constexpr int FLAG_CTRL = 0x01, FLAG_SPEC = 0x08, FLAG_MOUSE = 0x10, FLAG_SHIFT = 0x20,
+              FLAG_ALT = 0x40;
 // Longer sequences are not keys; their bytes are skipped up to the final byte.
 constexpr size_t MAX_SEQUENCE = 64;
 constexpr const char* PASTE_END = "\x1b[201~";
@@ -37,63 +38,110 @@ int modifier_flags(int param) {
 // The letter of a CSI n ~ key, 0 for none.
 char tilde_key_letter(int n) {
     switch (n) {
-    case 1: case 7: return '<';
-    case 2: return 'C';
-    case 3: return 'D';
-    case 4: case 8: return '>';
-    case 5: return 'Z';
-    case 6: return 'V';
-    case 11: case 12: case 13: case 14: case 15: return static_cast<char>('1' + n - 11);
-    case 17: case 18: case 19: return static_cast<char>('6' + n - 17);
-    case 20: return '9';
-    case 21: return '0';
-    case 23: return '-';
-    case 24: return '=';
-    default: return 0;
+    case 1:
+    case 7:
+        return '<';
+    case 2:
+        return 'C';
+    case 3:
+        return 'D';
+    case 4:
+    case 8:
+        return '>';
+    case 5:
+        return 'Z';
+    case 6:
+        return 'V';
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        return static_cast<char>('1' + n - 11);
+    case 17:
+    case 18:
+    case 19:
+        return static_cast<char>('6' + n - 17);
+    case 20:
+        return '9';
+    case 21:
+        return '0';
+    case 23:
+        return '-';
+    case 24:
+        return '=';
+    default:
+        return 0;
     }
 }
 
 // rxvt sends shifted F3..F10 as keys of their own.
 char rxvt_shifted_function(int n) {
     switch (n) {
-    case 25: return '3';
-    case 26: return '4';
-    case 28: return '5';
-    case 29: return '6';
-    case 31: return '7';
-    case 32: return '8';
-    case 33: return '9';
-    case 34: return '0';
-    default: return 0;
+    case 25:
+        return '3';
+    case 26:
+        return '4';
+    case 28:
+        return '5';
+    case 29:
+        return '6';
+    case 31:
+        return '7';
+    case 32:
+        return '8';
+    case 33:
+        return '9';
+    case 34:
+        return '0';
+    default:
+        return 0;
     }
 }
 
 // Letters shared by CSI and SS3 finals: cursor keys, Home, End, F1..F4.
 char final_key_letter(char final) {
     switch (final) {
-    case 'A': return 'P';
-    case 'B': return 'N';
-    case 'C': return 'F';
-    case 'D': return 'B';
-    case 'H': return '<';
-    case 'F': return '>';
-    case 'E': return 'L';
-    case 'P': return '1';
-    case 'Q': return '2';
-    case 'R': return '3';
-    case 'S': return '4';
-    default: return 0;
+    case 'A':
+        return 'P';
+    case 'B':
+        return 'N';
+    case 'C':
+        return 'F';
+    case 'D':
+        return 'B';
+    case 'H':
+        return '<';
+    case 'F':
+        return '>';
+    case 'E':
+        return 'L';
+    case 'P':
+        return '1';
+    case 'Q':
+        return '2';
+    case 'R':
+        return '3';
+    case 'S':
+        return '4';
+    default:
+        return 0;
     }
 }
 
 // rxvt: lower-case finals are modified cursor keys.
 char rxvt_arrow_letter(char final) {
     switch (final) {
-    case 'a': return 'P';
-    case 'b': return 'N';
-    case 'c': return 'F';
-    case 'd': return 'B';
-    default: return 0;
+    case 'a':
+        return 'P';
+    case 'b':
+        return 'N';
+    case 'c':
+        return 'F';
+    case 'd':
+        return 'B';
+    default:
+        return 0;
     }
 }
 
@@ -102,7 +150,9 @@ struct Parsed {
     std::vector<int> params;
     bool intermediate = false;
     char final = 0;
-    int param(size_t i, int fallback) const { return i < params.size() && params[i] >= 0 ? params[i] : fallback; }
+    int param(size_t i, int fallback) const {
+        return i < params.size() && params[i] >= 0 ? params[i] : fallback;
+    }
 };
 
 // body: the bytes after "ESC [" or "ESC O", final byte included.
@@ -169,8 +219,10 @@ void character_key(int cp, int mod_param, std::string& out) {
         }
     }
     if (flags == 0) {
-        if (cp == 0) key(FLAG_CTRL, '@', out);
-        else utf8(static_cast<unsigned>(cp), out);
+        if (cp == 0)
+            key(FLAG_CTRL, '@', out);
+        else
+            utf8(static_cast<unsigned>(cp), out);
         return;
     }
     if (cp > 0xff) return; // a modified key beyond one byte has no code
@@ -184,8 +236,10 @@ void character_key(int cp, int mod_param, std::string& out) {
 } // namespace
 
 void KeyDecoder::plain(unsigned char c, std::string& out) {
-    if (c == 0) key(FLAG_CTRL, '@', out);
-    else out += static_cast<char>(c);
+    if (c == 0)
+        key(FLAG_CTRL, '@', out);
+    else
+        out += static_cast<char>(c);
 }
 
 void KeyDecoder::feed(std::string_view bytes, std::string& out) {
@@ -195,8 +249,8 @@ void KeyDecoder::feed(std::string_view bytes, std::string& out) {
 void KeyDecoder::timeout(std::string& out) {
     if (in_paste_) {
         for (char c : seq_) plain(static_cast<unsigned char>(c), out);
-    } else if (seq_ == "\x1b" || seq_ == "\x1b\x1b" || seq_ == "\x1b[" || seq_ == "\x1bO" || seq_ == "\x1b\x1b[" ||
-               seq_ == "\x1b\x1bO") {
+    } else if (seq_ == "\x1b" || seq_ == "\x1b\x1b" || seq_ == "\x1b[" || seq_ == "\x1bO" ||
+               seq_ == "\x1b\x1b[" || seq_ == "\x1b\x1bO") {
         out += seq_; // typed as they are: ESC, meta-ESC, meta-[, meta-O
     }
     seq_.clear();
@@ -222,14 +276,17 @@ void KeyDecoder::step(unsigned char c, std::string& out) {
         }
         std::string held = seq_;
         seq_.clear();
-        for (size_t i = 0; i + 1 < held.size(); ++i) plain(static_cast<unsigned char>(held[i]), out);
+        for (size_t i = 0; i + 1 < held.size(); ++i)
+            plain(static_cast<unsigned char>(held[i]), out);
         step(static_cast<unsigned char>(held.back()), out);
         return;
     }
 
     if (seq_.empty()) {
-        if (c == ESC) seq_ += static_cast<char>(c);
-        else plain(c, out);
+        if (c == ESC)
+            seq_ += static_cast<char>(c);
+        else
+            plain(c, out);
         return;
     }
 
@@ -275,8 +332,10 @@ void KeyDecoder::step(unsigned char c, std::string& out) {
         return;
     }
     if (c >= 0x20 && c <= 0x3f && !(c == ' ' && !csi)) { // parameter and intermediate bytes
-        if (seq_.size() < MAX_SEQUENCE) seq_ += static_cast<char>(c);
-        else overlong_ = true;
+        if (seq_.size() < MAX_SEQUENCE)
+            seq_ += static_cast<char>(c);
+        else
+            overlong_ = true;
         return;
     }
     if (csi && c == '[' && body.empty()) {
@@ -286,8 +345,10 @@ void KeyDecoder::step(unsigned char c, std::string& out) {
     if (c >= 0x40 && c <= 0x7e) {
         seq_ += static_cast<char>(c);
         if (!overlong_) {
-            if (csi) finish_csi(out);
-            else finish_ss3(out);
+            if (csi)
+                finish_csi(out);
+            else
+                finish_ss3(out);
         }
         seq_.clear();
         overlong_ = false;
@@ -314,7 +375,10 @@ void KeyDecoder::finish_csi(std::string& out) {
     char letter = 0;
     int flags = FLAG_SPEC | alt;
     switch (p.final) {
-    case '~': case '$': case '^': case '@': {
+    case '~':
+    case '$':
+    case '^':
+    case '@': {
         int n = p.param(0, 0);
         if (p.final == '~') {
             if (n == 200) {
@@ -344,7 +408,10 @@ void KeyDecoder::finish_csi(std::string& out) {
     case 'Z': // back tab
         key(FLAG_SHIFT | alt, '\t', out);
         return;
-    case 'a': case 'b': case 'c': case 'd':
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':
         if (!p.params.empty()) return;
         letter = rxvt_arrow_letter(p.final);
         flags |= FLAG_SHIFT;
@@ -424,8 +491,10 @@ void KeyDecoder::mouse_event(int code, int x, int y, bool release, std::string& 
         return;
     }
     static const char press_letter[] = {'a', 'c', 'e'};
-    if (release) mouse_buttons_ &= ~bit;
-    else mouse_buttons_ |= bit;
+    if (release)
+        mouse_buttons_ &= ~bit;
+    else
+        mouse_buttons_ |= bit;
     mouse_x_ = x;
     mouse_y_ = y;
     emit(static_cast<char>(press_letter[button] + (release ? 1 : 0)));

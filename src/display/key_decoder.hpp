@@ -31,7 +31,7 @@ inline constexpr char PASTE_START_LETTER = '[';
 inline constexpr char PASTE_END_LETTER = ']';
 
 class KeyDecoder {
-public:
+  public:
     // Decodes bytes, appending protocol bytes to out. An incomplete sequence
     // at the end is kept for the next call.
     void feed(std::string_view bytes, std::string& out);
@@ -44,7 +44,7 @@ public:
     // Whether mouse moves with no button change are delivered.
     void set_moves_wanted(bool on) { moves_wanted_ = on; }
 
-private:
+  private:
     std::string seq_; // the escape sequence read so far, from its ESC
     bool overlong_ = false;
     bool in_paste_ = false;

@@ -34,7 +34,9 @@ struct TermCell {
     uint32_t ch = ' ';
     uint8_t fore = DEFAULT_FORE, back = DEFAULT_BACK;
     bool rev = false;
-    bool same_look(const TermCell& o) const { return fore == o.fore && back == o.back && rev == o.rev; }
+    bool same_look(const TermCell& o) const {
+        return fore == o.fore && back == o.back && rev == o.rev;
+    }
     bool operator==(const TermCell& o) const { return ch == o.ch && same_look(o); }
 };
 
@@ -58,10 +60,12 @@ int env_number(const char* name, int fallback) {
     return *end == '\0' && n >= 0 && n <= 100000 ? static_cast<int>(n) : fallback;
 }
 
-void append_number(std::string& s, int n) { s += std::to_string(n); }
+void append_number(std::string& s, int n) {
+    s += std::to_string(n);
+}
 
 class PosixTerminal : public Terminal {
-public:
+  public:
     PosixTerminal(int fd, bool owns_fd) : fd_(fd), owns_fd_(owns_fd) {}
     ~PosixTerminal() override { close(); }
 
@@ -97,7 +101,7 @@ public:
     void suspend_for_child() override;
     void resume_after_child() override;
 
-private:
+  private:
     int fd_;
     bool owns_fd_;
     bool open_ = false;
@@ -128,8 +132,12 @@ private:
     std::string input_; // decoded protocol bytes not yet delivered
     size_t input_head_ = 0;
 
-    TermCell* wanted_row(int r) { return &wanted_[static_cast<size_t>(r) * static_cast<size_t>(alloc_cols_)]; }
-    TermCell* shown_row(int r) { return &shown_[static_cast<size_t>(r) * static_cast<size_t>(alloc_cols_)]; }
+    TermCell* wanted_row(int r) {
+        return &wanted_[static_cast<size_t>(r) * static_cast<size_t>(alloc_cols_)];
+    }
+    TermCell* shown_row(int r) {
+        return &shown_[static_cast<size_t>(r) * static_cast<size_t>(alloc_cols_)];
+    }
     void grow_images(int rows, int columns);
     void read_size(int& rows, int& columns);
     void take_size();
@@ -152,7 +160,8 @@ void PosixTerminal::grow_images(int rows, int columns) {
     std::vector<TermCell> w(static_cast<size_t>(rows) * static_cast<size_t>(columns));
     std::vector<TermCell> s(w.size(), TermCell{UNKNOWN});
     for (int r = 0; r < alloc_rows_; ++r)
-        std::copy_n(wanted_row(r), alloc_cols_, &w[static_cast<size_t>(r) * static_cast<size_t>(columns)]);
+        std::copy_n(wanted_row(r), alloc_cols_,
+                    &w[static_cast<size_t>(r) * static_cast<size_t>(columns)]);
     wanted_.swap(w);
     shown_.swap(s);
     alloc_rows_ = rows;
@@ -238,7 +247,8 @@ void PosixTerminal::put_char(int c) {
 void PosixTerminal::erase_cells(int row, int from_col) {
     if (row < 0 || row >= alloc_rows_) return;
     TermCell blank{' ', fore_, back_, rev_};
-    std::fill(wanted_row(row) + std::clamp(from_col, 0, alloc_cols_), wanted_row(row) + alloc_cols_, blank);
+    std::fill(wanted_row(row) + std::clamp(from_col, 0, alloc_cols_), wanted_row(row) + alloc_cols_,
+              blank);
 }
 
 void PosixTerminal::erase_eol() {
@@ -261,8 +271,8 @@ void PosixTerminal::out_move(int row, int col) {
         bool rewrite = gap <= 3;
         for (int c = out_col_; rewrite && c < col; ++c) {
             const TermCell& cell = wanted_row(row)[c];
-            rewrite = cell.ch >= 0x20 && cell.ch < 0x7f && out_look_known_ && cell.same_look(out_look_) &&
-                      shown_row(row)[c] == cell;
+            rewrite = cell.ch >= 0x20 && cell.ch < 0x7f && out_look_known_ &&
+                      cell.same_look(out_look_) && shown_row(row)[c] == cell;
         }
         if (rewrite) {
             for (int c = out_col_; c < col; ++c) out_ += static_cast<char>(wanted_row(row)[c].ch);
@@ -329,7 +339,9 @@ void PosixTerminal::out_look(const TermCell& c) {
 // above 127 is shown as the Latin-1 character of that number on a UTF-8
 // terminal so that it cannot start a multi-byte sequence by accident.
 void PosixTerminal::out_char(uint32_t ch) {
-    if (ch < 0x20 || ch == 0x7f || (ch >= 0x80 && ch < 0xa0) || ch > 0x10ffff || (!utf8_ && ch > 0xff)) ch = '?';
+    if (ch < 0x20 || ch == 0x7f || (ch >= 0x80 && ch < 0xa0) || ch > 0x10ffff ||
+        (!utf8_ && ch > 0xff))
+        ch = '?';
     if (ch < 0x80 || !utf8_) {
         out_ += static_cast<char>(ch);
     } else if (ch < 0x800) {
@@ -430,13 +442,15 @@ int PosixTerminal::flush() {
     int dirty_blank = 0;
     for (int r = blank_from; r < nrows; ++r) {
         const TermCell* s = shown_row(r);
-        if (!std::all_of(s, s + ncols, [](const TermCell& c) { return c == TermCell{}; })) ++dirty_blank;
+        if (!std::all_of(s, s + ncols, [](const TermCell& c) { return c == TermCell{}; }))
+            ++dirty_blank;
     }
     if (dirty_blank >= 2) {
         out_move(blank_from, 0);
         out_look(TermCell{});
         out_ += "\x1b[J";
-        for (int r = blank_from; r < nrows; ++r) std::fill(shown_row(r), shown_row(r) + alloc_cols_, TermCell{});
+        for (int r = blank_from; r < nrows; ++r)
+            std::fill(shown_row(r), shown_row(r) + alloc_cols_, TermCell{});
     }
     for (int r = 0; r < nrows; ++r) repaint_row(r, ncols);
 
@@ -549,7 +563,8 @@ int PosixTerminal::get_char() {
         flush();
         if (decoder_.pending()) {
             // The rest of a sequence arrives at once; a lone ESC does not.
-            if (!read_input(esc_delay_) && !terminal_resized && !terminal_continued) decoder_.timeout(input_);
+            if (!read_input(esc_delay_) && !terminal_resized && !terminal_continued)
+                decoder_.timeout(input_);
         } else {
             read_input(-1);
         }
@@ -583,4 +598,6 @@ Terminal* make_posix_terminal() {
     return new PosixTerminal(0, false);
 }
 
-Terminal* make_posix_terminal_on(int fd) { return new PosixTerminal(fd, false); }
+Terminal* make_posix_terminal_on(int fd) {
+    return new PosixTerminal(fd, false);
+}

@@ -68,7 +68,8 @@ volatile sig_atomic_t raw_on = 0;
 
 // Every signal whose default action ends the process and that can come
 // while the editor runs (keys send none: ISIG is off, but kill(1) can).
-constexpr int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
+                                 SIGTERM, SIGHUP,  SIGINT, SIGQUIT};
 struct sigaction old_fatal[std::size(fatal_signals)];
 struct sigaction old_winch, old_tstp, old_cont;
 std::terminate_handler old_terminate = nullptr;
@@ -107,13 +108,15 @@ void wake_reader() {
     }
 }
 
-bool in_foreground() { return tcgetpgrp(tty_fd) == getpgrp(); }
+bool in_foreground() {
+    return tcgetpgrp(tty_fd) == getpgrp();
+}
 
 void make_raw(struct termios& t) {
     // No break or parity handling, no CR/NL translation, no flow control
     // (^S and ^Q are editor keys), all eight bits.
-    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
-                                        IXANY);
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF | IXANY);
     // The editor positions everything itself.
     t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     // No echo, no line editing, no signals from keys (^C, ^Z, ^\ are keys).
@@ -124,7 +127,9 @@ void make_raw(struct termios& t) {
     t.c_cc[VTIME] = 0;
 }
 
-void on_fatal(int sig) { on_fatal_signal(sig); }
+void on_fatal(int sig) {
+    on_fatal_signal(sig);
+}
 
 void on_winch(int) {
     int e = errno;
@@ -175,7 +180,9 @@ void on_terminate() {
     std::abort();
 }
 
-void restore_at_exit() { restore_terminal(); }
+void restore_at_exit() {
+    restore_terminal();
+}
 
 } // namespace
 
@@ -213,8 +220,12 @@ void terminal_raw(bool on) {
     if (taken) tcsetattr(tty_fd, TCSADRAIN, on ? &raw_termios : &saved_termios);
 }
 
-void set_terminal_wanted(bool w) { wanted = w; }
-bool terminal_taken() { return taken != 0; }
+void set_terminal_wanted(bool w) {
+    wanted = w;
+}
+bool terminal_taken() {
+    return taken != 0;
+}
 
 bool terminal_modes_begin(int fd, int wake_fd) {
     if (tcgetattr(fd, &saved_termios) != 0) return false;
@@ -227,7 +238,8 @@ bool terminal_modes_begin(int fd, int wake_fd) {
     terminal_continued = 0;
     raw_on = 0;
     if (!handlers_installed) {
-        for (size_t i = 0; i < std::size(fatal_signals); ++i) install(fatal_signals[i], on_fatal, 0, &old_fatal[i]);
+        for (size_t i = 0; i < std::size(fatal_signals); ++i)
+            install(fatal_signals[i], on_fatal, 0, &old_fatal[i]);
         install(SIGWINCH, on_winch, SA_RESTART, &old_winch);
         install(SIGTSTP, on_stop, SA_RESTART, &old_tstp);
         install(SIGCONT, on_cont, SA_RESTART, &old_cont);
@@ -246,7 +258,8 @@ void terminal_modes_end() {
     wanted = 0;
     restore_terminal();
     if (handlers_installed) {
-        for (size_t i = 0; i < std::size(fatal_signals); ++i) sigaction(fatal_signals[i], &old_fatal[i], nullptr);
+        for (size_t i = 0; i < std::size(fatal_signals); ++i)
+            sigaction(fatal_signals[i], &old_fatal[i], nullptr);
         sigaction(SIGWINCH, &old_winch, nullptr);
         sigaction(SIGTSTP, &old_tstp, nullptr);
         sigaction(SIGCONT, &old_cont, nullptr);

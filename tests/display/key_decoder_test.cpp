@@ -8,10 +8,15 @@
 
 namespace {
 
-std::string spec(int flags, char letter) { return std::string{'\0', static_cast<char>(0x08 | flags), letter}; }
-std::string with(int flags, char c) { return std::string{'\0', static_cast<char>(flags), c}; }
+std::string spec(int flags, char letter) {
+    return std::string{'\0', static_cast<char>(0x08 | flags), letter};
+}
+std::string with(int flags, char c) {
+    return std::string{'\0', static_cast<char>(flags), c};
+}
 std::string mouse(int flags, int x, int y, char letter) {
-    return std::string{'\0', static_cast<char>(0x10 | flags), static_cast<char>(x), static_cast<char>(y), letter};
+    return std::string{'\0', static_cast<char>(0x10 | flags), static_cast<char>(x),
+                       static_cast<char>(y), letter};
 }
 constexpr int SHIFT = 0x20, ALT = 0x40, CTRL = 0x01;
 

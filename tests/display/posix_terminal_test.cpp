@@ -3,18 +3,18 @@
 #include "display/posix_terminal.hpp"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "input/editor.hpp"
@@ -22,7 +22,7 @@
 namespace {
 
 class Pty {
-public:
+  public:
     Pty(int rows = 24, int columns = 80) {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         grantpt(master_);
@@ -36,7 +36,7 @@ public:
     }
     int slave() const { return slave_; }
     void resize(int rows, int columns) {
-        struct winsize ws{};
+        struct winsize ws {};
         ws.ws_row = static_cast<unsigned short>(rows);
         ws.ws_col = static_cast<unsigned short>(columns);
         ioctl(master_, TIOCSWINSZ, &ws);
@@ -53,21 +53,24 @@ public:
         }
         return s;
     }
-    void type(const std::string& bytes) { [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size()); }
+    void type(const std::string& bytes) {
+        [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    }
 
-private:
+  private:
     int master_ = -1, slave_ = -1;
 };
 
 bool same_modes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 struct Opened {
     Pty pty;
     std::unique_ptr<Terminal> t;
-    explicit Opened(int rows = 24, int columns = 80) : pty(rows, columns), t(make_posix_terminal_on(pty.slave())) {
+    explicit Opened(int rows = 24, int columns = 80)
+        : pty(rows, columns), t(make_posix_terminal_on(pty.slave())) {
         reset_editor_state();
         t->open();
         t->kbd_open();
@@ -98,7 +101,8 @@ TEST(PosixTerminal, OpenTakesAndCloseRestoresEverything) {
     EXPECT_FALSE(raw.c_iflag & (IXON | IXOFF | ICRNL));
     EXPECT_EQ(raw.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
     std::string setup = pty.output();
-    for (const char* seq : {"\x1b[?1049h", "\x1b[22;0t", "\x1b]2;Quorvex\x07", "\x1b[?1006h", "\x1b[?2004h"})
+    for (const char* seq :
+         {"\x1b[?1049h", "\x1b[22;0t", "\x1b]2;Quorvex\x07", "\x1b[?1006h", "\x1b[?2004h"})
         EXPECT_NE(setup.find(seq), std::string::npos) << seq;
     EXPECT_EQ(t->last_row, 23);
     EXPECT_EQ(t->cols, 80);
@@ -243,8 +247,8 @@ TEST(PosixTerminal, ColoursAndReverseAsSgr) {
         bool rev;
         const char* sgr;
     } cases[] = {
-        {9, 4, false, "\x1b[91;44m"},  // LRED on BLUE
-        {0, 7, false, "\x1b[30;47m"},  // BLACK on GREY
+        {9, 4, false, "\x1b[91;44m"},   // LRED on BLUE
+        {0, 7, false, "\x1b[30;47m"},   // BLACK on GREY
         {15, 8, false, "\x1b[97;100m"}, // WHITE on GRAY
         {7, 0, true, "\x1b[7m"},        // the default pair reversed
     };
@@ -285,7 +289,9 @@ TEST(PosixTerminal, KeysAreDecodedAndLoneEscWaitsOnlyBriefly) {
     EXPECT_TRUE(o.t->typeahead());
     std::string got;
     for (int i = 0; i < 4; ++i) got += static_cast<char>(o.t->get_char());
-    EXPECT_EQ(got, std::string("\0\x09" "Bq", 4));
+    EXPECT_EQ(got, std::string("\0\x09"
+                               "Bq",
+                               4));
     EXPECT_FALSE(o.t->typeahead());
     o.pty.type("\x1b");
     EXPECT_EQ(o.t->get_char(), 27);
