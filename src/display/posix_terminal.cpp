@@ -115,6 +115,7 @@ class PosixTerminal : public Terminal {
     std::vector<TermCell> wanted_, shown_;
     int phys_rows_ = 24, phys_cols_ = 80; // the terminal's real size
     bool full_repaint_ = true;
+    bool terminal_defaults_ = true; // grey on black sent as SGR 39/49
 
     int row_ = 0, col_ = 0;         // where put_char writes
     int vis_row_ = 0, vis_col_ = 0; // where the cursor is left at flush
@@ -239,6 +240,7 @@ void PosixTerminal::put_char(int c) {
         if (col_ > 0) --col_;
         return;
     }
+    if (c < 0) c &= 0xff; // a byte that went through a signed char
     if (row_ >= 0 && row_ < alloc_rows_ && col_ >= 0 && col_ < alloc_cols_)
         wanted_row(row_)[col_] = TermCell{static_cast<uint32_t>(c) & 0x1fffff, fore_, back_, rev_};
     ++col_;
@@ -303,8 +305,9 @@ void PosixTerminal::out_move(int row, int col) {
 }
 
 // SGR: colours 0..7 are 30-37 (40-47 behind), 8..15 the bright 90-97
-// (100-107); grey on black, the editor's default, is the terminal's own
-// default pair.
+// (100-107). Grey on black, the editor's default pair, is shown as the
+// terminal's own default colours, so the editor looks right on light and dark
+// terminals alike, unless the default colours were changed.
 void PosixTerminal::out_look(const TermCell& c) {
     if (out_look_known_ && c.same_look(out_look_)) return;
     std::string sgr;
@@ -314,14 +317,14 @@ void PosixTerminal::out_look(const TermCell& c) {
     };
     if (!out_look_known_) part(0);
     if (!out_look_known_ || c.fore != out_look_.fore) {
-        if (c.fore == DEFAULT_FORE) {
+        if (c.fore == DEFAULT_FORE && terminal_defaults_) {
             if (out_look_known_) part(39);
         } else {
             part(c.fore < 8 ? 30 + c.fore : 90 + c.fore - 8);
         }
     }
     if (!out_look_known_ || c.back != out_look_.back) {
-        if (c.back == DEFAULT_BACK) {
+        if (c.back == DEFAULT_BACK && terminal_defaults_) {
             if (out_look_known_) part(49);
         } else {
             part(c.back < 8 ? 40 + c.back : 100 + c.back - 8);
@@ -422,12 +425,18 @@ int PosixTerminal::flush() {
     pending_.clear();
     int nrows = std::min(phys_rows_, alloc_rows_);
     int ncols = std::min(phys_cols_, alloc_cols_);
+    bool defaults = disp.default_fore == DEFAULT_FORE && disp.default_back == DEFAULT_BACK;
+    if (defaults != terminal_defaults_) {
+        terminal_defaults_ = defaults; // what was sent as "default" changed meaning
+        full_repaint_ = true;
+    }
     if (full_repaint_) {
-        // Screen content unknown: clear it and take it as blank.
-        out_ += "\x1b[0m\x1b[H\x1b[2J";
+        // Screen content unknown: clear it in the blank look and take it as
+        // blank.
+        out_look_known_ = false;
+        out_look(TermCell{});
+        out_ += "\x1b[H\x1b[2J";
         std::fill(shown_.begin(), shown_.end(), TermCell{});
-        out_look_ = TermCell{};
-        out_look_known_ = true;
         out_row_ = out_col_ = 0;
         full_repaint_ = false;
     }
@@ -491,6 +500,7 @@ void PosixTerminal::handle_resize() {
         cols = columns;
         return;
     }
+    display_resized();
     // The window commands refit the current screen's windows; should they
     // refuse, the terminal's size is taken all the same.
     if (columns != cols) {

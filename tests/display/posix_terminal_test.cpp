@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "display/update.hpp"
 #include "input/editor.hpp"
 
 namespace {
@@ -261,6 +262,16 @@ TEST(PosixTerminal, ColoursAndReverseAsSgr) {
         o.t->move(0, 1);
         EXPECT_EQ(o.flushed(), std::string(c.sgr) + "z") << c.fore << "/" << c.back;
     }
+}
+
+TEST(PosixTerminal, DefaultPairIsExplicitOnceTheDefaultsChange) {
+    Opened o;
+    disp.default_fore = 15;
+    disp.default_back = 4;
+    o.put(0, 0, "g");
+    o.t->move(0, 1);
+    // The whole screen is cleared in explicit grey on black, then drawn.
+    EXPECT_EQ(o.flushed(), "\x1b[0;37;40m\x1b[H\x1b[2Jg");
 }
 
 TEST(PosixTerminal, ControlAndHighBytesNeverReachTheTerminalRaw) {
