@@ -26,6 +26,7 @@ namespace {
 struct ModeSwitch {
     const char* on;
     const char* off;
+    bool title = false; // the Linux console would print these as text
 };
 
 // Entered in this order at set-up, left in the reverse order at restore.
@@ -33,9 +34,9 @@ constexpr ModeSwitch mode_switches[] = {
     // Alternate screen: the user's screen and cursor come back untouched.
     {"\x1b[?1049h", "\x1b[?1049l"},
     // Push the window and icon titles on xterm's title stack, pop them back.
-    {"\x1b[22;0t", "\x1b[23;0t"},
+    {"\x1b[22;0t", "\x1b[23;0t", true},
     // Our window title; the pop above restores the user's.
-    {"\x1b]2;Quorvex\x07", ""},
+    {"\x1b]2;Quorvex\x07", "", true},
     // Cursor visible, whatever the last program left.
     {"\x1b[?25h", "\x1b[?25h"},
     // Plain attributes and default colours.
@@ -76,13 +77,17 @@ std::terminate_handler old_terminate = nullptr;
 bool handlers_installed = false;
 
 void prepare_sequences() {
+    const char* term_name = std::getenv("TERM");
+    bool titles = !(term_name && std::strncmp(term_name, "linux", 5) == 0);
     setup_len = restore_len = 0;
     for (const ModeSwitch& m : mode_switches) {
+        if (m.title && !titles) continue;
         size_t n = std::strlen(m.on);
         std::memcpy(setup_bytes + setup_len, m.on, n);
         setup_len += n;
     }
     for (size_t i = std::size(mode_switches); i-- > 0;) {
+        if (mode_switches[i].title && !titles) continue;
         size_t n = std::strlen(mode_switches[i].off);
         std::memcpy(restore_bytes + restore_len, mode_switches[i].off, n);
         restore_len += n;

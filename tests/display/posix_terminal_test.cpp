@@ -16,6 +16,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "display/update.hpp"
 #include "input/editor.hpp"
@@ -308,12 +309,39 @@ TEST(PosixTerminal, KeysAreDecodedAndLoneEscWaitsOnlyBriefly) {
     EXPECT_EQ(o.t->get_char(), 27);
 }
 
+// ESC and the rest of a sequence 100 ms apart: a separate ESC with the
+// default delay, one key with ESCDELAY=400.
+TEST(PosixTerminal, EscDelayComesFromTheEnvironment) {
+    struct {
+        const char* delay;
+        std::string expected;
+    } cases[] = {{nullptr, "\x1b[A"}, {"400", std::string("\0\x08P", 3)}};
+    for (auto& c : cases) {
+        if (c.delay)
+            setenv("ESCDELAY", c.delay, 1);
+        else
+            unsetenv("ESCDELAY");
+        Opened o;
+        unsetenv("ESCDELAY");
+        o.pty.type("\x1b");
+        std::thread later([&] {
+            usleep(100000);
+            o.pty.type("[A");
+        });
+        std::string got;
+        for (size_t i = 0; i < c.expected.size(); ++i) got += static_cast<char>(o.t->get_char());
+        later.join();
+        EXPECT_EQ(got, c.expected) << (c.delay ? c.delay : "default");
+    }
+}
+
 TEST(PosixTerminal, FollowsResizeUpToHugeTerminals) {
     Opened o;
+    o.pty.type("kl"); // typed before the resize: not lost
     o.pty.resize(500, 1000);
     raise(SIGWINCH);
-    o.pty.type("k");
     EXPECT_EQ(o.t->get_char(), 'k');
+    EXPECT_EQ(o.t->get_char(), 'l');
     EXPECT_EQ(o.t->last_row, 499);
     EXPECT_EQ(o.t->cols, 1000);
     EXPECT_GE(o.t->max_rows, 499);
