@@ -573,7 +573,10 @@ int PosixTerminal::get_char() {
         flush();
         if (decoder_.pending()) {
             // The rest of a sequence arrives at once; a lone ESC does not.
-            if (!read_input(esc_delay_) && !terminal_resized && !terminal_continued)
+            // Inside a paste the only sequence is its end marker, which is
+            // certain to come: a slow link gets longer to deliver it.
+            int delay = decoder_.in_paste() ? std::max(esc_delay_, 2000) : esc_delay_;
+            if (!read_input(delay) && !terminal_resized && !terminal_continued)
                 decoder_.timeout(input_);
         } else {
             read_input(-1);

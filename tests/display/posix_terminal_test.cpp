@@ -309,29 +309,33 @@ TEST(PosixTerminal, KeysAreDecodedAndLoneEscWaitsOnlyBriefly) {
     EXPECT_EQ(o.t->get_char(), 27);
 }
 
-// ESC and the rest of a sequence 100 ms apart: a separate ESC with the
-// default delay, one key with ESCDELAY=400.
-TEST(PosixTerminal, EscDelayComesFromTheEnvironment) {
+// A sequence whose second half comes 100 ms after its first: a separate
+// ESC with the default delay, one key with ESCDELAY=400, and the end of a
+// paste is waited for whatever the delay.
+TEST(PosixTerminal, SplitSequencesAndTheEscDelay) {
+    const std::string up("\0\x08P", 3), paste_start("\0\x08[", 3), paste_end("\0\x08]", 3);
     struct {
         const char* delay;
-        std::string expected;
-    } cases[] = {{nullptr, "\x1b[A"}, {"400", std::string("\0\x08P", 3)}};
+        std::string first, later, expected;
+    } cases[] = {
+        {nullptr, "\x1b", "[A", "\x1b[A"},
+        {"400", "\x1b", "[A", up},
+        {nullptr, "\x1b[200~ab\x1b[20", "1~", paste_start + "ab" + paste_end},
+    };
     for (auto& c : cases) {
-        if (c.delay)
-            setenv("ESCDELAY", c.delay, 1);
-        else
-            unsetenv("ESCDELAY");
+        if (c.delay) setenv("ESCDELAY", c.delay, 1);
+        else unsetenv("ESCDELAY");
         Opened o;
         unsetenv("ESCDELAY");
-        o.pty.type("\x1b");
+        o.pty.type(c.first);
         std::thread later([&] {
             usleep(100000);
-            o.pty.type("[A");
+            o.pty.type(c.later);
         });
         std::string got;
         for (size_t i = 0; i < c.expected.size(); ++i) got += static_cast<char>(o.t->get_char());
         later.join();
-        EXPECT_EQ(got, c.expected) << (c.delay ? c.delay : "default");
+        EXPECT_EQ(got, c.expected) << (c.delay ? c.delay : "default") << " " << c.later;
     }
 }
 
