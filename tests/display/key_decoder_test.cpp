@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string spec(int flags, char letter) {
+std::string special(int flags, char letter) {
     return std::string{'\0', static_cast<char>(0x08 | flags), letter};
 }
 std::string with(int flags, char c) {
@@ -45,33 +45,33 @@ TEST_P(Decodes, ToProtocolBytes) {
 INSTANTIATE_TEST_SUITE_P(Keys, Decodes, testing::Values(
     Case{"plain text and control bytes", "a\x01\x7f", "a\x01\x7f"},
     Case{"NUL is control-@", std::string("\0", 1), with(CTRL, '@')},
-    Case{"Up, xterm", "\x1b[A", spec(0, 'P')},
-    Case{"Up, application mode", "\x1bOA", spec(0, 'P')},
-    Case{"Down Right Left", "\x1b[B\x1b[C\x1b[D", spec(0, 'N') + spec(0, 'F') + spec(0, 'B')},
-    Case{"Control-Left", "\x1b[1;5D", spec(CTRL, 'B')},
-    Case{"Control-Left, old form", "\x1b[5D", spec(CTRL, 'B')},
-    Case{"Control-Left, rxvt", "\x1bOd", spec(CTRL, 'B')},
-    Case{"Shift-Up, rxvt", "\x1b[a", spec(SHIFT, 'P')},
-    Case{"Shift-Alt-Right", "\x1b[1;4C", spec(SHIFT | ALT, 'F')},
-    Case{"all modifiers on Down", "\x1b[1;8B", spec(SHIFT | ALT | CTRL, 'N')},
-    Case{"Alt-Up as ESC prefix (rxvt)", "\x1b\x1b[A", spec(ALT, 'P')},
-    Case{"Shift-F3", "\x1b[1;2R", spec(SHIFT, '3')},
-    Case{"Shift-F3, rxvt", "\x1b[25~", spec(SHIFT, '3')},
-    Case{"Control-Shift-F5", "\x1b[15;6~", spec(SHIFT | CTRL, '5')},
-    Case{"F1-F4 SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", spec(0, '1') + spec(0, '2') + spec(0, '3') + spec(0, '4')},
+    Case{"Up, xterm", "\x1b[A", special(0, 'P')},
+    Case{"Up, application mode", "\x1bOA", special(0, 'P')},
+    Case{"Down Right Left", "\x1b[B\x1b[C\x1b[D", special(0, 'N') + special(0, 'F') + special(0, 'B')},
+    Case{"Control-Left", "\x1b[1;5D", special(CTRL, 'B')},
+    Case{"Control-Left, old form", "\x1b[5D", special(CTRL, 'B')},
+    Case{"Control-Left, rxvt", "\x1bOd", special(CTRL, 'B')},
+    Case{"Shift-Up, rxvt", "\x1b[a", special(SHIFT, 'P')},
+    Case{"Shift-Alt-Right", "\x1b[1;4C", special(SHIFT | ALT, 'F')},
+    Case{"all modifiers on Down", "\x1b[1;8B", special(SHIFT | ALT | CTRL, 'N')},
+    Case{"Alt-Up as ESC prefix (rxvt)", "\x1b\x1b[A", special(ALT, 'P')},
+    Case{"Shift-F3", "\x1b[1;2R", special(SHIFT, '3')},
+    Case{"Shift-F3, rxvt", "\x1b[25~", special(SHIFT, '3')},
+    Case{"Control-Shift-F5", "\x1b[15;6~", special(SHIFT | CTRL, '5')},
+    Case{"F1-F4 SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", special(0, '1') + special(0, '2') + special(0, '3') + special(0, '4')},
     Case{"F1-F5 CSI ~", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
-         spec(0, '1') + spec(0, '2') + spec(0, '3') + spec(0, '4') + spec(0, '5')},
+         special(0, '1') + special(0, '2') + special(0, '3') + special(0, '4') + special(0, '5')},
     Case{"F6-F12", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
-         spec(0, '6') + spec(0, '7') + spec(0, '8') + spec(0, '9') + spec(0, '0') + spec(0, '-') + spec(0, '=')},
-    Case{"F1 and F5, Linux console", "\x1b[[A\x1b[[E", spec(0, '1') + spec(0, '5')},
-    Case{"Home/End CSI H F", "\x1b[H\x1b[F", spec(0, '<') + spec(0, '>')},
-    Case{"Home/End CSI 1~ 4~", "\x1b[1~\x1b[4~", spec(0, '<') + spec(0, '>')},
-    Case{"Home/End CSI 7~ 8~", "\x1b[7~\x1b[8~", spec(0, '<') + spec(0, '>')},
-    Case{"Home/End SS3 H F", "\x1bOH\x1bOF", spec(0, '<') + spec(0, '>')},
+         special(0, '6') + special(0, '7') + special(0, '8') + special(0, '9') + special(0, '0') + special(0, '-') + special(0, '=')},
+    Case{"F1 and F5, Linux console", "\x1b[[A\x1b[[E", special(0, '1') + special(0, '5')},
+    Case{"Home/End CSI H F", "\x1b[H\x1b[F", special(0, '<') + special(0, '>')},
+    Case{"Home/End CSI 1~ 4~", "\x1b[1~\x1b[4~", special(0, '<') + special(0, '>')},
+    Case{"Home/End CSI 7~ 8~", "\x1b[7~\x1b[8~", special(0, '<') + special(0, '>')},
+    Case{"Home/End SS3 H F", "\x1bOH\x1bOF", special(0, '<') + special(0, '>')},
     Case{"Insert Delete PgUp PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
-         spec(0, 'C') + spec(0, 'D') + spec(0, 'Z') + spec(0, 'V')},
-    Case{"Control-PgUp, rxvt", "\x1b[5^", spec(CTRL, 'Z')},
-    Case{"keypad centre", "\x1b[E", spec(0, 'L')},
+         special(0, 'C') + special(0, 'D') + special(0, 'Z') + special(0, 'V')},
+    Case{"Control-PgUp, rxvt", "\x1b[5^", special(CTRL, 'Z')},
+    Case{"keypad centre", "\x1b[E", special(0, 'L')},
     Case{"Shift-Tab", "\x1b[Z", with(SHIFT, '\t')},
     Case{"Alt-x as modifyOtherKeys", "\x1b[27;3;120~", with(ALT, 'x')},
     Case{"Alt-x as CSI u", "\x1b[120;3u", with(ALT, 'x')},
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, Decodes, testing::Values(
     Case{"terminal reply dropped", "\x1b[?1;2c\x1b[12;40R", ""},
     Case{"modifier out of range dropped", "\x1b[1;99A", ""},
     Case{"truncated sequence dropped", "\x1b[1;5", ""},
-    Case{"truncated then a new key", "\x1b[1;\x1b[A", spec(0, 'P')},
+    Case{"truncated then a new key", "\x1b[1;\x1b[A", special(0, 'P')},
     Case{"control byte aborts a sequence", "\x1b[1\x01", "\x01"},
     Case{"over-long sequence dropped up to its final byte", "\x1b[" + std::string(300, '1') + "~z", "z"},
     Case{"focus reports dropped", "\x1b[I\x1b[O", ""},
@@ -100,11 +100,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, Decodes, testing::Values(
     Case{"move to the same place: nothing", "\x1b[<35;5;5M\x1b[<35;5;5M", mouse(0, 4, 4, 'm')},
     Case{"positions above 255 clamped", "\x1b[<0;900;400M", mouse(0, 255, 255, 'a')},
     Case{"X10 mouse press and release", "\x1b[M +&\x1b[M#+&", mouse(0, 10, 5, 'a') + mouse(0, 10, 5, 'b')},
-    Case{"wheel scrolls three lines", "\x1b[<65;1;1M", spec(0, 'N') + spec(0, 'N') + spec(0, 'N')},
+    Case{"wheel scrolls three lines", "\x1b[<65;1;1M", special(0, 'N') + special(0, 'N') + special(0, 'N')},
     Case{"paste is literal between markers", "\x1b[200~a\x1b[Ab\x1bx\x1b[201~c",
-         spec(0, '[') + "a\x1b[Ab\x1bx" + spec(0, ']') + "c"},
+         special(0, '[') + "a\x1b[Ab\x1bx" + special(0, ']') + "c"},
     Case{"paste keeps a NUL distinct", std::string("\x1b[200~\0\x1b[201~", 13),
-         spec(0, '[') + with(CTRL, '@') + spec(0, ']')}));
+         special(0, '[') + with(CTRL, '@') + special(0, ']')}));
 // clang-format on
 
 TEST(KeyDecoder, MovesAreDroppedUnlessWanted) {
@@ -119,13 +119,13 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsJoined) {
     EXPECT_EQ(out, "");
     d.feed("5D", out);
     EXPECT_FALSE(d.pending());
-    EXPECT_EQ(out, spec(CTRL, 'B'));
+    EXPECT_EQ(out, special(CTRL, 'B'));
 }
 
 TEST(KeyDecoder, LargePasteArrivesWhole) {
     std::string text;
     for (int i = 0; i < 10000; ++i) text += static_cast<char>(i % 64 == 63 ? '\r' : 'a' + i % 26);
-    EXPECT_EQ(decode("\x1b[200~" + text + "\x1b[201~"), spec(0, '[') + text + spec(0, ']'));
+    EXPECT_EQ(decode("\x1b[200~" + text + "\x1b[201~"), special(0, '[') + text + special(0, ']'));
 }
 
 TEST(KeyDecoder, GarbageNeverHangsOrGrows) {

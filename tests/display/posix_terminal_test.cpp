@@ -323,8 +323,10 @@ TEST(PosixTerminal, SplitSequencesAndTheEscDelay) {
         {nullptr, "\x1b[200~ab\x1b[20", "1~", paste_start + "ab" + paste_end},
     };
     for (auto& c : cases) {
-        if (c.delay) setenv("ESCDELAY", c.delay, 1);
-        else unsetenv("ESCDELAY");
+        if (c.delay)
+            setenv("ESCDELAY", c.delay, 1);
+        else
+            unsetenv("ESCDELAY");
         Opened o;
         unsetenv("ESCDELAY");
         o.pty.type(c.first);
