@@ -154,10 +154,16 @@ void install(int sig, void (*fn)(int), int flags, struct sigaction* old) {
 
 void on_stop(int);
 
+// SIGCONT: after our own stop the terminal is taken again; after a stop we
+// did not see (SIGSTOP) the shell may have put its own settings back, so raw
+// mode is set again. Either way the screen is redrawn.
 void on_cont(int) {
     int e = errno;
-    if (wanted && !taken && in_foreground()) {
-        take_terminal();
+    if (wanted && in_foreground()) {
+        if (!taken)
+            take_terminal();
+        else if (raw_on)
+            tcsetattr(tty_fd, TCSADRAIN, &raw_termios);
         terminal_continued = 1;
     }
     wake_reader();
