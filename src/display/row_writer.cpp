@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "display/message.hpp"
+#include "display/screen.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "input/editor.hpp"
@@ -123,8 +124,10 @@ void write_changed_rows(bool force) {
 // The terminal's content is unknown: clear the screen's area and have every
 // row written again.
 void full_redraw() {
-    const bool whole_terminal = term->row_origin == 0 && term->col_origin == 0 &&
-                                term->cols >= term->max_cols && term->last_row >= term->max_rows;
+    // A lone screen may clear the whole terminal; so may one that covers it.
+    const bool whole_terminal = (ed.current_screen && !ed.current_screen->next) ||
+                                (term->row_origin == 0 && term->col_origin == 0 &&
+                                 term->cols >= term->max_cols && term->last_row >= term->max_rows);
     for (int r = 0; r < term->last_row; ++r) {
         VideoRow& v = disp.vscreen[static_cast<size_t>(r)];
         VideoRow& p = disp.pscreen[static_cast<size_t>(r)];
@@ -146,8 +149,10 @@ void full_redraw() {
     disp.term_fore = disp.term_back = -1;
     select_colours(disp.default_fore, disp.default_back);
     select_reverse(false);
-    move_cursor(0, 0);
-    if (whole_terminal) term->erase_eop();
+    if (whole_terminal) {
+        term->move(0, 0);
+        term->erase_eop();
+    }
     disp.screen_garbage = false;
     disp.message_present = false;
     message_erase();
