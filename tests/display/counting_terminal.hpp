@@ -11,7 +11,9 @@ struct CountingTerminal : Terminal {
     explicit CountingTerminal(Terminal* t) : inner(t) { copy_fields(*inner, *this); }
     // Bytes an ECMA-48 terminal would receive, roughly: a cursor move is
     // about 8 bytes, an erase 3, a colour 5, a reverse switch 4.
-    long bytes() const { return chars + 8 * moves + 3 * erases + 5 * colour_changes + 4 * reverse_changes; }
+    long bytes() const {
+        return chars + 8 * moves + 3 * erases + 5 * colour_changes + 4 * reverse_changes;
+    }
     void reset() { chars = moves = erases = colour_changes = reverse_changes = flushes = 0; }
     void give_back() { copy_fields(*this, *inner); }
 

@@ -38,4 +38,6 @@ inline void put_point(int line, int offset = 0) {
     wp->flags |= UPD_MOVE;
 }
 
-inline void redisplay() { update_display(true); }
+inline void redisplay() {
+    update_display(true);
+}

@@ -49,8 +49,7 @@ TEST_P(ModeLineTest, Shows) {
 INSTANTIATE_TEST_SUITE_P(
     Display, ModeLineTest,
     ::testing::Values(
-        ModeCase{"changed_narrowed",
-                 [] { ed.current_buffer->flags |= BF_CHANGED | BF_NARROWED; },
+        ModeCase{"changed_narrowed", [] { ed.current_buffer->flags |= BF_CHANGED | BF_NARROWED; },
                  "=*<> Quorvex 4.04 () == main =="},
         ModeCase{"truncated", [] { ed.current_buffer->flags |= BF_TRUNCATED; }, "#=== Quorvex"},
         ModeCase{"file_and_modes",
@@ -74,11 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                      put_point(1, 90);
                  },
                  "==== Quorvex 4.04 [<12]() =="},
-        ModeCase{"clock_on_last_window",
-                 [] { settings.timeflag = true; },
+        ModeCase{"clock_on_last_window", [] { settings.timeflag = true; },
                  "==== Quorvex 4.04 [" + clock_text() + "] ()"},
-        ModeCase{"control_characters_visible",
-                 [] { ed.current_buffer->file_name = "a\x1b[2Jb"; },
+        ModeCase{"control_characters_visible", [] { ed.current_buffer->file_name = "a\x1b[2Jb"; },
                  "==== Quorvex 4.04 () == main == File: a^[[2Jb ="}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -116,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Display, RenderTest,
                                            RenderCase{"high_plain", "a\x81z", false, "a\x81z"},
                                            RenderCase{"high_shown", "a\x81z", true, "a^!^Az"},
                                            RenderCase{"high_tab", "\x89z", true, "^!^Iz"},
-                                           RenderCase{"long_line", digits(200), false, digits(79) + "$"}),
+                                           RenderCase{"long_line", digits(200), false,
+                                                      digits(79) + "$"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Display, WholeWindowScrollsSidewaysWithHscroll) {

@@ -21,7 +21,6 @@ std::vector<Band> bands() {
     return out;
 }
 
-
 struct SplitCase {
     const char* name;
     int point_line;
@@ -62,15 +61,16 @@ TEST_P(SplitTest, SplitsByThePointsRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, SplitTest,
-    ::testing::Values(SplitCase{"third_line_stays_on_top", 3, FALSE, 1, 1, {0, 10}, {11, 11}, 1},
-                      SplitCase{"fifteenth_line_goes_below", 15, FALSE, 1, 2, {11, 11}, {0, 10}, 12},
-                      SplitCase{"line_on_new_mode_line_shifts", 11, FALSE, 1, 1, {0, 10}, {11, 11}, 2},
-                      SplitCase{"argument_one_keeps_top", 15, TRUE, 1, 1, {0, 10}, {11, 11}, 10},
-                      SplitCase{"other_argument_goes_below", 3, TRUE, 2, 2, {11, 11}, {0, 10}, 1}),
+    ::testing::Values(
+        SplitCase{"third_line_stays_on_top", 3, FALSE, 1, 1, {0, 10}, {11, 11}, 1},
+        SplitCase{"fifteenth_line_goes_below", 15, FALSE, 1, 2, {11, 11}, {0, 10}, 12},
+        SplitCase{"line_on_new_mode_line_shifts", 11, FALSE, 1, 1, {0, 10}, {11, 11}, 2},
+        SplitCase{"argument_one_keeps_top", 15, TRUE, 1, 1, {0, 10}, {11, 11}, 10},
+        SplitCase{"other_argument_goes_below", 3, TRUE, 2, 2, {11, 11}, {0, 10}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Window, SmallWindowsSplitOrRefuse) {
-    Editor e(6, 40); // one 4-row window
+    Editor e(6, 40);                                 // one 4-row window
     ASSERT_EQ(split_current_window(FALSE, 1), TRUE); // 4 -> 1 + 2
     EXPECT_EQ(ed.current_window->rows, 1);
     EXPECT_EQ(split_current_window(FALSE, 1), FALSE);
@@ -96,14 +96,17 @@ TEST(Window, NextWindowNumbers) {
         int f, n;
         Window* expect;
         bool ok;
-    } cases[] = {{TRUE, -1, last, true},   {TRUE, 2, first->next, true}, {TRUE, 0, nullptr, false},
-                 {TRUE, 4, nullptr, false}, {TRUE, -4, nullptr, false},  {FALSE, 1, first->next, true}};
+    } cases[] = {{TRUE, -1, last, true},     {TRUE, 2, first->next, true},
+                 {TRUE, 0, nullptr, false},  {TRUE, 4, nullptr, false},
+                 {TRUE, -4, nullptr, false}, {FALSE, 1, first->next, true}};
     for (auto& c : cases) {
         make_window_current(first);
         last_message.clear();
         EXPECT_EQ(next_window(c.f, c.n), c.ok ? TRUE : FALSE) << c.n;
-        if (c.ok) EXPECT_EQ(ed.current_window, c.expect) << c.n;
-        else EXPECT_EQ(e.message(), "Window number out of range") << c.n;
+        if (c.ok)
+            EXPECT_EQ(ed.current_window, c.expect) << c.n;
+        else
+            EXPECT_EQ(e.message(), "Window number out of range") << c.n;
     }
     make_window_current(first);
     EXPECT_EQ(previous_window(FALSE, 1), TRUE);
@@ -146,7 +149,7 @@ TEST(Window, GrowAndShrinkMoveTheBoundary) {
     EXPECT_EQ(lower->top_row, 14);
     EXPECT_EQ(lower->rows, 8);
     EXPECT_EQ(lower->top_line, nth_line(ed.current_buffer, 4)); // its text stays on its rows
-    ASSERT_EQ(grow_window(TRUE, -3), TRUE); // shrink
+    ASSERT_EQ(grow_window(TRUE, -3), TRUE);                     // shrink
     EXPECT_EQ(ed.current_window->rows, 10);
     EXPECT_EQ(lower->top_line, nth_line(ed.current_buffer, 1));
     EXPECT_EQ(grow_window(TRUE, 11), FALSE);
@@ -196,8 +199,8 @@ TEST(Window, MoveWindowKeepsThePointInView) {
 }
 
 TEST(Window, ChangeScreenSizeDropsWindowsBelow) {
-    Editor e(25, 80); // one 23-row window
-    split_current_window(TRUE, 1);  // 11 @0, 11 @12
+    Editor e(25, 80);              // one 23-row window
+    split_current_window(TRUE, 1); // 11 @0, 11 @12
     next_window(FALSE, 1);
     split_current_window(TRUE, 2); // 11 @0, 5 @12, 5 @18 current
     shrink_window(TRUE, 2);        // 11 @0, 7 @12, 3 @20
@@ -282,7 +285,8 @@ TEST(Window, RedrawDisplayPutsThePointsLine) {
     struct {
         int f, n;
         int row;
-    } cases[] = {{TRUE, 1, 0}, {TRUE, -1, 21}, {FALSE, 1, 11}, {TRUE, 5, 4}, {TRUE, 99, 21}, {TRUE, -99, 0}};
+    } cases[] = {{TRUE, 1, 0}, {TRUE, -1, 21}, {FALSE, 1, 11},
+                 {TRUE, 5, 4}, {TRUE, 99, 21}, {TRUE, -99, 0}};
     for (auto& c : cases) {
         redraw_display(c.f, c.n);
         redisplay();
