@@ -70,15 +70,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Window, SmallWindowsSplitOrRefuse) {
-    Editor e(6, 40);                                 // one 4-row window
-    ASSERT_EQ(split_current_window(FALSE, 1), TRUE); // 4 -> 1 + 2
-    EXPECT_EQ(ed.current_window->rows, 1);
-    EXPECT_EQ(split_current_window(FALSE, 1), FALSE);
-    EXPECT_EQ(e.message(), "Cannot split a 1 line window");
-    next_window(FALSE, 1);
-    EXPECT_EQ(split_current_window(FALSE, 1), FALSE);
-    EXPECT_EQ(e.message(), "Cannot split a 2 line window");
-
+    {
+        Editor e(6, 40);                                 // one 4-row window
+        ASSERT_EQ(split_current_window(FALSE, 1), TRUE); // 4 -> 1 + 2
+        EXPECT_EQ(ed.current_window->rows, 1);
+        EXPECT_EQ(split_current_window(FALSE, 1), FALSE);
+        EXPECT_EQ(e.message(), "Cannot split a 1 line window");
+        next_window(FALSE, 1);
+        EXPECT_EQ(split_current_window(FALSE, 1), FALSE);
+        EXPECT_EQ(e.message(), "Cannot split a 2 line window");
+    }
     Editor three(5, 40); // one 3-row window
     ASSERT_EQ(split_current_window(FALSE, 1), TRUE);
     EXPECT_EQ(ed.window_list->rows, 1);
