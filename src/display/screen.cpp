@@ -123,6 +123,13 @@ void repaint_all_screens(Screen* sp) {
     update_display(true);
 }
 
+const std::string& current_screen_name() { return ed.current_screen->name; }
+
+int switch_screen_by_name(const std::string& name) {
+    Screen* sp = find_screen_by_name(name);
+    return sp ? switch_screen(sp, true) : FALSE;
+}
+
 void free_all_screens() {
     while (Screen* sp = ed.current_screen) {
         ed.current_screen = sp->next;

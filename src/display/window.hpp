@@ -46,6 +46,7 @@ int window_count_on_screen();
 // Window queries of the macro variables.
 int current_window_number();   // $curwind
 int point_row_in_window();     // $cwline: 1-based row of the point's line
+int set_point_row_in_window(int row); // writing $cwline: next-line by the difference
 int set_first_column(int col); // writing $fcol
 Window* saved_window();        // save-window's window, or null
 void set_saved_window(Window* wp);
