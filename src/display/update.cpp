@@ -250,6 +250,7 @@ void highlight_region(Window* wp) {
     Line* lp = wp->top_line;
     for (int i = 0; i < n; ++i) {
         VideoRow& row = disp.vscreen[static_cast<size_t>(wp->top_row + i)];
+        const int old_start = row.rev_start, old_end = row.rev_end;
         if (i < m[0].row || i > m[1].row) {
             row.rev_start = NO_REVERSE_START;
             row.rev_end = NO_REVERSE_END;
@@ -262,6 +263,8 @@ void highlight_region(Window* wp) {
             row.rev_start = start - shift;
             row.rev_end = end - shift;
         }
+        // A range that changed must reach the terminal in this update.
+        if (row.rev_start != old_start || row.rev_end != old_end) row.flags |= VF_CHANGED;
         if (lp != header) lp = lp->next;
     }
     wp->flags |= UPD_HARD;
