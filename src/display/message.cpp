@@ -85,7 +85,7 @@ void message_put_char(int c) {
     c &= 0xff;
     if (c == '\b') {
         if (!last_message.empty()) last_message.pop_back();
-    } else if (last_message.size() < NMESSAGE - 1) {
+    } else {
         last_message += static_cast<char>(c);
     }
     if (c < 0x20 || c == 0x7f) {

@@ -5,9 +5,11 @@
 
 struct Buffer;
 
-inline constexpr size_t NMESSAGE = 128; // last_message keeps 127 characters
+inline constexpr size_t NMESSAGE = 128; // the message field of the description
 
-extern std::string last_message; // $lastmesg
+// $lastmesg: the whole text of the last message, also what did not fit on
+// the screen.
+extern std::string last_message;
 // Told the text of every message written (batch mode's standard error).
 extern void (*message_listener)(const std::string& text);
 

@@ -123,7 +123,9 @@ void repaint_all_screens(Screen* sp) {
     update_display(true);
 }
 
-const std::string& current_screen_name() { return ed.current_screen->name; }
+const std::string& current_screen_name() {
+    return ed.current_screen->name;
+}
 
 int switch_screen_by_name(const std::string& name) {
     Screen* sp = find_screen_by_name(name);

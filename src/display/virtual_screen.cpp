@@ -1,6 +1,8 @@
 // The virtual screen writers: how a byte of text turns into cells of a row.
 // Columns left of the screen are counted but not stored; past the right edge
 // only the "$" continuation marker is stored.
+#include <algorithm>
+
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "input/editor.hpp"
@@ -20,12 +22,15 @@ void put_cell(int c) {
 } // namespace
 
 void ensure_screen_images() {
-    size_t rows =
-        static_cast<size_t>(term->max_rows < term->last_row ? term->last_row : term->max_rows) + 1;
-    size_t width = static_cast<size_t>(term->max_cols < term->cols ? term->cols : term->max_cols);
-    if (disp.vscreen.size() == rows && !disp.vscreen.empty() &&
-        disp.vscreen[0].text.size() == width)
-        return;
+    // The images only grow: windows laid out for a larger terminal must
+    // still find their rows until they are fitted to the new size.
+    size_t rows = static_cast<size_t>(std::max(term->max_rows, term->last_row)) + 1;
+    size_t width = static_cast<size_t>(std::max(term->max_cols, term->cols));
+    if (!disp.vscreen.empty()) {
+        rows = std::max(rows, disp.vscreen.size());
+        width = std::max(width, disp.vscreen[0].text.size());
+    }
+    if (disp.vscreen.size() == rows && disp.vscreen[0].text.size() == width) return;
     disp.vscreen.resize(rows);
     disp.pscreen.resize(rows,
                         VideoRow{PF_UNKNOWN, 7, 0, 7, 0, NO_REVERSE_START, NO_REVERSE_END, {}});

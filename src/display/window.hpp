@@ -44,11 +44,11 @@ void make_window_current(Window* wp);
 int window_number(Window* wp); // 1-based on the current screen
 int window_count_on_screen();
 // Window queries of the macro variables.
-int current_window_number();   // $curwind
-int point_row_in_window();     // $cwline: 1-based row of the point's line
+int current_window_number();          // $curwind
+int point_row_in_window();            // $cwline: 1-based row of the point's line
 int set_point_row_in_window(int row); // writing $cwline: next-line by the difference
-int set_first_column(int col); // writing $fcol
-Window* saved_window();        // save-window's window, or null
+int set_first_column(int col);        // writing $fcol
+Window* saved_window();               // save-window's window, or null
 void set_saved_window(Window* wp);
 int show_list_buffer(Buffer* bp);
 // Checks the tiling of the current screen (tests and debug builds).

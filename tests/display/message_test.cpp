@@ -45,6 +45,9 @@ TEST(Message, LongMessageIsCutOnScreenButKept) {
     message_write("%s", "0123456789abcdefghijklmnop");
     EXPECT_EQ(e.row(23), "0123456789abcdefghi"); // up to column cols - 2
     EXPECT_EQ(last_message, "0123456789abcdefghijklmnop");
+    std::string long_text(300, 'q');
+    message_write("%s!", long_text.c_str());
+    EXPECT_EQ(last_message, long_text + "!");
 }
 
 TEST(Message, ControlCharactersNeverReachTheTerminalRaw) {
