@@ -50,6 +50,10 @@ int display_open();  // opens the terminal and allocates the row images
 int display_close(); // erases the message line, cursor to the last row, closes
 int update_display(bool force);
 void mark_screen_garbage(); // the next update clears and redraws everything
+// The terminal changed size and term->max_rows / term->max_cols may have
+// grown: the row images must hold max_rows + 1 rows of max_cols cells before
+// the screen is refit to the new size.
+void display_resized();
 void mark_all_mode_lines(); // UPD_MODE on every window of the current screen
 
 // Text rows of a window as the display counts them (one more without mode
