@@ -33,7 +33,7 @@ Screen* create_screen(const std::string& name, Buffer* bp) {
     sp->saved_cols = term->cols;
     wp->buffer = bp;
     ++bp->window_count;
-    // The first update reframes the window around the point.
+    // The first update frames the window around the point.
     wp->top_line = bp->header_line;
     wp->dot_line = bp->dot_line ? bp->dot_line : bp->first_line();
     wp->dot_offset = bp->dot_line ? bp->dot_offset : 0;
@@ -41,7 +41,9 @@ Screen* create_screen(const std::string& name, Buffer* bp) {
     wp->rows = term->last_row - 1;
     wp->fore_color = disp.default_fore;
     wp->back_color = disp.default_back;
-    wp->flags = UPD_HARD | UPD_MODE;
+    // Forced, so that a point at the end of the buffer does not leave the
+    // window showing nothing but the end.
+    wp->flags = UPD_FORCE | UPD_HARD | UPD_MODE;
     if (!ed.current_screen) {
         ed.current_screen = sp;
     } else {

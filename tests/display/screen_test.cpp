@@ -36,6 +36,15 @@ TEST(Screen, FindScreenCreatesOrSwitches) {
     EXPECT_EQ(check_invariants(), "");
 }
 
+TEST(Screen, NewScreenWithThePointAtTheEndShowsText) {
+    Editor e;
+    fill_numbered(5);
+    ed.current_window->dot_line = ed.current_buffer->header_line;
+    e.keys("A-F TWO RET");
+    EXPECT_EQ(e.row(0), "line 1");
+    EXPECT_EQ(disp.cursor_row, 5);
+}
+
 TEST(Screen, CycleVisitsEveryScreen) {
     Editor e;
     create_screen("B", ed.current_buffer);
