@@ -155,7 +155,10 @@ void message_erase() {
     if (screen_can_erase_eol()) {
         term->erase_eol();
     } else {
-        for (int i = 0; i < term->cols - 1; ++i) term->put_char(' ');
+        // The terminal's last column is left alone (writing it may scroll);
+        // a screen that stops short of it blanks its whole width.
+        int width = term->col_origin + term->cols < term->max_cols ? term->cols : term->cols - 1;
+        for (int i = 0; i < width; ++i) term->put_char(' ');
         disp.term_col = 1000;
         move_cursor(term->last_row, 0);
     }
