@@ -107,17 +107,21 @@ int set_first_column(int col) {
 }
 
 int show_list_buffer(Buffer* bp) {
-    if (bp->window_count == 0) {
+    // A window on another screen does not show the list to the user: only
+    // the current screen's windows count.
+    bool shown_here = false;
+    for (Window* wp = ed.window_list; wp; wp = wp->next) shown_here |= wp->buffer == bp;
+    if (!shown_here) {
         if (settings.popflag) return pop_up_buffer(bp);
         if (!ed.window_list->next && split_current_window(FALSE, 1) != TRUE) return FALSE;
         Window* wp = ed.window_list;
         while (wp == ed.current_window) wp = wp->next;
         detach_window(wp);
         wp->buffer = bp;
-        bp->window_count = 1;
+        ++bp->window_count;
     }
-    for (Window* wp = ed.window_list; wp; wp = wp->next) {
-        if (wp->buffer != bp) continue;
+    for_each_window([bp](Window* wp) {
+        if (wp->buffer != bp) return;
         wp->top_line = wp->dot_line = bp->first_line();
         wp->dot_offset = 0;
         for (int i = 0; i < NMARKS; ++i) {
@@ -125,7 +129,7 @@ int show_list_buffer(Buffer* bp) {
             wp->mark_offset[i] = 0;
         }
         wp->flags |= UPD_HARD | UPD_MODE;
-    }
+    });
     bp->modes |= MD_VIEW;
     mark_all_mode_lines();
     return TRUE;

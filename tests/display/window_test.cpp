@@ -276,6 +276,10 @@ TEST(Window, ListBufferInAWindowWithoutPopUps) {
     redisplay();
     EXPECT_EQ(e.row(shown->top_row), "Screen         Buffers");
     EXPECT_EQ(e.row(shown->top_row + 2), "MAIN           main");
+    // Listing again reuses the window that shows the list.
+    ASSERT_EQ(list_screens(FALSE, 1), TRUE);
+    EXPECT_EQ(window_count_on_screen(), 2);
+    EXPECT_EQ(list->window_count, 1);
     EXPECT_EQ(check_invariants(), "");
 }
 
