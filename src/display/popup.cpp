@@ -46,8 +46,10 @@ bool wait_for_space() {
 } // namespace
 
 int pop_up_buffer(Buffer* bp) {
+    // The closing rule stays in the buffer without marking it changed.
+    const int changed = bp->flags & BF_CHANGED;
     buffer_append_line(bp, std::string(42, '-'));
-    bp->flags &= ~BF_CHANGED;
+    bp->flags = (bp->flags & ~BF_CHANGED) | changed;
     mouse_moves_enabled = false;
     ensure_screen_images();
     const int page = settings.modeflag ? term->last_row - 1 : term->last_row;
