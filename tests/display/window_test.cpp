@@ -2,6 +2,7 @@
 // and the refusals.
 #include <gtest/gtest.h>
 
+#include "core/alloc.hpp"
 #include "core/invariants.hpp"
 #include "display/display_helpers.hpp"
 #include "display/message.hpp"
@@ -84,6 +85,18 @@ TEST(Window, SmallWindowsSplitOrRefuse) {
     ASSERT_EQ(split_current_window(FALSE, 1), TRUE);
     EXPECT_EQ(ed.window_list->rows, 1);
     EXPECT_EQ(ed.window_list->next->rows, 1);
+    EXPECT_EQ(check_invariants(), "");
+}
+
+TEST(Window, SplitWithoutMemoryChangesNothing) {
+    Editor e;
+    settings.discmd = false; // the out-of-memory report shows all the same
+    fail_next_allocations(1000);
+    EXPECT_EQ(split_current_window(FALSE, 1), FALSE);
+    fail_next_allocations(0);
+    EXPECT_EQ(e.message(), "%Out of memory");
+    EXPECT_EQ(window_count_on_screen(), 1);
+    EXPECT_EQ(ed.current_window->rows, 22);
     EXPECT_EQ(check_invariants(), "");
 }
 
