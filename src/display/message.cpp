@@ -114,6 +114,8 @@ void message_put_int(long value, int radix) {
     write_digits(magnitude, radix);
 }
 
+void message_put_long(long value, int radix) { message_put_int(value, radix); }
+
 void message_put_fixed(long hundredths) {
     if (hundredths < 0) {
         message_put_char('-');

@@ -23,5 +23,6 @@ void message_erase_forced();
 void message_put_char(int c);
 void message_put_string(const std::string& text);
 void message_put_int(long value, int radix);
+void message_put_long(long value, int radix);
 void message_put_fixed(long hundredths);
 int pop_up_buffer(Buffer* bp);
