@@ -82,7 +82,7 @@ void write_row(int r) {
     }
     // Blanks at the end of the range go to erase_eol when what follows the
     // range is blank too (and there are more than three of them), but never
-    // through a reversed stretch that stops before the edge.
+    // through a reversed stretch.
     int erase_from = end;
     bool blank_tail = !unknown;
     for (int c = end; blank_tail && c < cols; ++c)
@@ -90,7 +90,9 @@ void write_row(int r) {
     if (blank_tail && screen_can_erase_eol()) {
         int k = end;
         while (k > start && v.text[static_cast<size_t>(k - 1)] == ' ') --k;
-        if (in_reverse(v, k) && v.rev_end < cols) k = std::max(k, v.rev_end);
+        // Terminals differ in whether an erase honours reverse video, so a
+        // reversed stretch is always written out.
+        if (in_reverse(v, k)) k = std::max(k, v.rev_end);
         if (end - k > 3) erase_from = k;
     }
     move_cursor(r, start);
