@@ -7,6 +7,9 @@ struct Buffer;
 std::string buffer_name_from_file(const std::string& file_name);
 std::string make_buffer_name_unique(std::string name);
 int read_into_buffer(const std::string& file_name, bool lock);
+// Shows the buffer holding the file, reading it into a new buffer named
+// after it when there is none (find-file, view-file, help, tags).
+int find_file_buffer(const std::string& file_name, bool lock);
 int save_current_buffer();
 int unlock_all();
 bool file_exists(const std::string& file_name);
