@@ -321,16 +321,21 @@ int line_delete(long n, int to_kill) {
 
 int line_join() {
     if (in_view_mode()) return view_refusal();
-    record_undo(UNDO_DELC, 1, '\r');
     Buffer* bp = ed.current_buffer;
     Line* l1 = cw()->dot_line;
     if (l1 == bp->header_line) return TRUE;
     Line* l2 = l1->next;
+    // Only a join that changes the text is logged: replaying a DELC puts a
+    // line break back.
     if (l2 == bp->header_line) {
-        if (l1->used == 0) line_free(l1);
+        if (l1->used == 0) {
+            record_undo(UNDO_DELC, 1, '\r');
+            line_free(l1);
+        }
         return TRUE;
     }
     if (line_too_long(int64_t{l1->used} + l2->used)) return FALSE;
+    record_undo(UNDO_DELC, 1, '\r');
     int32_t old_used = l1->used;
     Line* joined = l1;
     if (l2->used <= l1->size - l1->used) {

@@ -22,17 +22,27 @@ struct UndoEntry {
     int32_t line_number;
     int32_t offset;
     int32_t count;
-    int data;      // the character for DELC, INSC and REPC
-    char* text;    // DSTR: count bytes followed by NUL, owned by the entry
+    int data;   // the character for DELC, INSC and REPC
+    char* text; // DSTR: count bytes followed by NUL, owned by the entry
+    // INSC and ISTR made on the end-of-buffer position created the line
+    // they went on: undoing them removes that line again.
+    bool at_end;
 };
 
 extern bool undoing; // suppresses recording while replaying or inserting strings
+
+// The line number undo entries use: counted from the buffer's true first
+// line, lines hidden above a narrowed region included, so that an entry
+// lands on the same text whether the buffer is narrowed or not.
+int32_t undo_line_number(Buffer* bp, const struct Line* lp);
 
 void record_undo(int type, int32_t count, int data);
 void record_undo_string(std::string_view deleted); // DSTR
 int undo_step();
 void clear_undo(Buffer* bp);
 void clear_all_undo();
+// Writing $undoflag: a change of value empties every buffer's log.
+void set_undo_flag(bool on);
 // Drops the oldest entry of bp; used by the reclaiming allocator.
 bool drop_oldest_undo(Buffer* bp);
 
