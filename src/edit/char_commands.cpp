@@ -101,8 +101,15 @@ int delete_previous_character(int f, int n) {
     if (in_view_mode()) return view_refusal();
     if (f) kill_rule();
     record_undo(UNDO_CPOS, 0, 0);
+    Window* wp = cw();
+    Line* line = wp->dot_line;
+    int32_t offset = wp->dot_offset;
     if (backward_character(f, n) != TRUE) return FALSE;
-    return line_delete(n, f ? TRUE : FALSE);
+    // Deleted backward, so that killed characters go in front of the kill
+    // run: killing c, b, a one by one yanks back as "abc".
+    wp->dot_line = line;
+    wp->dot_offset = offset;
+    return line_delete(-static_cast<long>(n), f ? TRUE : FALSE);
 }
 
 namespace {

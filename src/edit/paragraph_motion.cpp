@@ -46,7 +46,9 @@ int previous_paragraph(int f, int n) {
     Window* wp = ed.current_window;
     Line* first = wp->buffer->first_line();
     while (n-- > 0) {
-        backward_to_word();
+        // Step off the point first: on the first word of a paragraph the
+        // command goes on to the previous paragraph instead of staying.
+        if (backward_character(FALSE, 1) == TRUE) backward_to_word();
         wp->dot_offset = 0;
         while (wp->dot_line != first) {
             if (starts_paragraph(wp->dot_line) ||
