@@ -41,6 +41,8 @@ UndoEntry* push_entry(int type, int32_t count, size_t text_bytes) {
     up->line_number = undo_line_number(bp, wp->dot_line);
     up->offset = wp->dot_offset;
     up->at_end = wp->dot_line == bp->header_line;
+    up->last_line = up->last_offset = up->last_count = 0;
+    up->last_data = 0;
     up->next = bp->undo_list;
     bp->undo_list = up;
     ++bp->undo_count;
@@ -62,16 +64,46 @@ int32_t undo_line_number(Buffer* bp, const Line* lp) {
     return bp->hidden_top_count + line_number_of(bp, lp);
 }
 
+namespace {
+
+// An insertion at the point continues the run of the INSC entry up when
+// the point stands where the run's last insertion ended: after its
+// characters, or at the start of the next line after a line break.
+bool continues_run(const UndoEntry* up, int32_t line, int32_t offset) {
+    if (line == up->last_line && offset == up->last_offset + up->last_count) return true;
+    return up->last_data == '\r' && up->last_count == 1 && line == up->last_line + 1 && offset == 0;
+}
+
+void note_insertion(UndoEntry* up, int32_t line, int32_t offset, int32_t count, int data) {
+    up->last_line = line;
+    up->last_offset = offset;
+    up->last_count = count;
+    up->last_data = data;
+}
+
+} // namespace
+
 void record_undo(int type, int32_t count, int data) {
     if (!recording()) return;
     Buffer* bp = ed.current_buffer;
     UndoEntry* top = bp->undo_list;
-    if (top && top->type == type) {
-        if (type == UNDO_CMND) return;
-        if (type == UNDO_INSC) {
+    if (top && top->type == type && type == UNDO_CMND) return;
+    if (type == UNDO_INSC) {
+        // Typed runs merge into one entry; an insertion elsewhere (as
+        // indent-region makes on each line) must not, or undoing the run
+        // would delete the wrong characters.
+        int32_t line = undo_line_number(bp, ed.current_window->dot_line);
+        int32_t offset = ed.current_window->dot_offset;
+        if (top && top->type == UNDO_INSC && continues_run(top, line, offset)) {
             top->count += count;
+            note_insertion(top, line, offset, count, data);
             return;
         }
+        if (UndoEntry* up = push_entry(type, count, 0)) {
+            up->data = data;
+            note_insertion(up, line, offset, count, data);
+        }
+        return;
     }
     if (UndoEntry* up = push_entry(type, count, 0)) up->data = data;
 }

@@ -27,6 +27,12 @@ struct UndoEntry {
     // INSC and ISTR made on the end-of-buffer position created the line
     // they went on: undoing them removes that line again.
     bool at_end;
+    // INSC: where the newest insertion merged into this entry went, so that
+    // only an insertion continuing the run merges into it.
+    int32_t last_line;
+    int32_t last_offset;
+    int32_t last_count;
+    int last_data;
 };
 
 extern bool undoing; // suppresses recording while replaying or inserting strings

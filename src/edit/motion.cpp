@@ -91,7 +91,9 @@ int32_t line_number_of(Buffer* bp, const Line* target) {
         for (int32_t d = 1; d <= 4096; ++d) {
             if (fwd != header) {
                 fwd = fwd->next;
-                if (fwd == target) return remember_line(bp, target, bp->line_cache_number + d);
+                if (fwd == target)
+                    return fwd == header ? bp->line_cache_number + d
+                                         : remember_line(bp, target, bp->line_cache_number + d);
             }
             if (back->prev != header) {
                 back = back->prev;
@@ -101,6 +103,9 @@ int32_t line_number_of(Buffer* bp, const Line* target) {
     }
     int32_t n = 1;
     for (const Line* lp = header->next; lp != target && lp != header; lp = lp->next) ++n;
+    // The header is never remembered: lines added at the end of the buffer
+    // come before it without the line primitives renumbering it.
+    if (target == header) return n;
     return remember_line(bp, target, n);
 }
 
