@@ -45,9 +45,7 @@ StateReset reset_alloc([] {
 });
 } // namespace
 
-void fail_next_allocations(int count) {
-    fail_count = count;
-}
+void fail_next_allocations(int count) { fail_count = count; }
 void fail_every_allocation(int every) {
     fail_period = every;
     request_number = 0;

@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "core/undo.hpp"
-#include "display/message.hpp"
 #include "display/window.hpp"
 #include "files/files.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "input/prompt.hpp"
+#include "display/message.hpp"
 
 namespace {
 
@@ -187,8 +187,7 @@ int kill_buffer(Buffer* bp) {
     clear_undo(bp);
     int status = clear_buffer(bp);
     if (status != TRUE) return status;
-    if (ed.buffer_list == bp)
-        ed.buffer_list = bp->next;
+    if (ed.buffer_list == bp) ed.buffer_list = bp->next;
     else
         for (Buffer* at = ed.buffer_list; at; at = at->next)
             if (at->next == bp) {
