@@ -189,7 +189,7 @@ int line_insert(int n, int c) {
 
 int line_newline() {
     if (in_view_mode()) return view_refusal();
-    record_undo(UNDO_INSC, 1, '\r');
+    record_undo_line_break();
     line_changed(UPD_HARD);
     Window* wp = cw();
     Buffer* bp = ed.current_buffer;
@@ -385,7 +385,7 @@ int line_join() {
 int line_insert_string(std::string_view text) {
     if (text.empty()) return TRUE;
     if (in_view_mode()) return view_refusal();
-    record_undo(UNDO_ISTR, static_cast<int32_t>(text.size()), 0);
+    record_undo_insert_string(text);
     bool was_undoing = undoing;
     undoing = true;
     int status = TRUE;

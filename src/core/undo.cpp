@@ -40,9 +40,9 @@ UndoEntry* push_entry(int type, int32_t count, size_t text_bytes) {
     up->data = 0;
     up->line_number = undo_line_number(bp, wp->dot_line);
     up->offset = wp->dot_offset;
-    up->at_end = wp->dot_line == bp->header_line;
+    up->adds_line = false;
     up->last_line = up->last_offset = up->last_count = 0;
-    up->last_data = 0;
+    up->last_break = false;
     up->next = bp->undo_list;
     bp->undo_list = up;
     ++bp->undo_count;
@@ -70,15 +70,45 @@ namespace {
 // the point stands where the run's last insertion ended: after its
 // characters, or at the start of the next line after a line break.
 bool continues_run(const UndoEntry* up, int32_t line, int32_t offset) {
-    if (line == up->last_line && offset == up->last_offset + up->last_count) return true;
-    return up->last_data == '\r' && up->last_count == 1 && line == up->last_line + 1 && offset == 0;
+    if (up->last_break) return line == up->last_line + 1 && offset == 0;
+    return line == up->last_line && offset == up->last_offset + up->last_count;
 }
 
-void note_insertion(UndoEntry* up, int32_t line, int32_t offset, int32_t count, int data) {
+void note_insertion(UndoEntry* up, int32_t line, int32_t offset, int32_t count, bool line_break) {
     up->last_line = line;
     up->last_offset = offset;
     up->last_count = count;
-    up->last_data = data;
+    up->last_break = line_break;
+}
+
+} // namespace
+
+namespace {
+
+bool point_at_end() {
+    return ed.current_window->dot_line == ed.current_buffer->header_line;
+}
+
+void record_insertion(int32_t count, int data, bool line_break) {
+    Buffer* bp = ed.current_buffer;
+    UndoEntry* top = bp->undo_list;
+    // Typed runs merge into one entry; an insertion elsewhere (as
+    // indent-region makes on each line) must not, or undoing the run would
+    // delete the wrong characters.
+    int32_t line = undo_line_number(bp, ed.current_window->dot_line);
+    int32_t offset = ed.current_window->dot_offset;
+    bool adds_line = !line_break && point_at_end();
+    if (top && top->type == UNDO_INSC && continues_run(top, line, offset)) {
+        top->count += count;
+        top->adds_line = top->adds_line || adds_line;
+        note_insertion(top, line, offset, line_break ? 0 : count, line_break);
+        return;
+    }
+    if (UndoEntry* up = push_entry(UNDO_INSC, count, 0)) {
+        up->data = data;
+        up->adds_line = adds_line;
+        note_insertion(up, line, offset, line_break ? 0 : count, line_break);
+    }
 }
 
 } // namespace
@@ -89,23 +119,23 @@ void record_undo(int type, int32_t count, int data) {
     UndoEntry* top = bp->undo_list;
     if (top && top->type == type && type == UNDO_CMND) return;
     if (type == UNDO_INSC) {
-        // Typed runs merge into one entry; an insertion elsewhere (as
-        // indent-region makes on each line) must not, or undoing the run
-        // would delete the wrong characters.
-        int32_t line = undo_line_number(bp, ed.current_window->dot_line);
-        int32_t offset = ed.current_window->dot_offset;
-        if (top && top->type == UNDO_INSC && continues_run(top, line, offset)) {
-            top->count += count;
-            note_insertion(top, line, offset, count, data);
-            return;
-        }
-        if (UndoEntry* up = push_entry(type, count, 0)) {
-            up->data = data;
-            note_insertion(up, line, offset, count, data);
-        }
+        record_insertion(count, data, false);
         return;
     }
     if (UndoEntry* up = push_entry(type, count, 0)) up->data = data;
+}
+
+void record_undo_line_break() {
+    if (recording()) record_insertion(1, '\r', true);
+}
+
+void record_undo_insert_string(std::string_view text) {
+    if (!recording()) return;
+    UndoEntry* up = push_entry(UNDO_ISTR, static_cast<int32_t>(text.size()), 0);
+    if (!up) return;
+    // Line breaks leave the point on the end-of-buffer position; the
+    // first other character there starts a new line.
+    up->adds_line = point_at_end() && text.find_first_not_of('\r') != std::string_view::npos;
 }
 
 void record_undo_string(std::string_view deleted) {
@@ -144,11 +174,37 @@ Line* entry_line(Buffer* bp, const UndoEntry* up) {
         lp = lp->prev;
         --at;
     }
-    if (lp == header && narrowed && bp->hidden_bottom) {
-        // The end of the visible part is the start of the hidden bottom.
-        if (at < visible || up->offset != 0) return nullptr;
-    }
+    // The end of the visible part is really the start of the hidden bottom:
+    // text put there would land on a line of its own.
+    if (lp == header && narrowed && bp->hidden_bottom) return nullptr;
     return lp;
+}
+
+// Whether the characters a replay deletes from (lp, offset) all lie in the
+// visible part of a narrowed buffer.
+bool deletion_visible(Buffer* bp, Line* lp, int32_t offset, long count) {
+    if (!(bp->flags & BF_NARROWED) || !bp->hidden_bottom) return true;
+    long left = count - (lp->used - offset);
+    while (left > 0) {
+        lp = lp->next;
+        if (lp == bp->header_line) return false;
+        left -= lp->used + 1;
+    }
+    return true;
+}
+
+// (The extra line end of an insertion that added a line is left out: on
+// the last visible line it goes with that line, which is right both ways.)
+long deleted_by_replay(const UndoEntry* up) {
+    switch (up->type) {
+    case UNDO_INSC:
+    case UNDO_ISTR:
+        return up->count;
+    case UNDO_REPC:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 // Inserts deleted text back: a byte 13 inside a line is data, not a break.
@@ -181,8 +237,8 @@ int replay(const UndoEntry* up) {
     case UNDO_INSC:
     case UNDO_ISTR: {
         int status = line_delete(up->count, FALSE);
-        // The insertion made the line it went on; take it away again.
-        if (status == TRUE && up->at_end && wp->dot_line != wp->buffer->header_line &&
+        // The line the insertion made on the end-of-buffer position.
+        if (status == TRUE && up->adds_line && wp->dot_line != wp->buffer->header_line &&
             wp->dot_line->used == 0)
             status = line_delete(1, FALSE);
         return status;
@@ -209,6 +265,8 @@ int undo_step() {
     if (!up) return FALSE;
     Line* lp = entry_line(bp, up);
     bool moves_only = up->type == UNDO_CMND || up->type == UNDO_CPOS;
+    if (lp && !deletion_visible(bp, lp, std::min(up->offset, lp->used), deleted_by_replay(up)))
+        lp = nullptr;
     if (!lp && !moves_only) {
         // Replaying here would change the wrong text; the entry stays.
         message_write("%%Can not undo in text hidden by narrowing");

@@ -24,15 +24,16 @@ struct UndoEntry {
     int32_t count;
     int data;   // the character for DELC, INSC and REPC
     char* text; // DSTR: count bytes followed by NUL, owned by the entry
-    // INSC and ISTR made on the end-of-buffer position created the line
-    // they went on: undoing them removes that line again.
-    bool at_end;
+    // INSC and ISTR: a character was inserted on the end-of-buffer
+    // position, which makes a new line, so the text grew by one line end
+    // more than `count`; undoing takes that line end away too.
+    bool adds_line;
     // INSC: where the newest insertion merged into this entry went, so that
     // only an insertion continuing the run merges into it.
     int32_t last_line;
     int32_t last_offset;
     int32_t last_count;
-    int last_data;
+    bool last_break;
 };
 
 extern bool undoing; // suppresses recording while replaying or inserting strings
@@ -44,6 +45,10 @@ int32_t undo_line_number(Buffer* bp, const struct Line* lp);
 
 void record_undo(int type, int32_t count, int data);
 void record_undo_string(std::string_view deleted); // DSTR
+// The INSC of a line break and the ISTR of an inserted string, which need
+// to know what goes in when it goes on the end-of-buffer position.
+void record_undo_line_break();
+void record_undo_insert_string(std::string_view text);
 int undo_step();
 void clear_undo(Buffer* bp);
 void clear_all_undo();
