@@ -13,15 +13,17 @@ struct CaseTables {
     std::array<bool, 256> word{};
     bool word_table_in_force = false;
 };
-CaseTables tables;
-
-void fill_defaults() {
-    tables = CaseTables{};
+CaseTables default_tables() {
+    CaseTables t;
     for (int c = 'a'; c <= 'z'; ++c) {
-        tables.upper[c] = static_cast<unsigned char>(c & ~0x20);
-        tables.lower[c & ~0x20] = static_cast<unsigned char>(c);
+        t.upper[static_cast<size_t>(c)] = static_cast<unsigned char>(c & ~0x20);
+        t.lower[static_cast<size_t>(c & ~0x20)] = static_cast<unsigned char>(c);
     }
+    return t;
 }
+CaseTables tables = default_tables();
+
+void fill_defaults() { tables = default_tables(); }
 StateReset reset_tables(fill_defaults);
 } // namespace
 
