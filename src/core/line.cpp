@@ -263,11 +263,13 @@ int delete_forward(long n, int to_kill) {
             continue;
         }
         line_changed(UPD_EDIT);
-        record_undo_string(std::string_view(lp->text() + off, static_cast<size_t>(k)));
         if (to_kill)
             for (int32_t i = 0; i < k; ++i)
                 if (!kill_insert(KILL_FORWARD, static_cast<unsigned char>(lp->text()[off + i])))
                     return FALSE;
+        // Logged once the bytes will really go: a kill that ran out of
+        // memory keeps them, and undo must not put them in a second time.
+        record_undo_string(std::string_view(lp->text() + off, static_cast<size_t>(k)));
         std::memmove(lp->text() + off, lp->text() + off + k, static_cast<size_t>(lp->used - off - k));
         lp->used -= k;
         fix_after_removal(lp, off, k);
@@ -298,13 +300,13 @@ int delete_backward(long n, int to_kill) {
         }
         line_changed(UPD_EDIT);
         int32_t s = off - k;
-        wp->dot_offset = s; // the entry's position is the start of the bytes
-        record_undo_string(std::string_view(lp->text() + s, static_cast<size_t>(k)));
-        wp->dot_offset = off;
         if (to_kill)
             for (int32_t i = k - 1; i >= 0; --i)
                 if (!kill_insert(KILL_BACKWARD, static_cast<unsigned char>(lp->text()[s + i])))
                     return FALSE;
+        wp->dot_offset = s; // the entry's position is the start of the bytes
+        record_undo_string(std::string_view(lp->text() + s, static_cast<size_t>(k)));
+        wp->dot_offset = off;
         std::memmove(lp->text() + s, lp->text() + off, static_cast<size_t>(lp->used - off));
         lp->used -= k;
         fix_after_removal(lp, s, k);

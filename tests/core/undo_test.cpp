@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/alloc.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
 #include "edit/edit_support.hpp"
@@ -146,6 +147,30 @@ TEST(Undo, UndoFlagChangeEmptiesEveryLog) {
     set_undo_flag(false);
     set_undo_flag(true);
     EXPECT_EQ(ed.current_buffer->undo_count, 0);
+}
+
+TEST(Undo, AReplayRefusedInViewModeIsStillRemoved) {
+    Editor e;
+    e.type("ab");
+    ed.current_buffer->modes |= MD_VIEW;
+    EXPECT_EQ(undo_step(), FALSE);
+    EXPECT_EQ(e.message(), "[Key illegal in VIEW mode]");
+    EXPECT_EQ(ed.current_buffer->undo_list, nullptr);
+    EXPECT_EQ(e.text(), "ab");
+}
+
+TEST(Undo, AKillThatRanOutOfMemoryLeavesNothingToPutBack) {
+    Editor e;
+    fill(std::string(250, 'k') + "\nxyz", 1, 0);
+    e.keys("^K"); // fills one chunk: the next byte killed needs a new one
+    point_at(2, 0);
+    ed.last_command_flags = CF_KILL;
+    fail_next_allocations(1);
+    EXPECT_EQ(kill_to_end_of_line(FALSE, 1), FALSE);
+    EXPECT_EQ(e.message(), "%Out of memory");
+    EXPECT_EQ(e.text(), "\nxyz");
+    e.keys("^_");
+    EXPECT_EQ(e.text(), std::string(250, 'k') + "\nxyz");
 }
 
 TEST(Undo, DeleteUndosEmptiesTheLog) {
