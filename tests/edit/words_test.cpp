@@ -229,6 +229,22 @@ TEST(Words, TypingInWrapModeBreaksAtTheFillColumn) {
     EXPECT_EQ(ed.current_window->first_col, 0);
 }
 
+// What the user sees: a paragraph typed past column 72 wraps on screen.
+TEST(Words, TypedParagraphWrapsOnScreen) {
+    Editor e;
+    ed.current_buffer->modes |= MD_WRAP;
+    std::string text = "Typing a long paragraph in wrap mode moves each word that passes the fill column "
+                       "down to a line of its own, so that no line of the paragraph ends up longer than "
+                       "seventy-two columns.";
+    e.type(text);
+    e.keys("^F"); // one more pass of the loop draws the screen
+    std::vector<std::string> rows{e.row(0), e.row(1), e.row(2)};
+    // " fill" would end in column 73, " ends" in 76.
+    EXPECT_EQ(rows[0], "Typing a long paragraph in wrap mode moves each word that passes the");
+    EXPECT_EQ(rows[1], "fill column down to a line of its own, so that no line of the paragraph");
+    EXPECT_EQ(rows[2], "ends up longer than seventy-two columns.");
+}
+
 TEST(Words, CountWordsOverTheRegion) {
     Editor e;
     if (regions_missing()) GTEST_SKIP() << "regions are built on another branch";
