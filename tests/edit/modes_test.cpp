@@ -109,6 +109,17 @@ TEST(Modes, BufferModeChangeMarksModeLinesAndColourMarksTheWindow) {
     EXPECT_TRUE(ed.current_window->flags & UPD_COLOR);
 }
 
+TEST(Modes, SpellShowsInTheBufferListAndNothingElseChanges) {
+    Editor e;
+    set_text("some text", 1, 4);
+    EXPECT_EQ(answer(e, add_mode, "spell"), TRUE);
+    EXPECT_EQ(ed.current_buffer->modes, static_cast<uint32_t>(MD_SPELL));
+    EXPECT_EQ(e.text(), "some text");
+    ASSERT_EQ(fill_buffer_list(false), TRUE);
+    EXPECT_NE(e.text_of("[Buffers]").find("..S........"), std::string::npos)
+        << e.text_of("[Buffers]");
+}
+
 TEST(Modes, NameTables) {
     EXPECT_EQ(color_index("BLACK"), 0);
     EXPECT_EQ(color_index("GREY"), 7);
