@@ -92,6 +92,69 @@ void reset_sideways_scroll() {
     wp->flags |= UPD_MOVE | UPD_HARD | UPD_MODE;
 }
 
+// The lines [first, end) of the paragraph around the point and the sum of
+// their lengths + 1; total 0 when there is none.
+struct Paragraph {
+    Line* first = nullptr;
+    Line* end = nullptr;
+    long total = 0;
+};
+
+Paragraph find_paragraph() {
+    Window* wp = cw();
+    Line* header = ed.current_buffer->header_line;
+    Paragraph p;
+    next_paragraph(FALSE, 1);
+    p.end = wp->dot_line == header ? header : wp->dot_line->next;
+    previous_paragraph(FALSE, 1);
+    p.first = wp->dot_line;
+    Line* lp = p.first;
+    for (; lp != p.end && lp != header; lp = lp->next) p.total += lp->used + 1;
+    if (lp != p.end) p.total = 0;
+    return p;
+}
+
+// Where the point goes back to once the paragraph is refilled.
+struct PointPlace {
+    Place place = Place::before;
+    long back = 0;  // inside: characters from the point to the paragraph's end
+    long ahead = 0; // after: characters from the start of `end` to the point
+};
+
+// Copies the paragraph's lines into block, each followed by one space.
+PointPlace copy_paragraph(const Paragraph& p, char* block, Line* point_line, int32_t point_offset) {
+    PointPlace where;
+    long pos = 0;
+    for (Line* lp = p.first; lp != p.end; lp = lp->next) {
+        std::memcpy(block + pos, lp->text(), static_cast<size_t>(lp->used));
+        pos += lp->used;
+        block[pos++] = ' ';
+        if (lp == point_line) {
+            where.place = Place::inside;
+            where.back = lp->used - point_offset + 1;
+        } else if (where.place == Place::inside) {
+            where.back += lp->used + 1;
+        }
+    }
+    if (where.place != Place::inside)
+        where.place = locate_outside(p.first, p.end, point_line, point_offset, where.ahead);
+    return where;
+}
+
+// Replaces the paragraph by text. At the end of the buffer the last line
+// keeps its (empty) place, so that filling adds no line; elsewhere the
+// paragraph's last line end goes and is put back after the text.
+int replace_paragraph(const Paragraph& p, std::string_view text) {
+    Window* wp = cw();
+    bool at_end = p.end == ed.current_buffer->header_line;
+    wp->dot_line = p.first;
+    wp->dot_offset = 0;
+    int status = line_delete(at_end ? p.total - 1 : p.total, FALSE);
+    if (status == TRUE) status = line_insert_string(text);
+    if (status == TRUE && !at_end) status = line_newline();
+    return status;
+}
+
 } // namespace
 
 int fill_paragraph(int, int) {
@@ -110,64 +173,36 @@ int fill_paragraph(int, int) {
         wp->flags |= UPD_MOVE;
     };
 
-    next_paragraph(FALSE, 1);
-    Line* end = wp->dot_line == header ? header : wp->dot_line->next;
-    previous_paragraph(FALSE, 1);
-    Line* first = wp->dot_line;
-
-    long total = 0;
-    Line* lp = first;
-    for (; lp != end && lp != header; lp = lp->next) total += lp->used + 1;
-    if (lp != end || total == 0) {
+    Paragraph p = find_paragraph();
+    if (p.total == 0) {
         put_point_back();
         return TRUE;
     }
-
     std::unique_ptr<char, FreeBlock> block(
-        static_cast<char*>(alloc_or_reclaim(static_cast<size_t>(total) + 10)));
+        static_cast<char*>(alloc_or_reclaim(static_cast<size_t>(p.total) + 10)));
     if (!block) {
         put_point_back();
         message_abort("%%Out of memory");
         return FALSE;
     }
-    Place place = Place::before;
-    long back = 0, ahead = 0, pos = 0;
-    for (lp = first; lp != end; lp = lp->next) {
-        std::memcpy(block.get() + pos, lp->text(), static_cast<size_t>(lp->used));
-        pos += lp->used;
-        block.get()[pos++] = ' ';
-        if (lp == point_line) {
-            place = Place::inside;
-            back = lp->used - point_offset + 1;
-        } else if (place == Place::inside) {
-            back += lp->used + 1;
-        }
-    }
-    if (place != Place::inside) place = locate_outside(first, end, point_line, point_offset, ahead);
-    long text_size = total - 1; // the last separating space is dropped
+    PointPlace where = copy_paragraph(p, block.get(), point_line, point_offset);
+    long text_size = p.total - 1; // the last separating space is dropped
     break_text(block.get(), text_size, settings.fillcol);
 
-    // At the end of the buffer the last line keeps its (empty) place, so
-    // that filling adds no line; elsewhere the paragraph's last line end goes
-    // and is put back after the refilled text.
-    bool at_end = end == header;
-    wp->dot_line = first;
-    wp->dot_offset = 0;
-    int status = line_delete(at_end ? total - 1 : total, FALSE);
-    if (status == TRUE)
-        status = line_insert_string(std::string_view(block.get(), static_cast<size_t>(text_size)));
-    if (status == TRUE && !at_end) status = line_newline();
+    bool at_end = p.end == header;
+    int status =
+        replace_paragraph(p, std::string_view(block.get(), static_cast<size_t>(text_size)));
     if (status != TRUE) return status;
-
-    if (place == Place::inside)
-        status = backward_character(FALSE, at_end ? back - 1 : back);
-    else if (place == Place::after && !at_end)
-        status = forward_character(FALSE, ahead);
-    else if (place == Place::after) {
-        wp->dot_line = header;
+    if (where.place == Place::inside) {
+        status = backward_character(FALSE, at_end ? where.back - 1 : where.back);
+    } else if (where.place == Place::after && !at_end) {
+        status = forward_character(FALSE, where.ahead);
+    } else if (where.place == Place::after) {
+        wp->dot_line = header; // the point was at the end of the buffer
         wp->dot_offset = 0;
-    } else
-        put_point_back();
+    } else {
+        put_point_back(); // its line, before the paragraph, is untouched
+    }
     wp->flags |= UPD_MOVE;
     reset_sideways_scroll();
     return status;
