@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/alloc.hpp"
+#include "core/invariants.hpp"
 #include "core/kill_ring.hpp"
 #include "edit/text_setup.hpp"
 #include "edit/words.hpp"
@@ -33,6 +34,7 @@ TEST_P(FillParagraph, RefillsAndKeepsThePointOnItsCharacter) {
     EXPECT_EQ(e.text(), c.result);
     EXPECT_EQ(e.line(), c.end_line);
     EXPECT_EQ(e.offset(), c.end_offset);
+    EXPECT_EQ(check_invariants(), "");
 }
 
 // One undo gives back the text exactly as it was before the fill.
@@ -45,6 +47,7 @@ TEST_P(FillParagraph, OneUndoRestoresTheParagraph) {
     set_text(c.text, c.line, c.offset);
     e.keys("M-Q ^F ^_");
     EXPECT_EQ(e.text(), c.text);
+    EXPECT_EQ(check_invariants(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,6 +134,7 @@ TEST_P(KillParagraph, KillsWholeParagraphs) {
     EXPECT_EQ(kill_paragraph(TRUE, c.n), c.status);
     EXPECT_EQ(e.text(), c.result);
     EXPECT_EQ(kill_text(), c.killed);
+    EXPECT_EQ(check_invariants(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 // Word motion, case changes, word deletion, word wrap and count-words.
 #include <gtest/gtest.h>
 
+#include "core/invariants.hpp"
 #include "core/kill_ring.hpp"
 #include "edit/chars.hpp"
 #include "edit/motion.hpp"
@@ -133,6 +134,7 @@ TEST_P(WordDelete, KillsTheWordsAndTheGapAfterThem) {
     EXPECT_EQ(c.command(TRUE, c.n), c.status);
     EXPECT_EQ(e.text(), c.result);
     EXPECT_EQ(kill_text(), c.killed);
+    EXPECT_EQ(check_invariants(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,9 +235,10 @@ TEST(Words, TypingInWrapModeBreaksAtTheFillColumn) {
 TEST(Words, TypedParagraphWrapsOnScreen) {
     Editor e;
     ed.current_buffer->modes |= MD_WRAP;
-    std::string text = "Typing a long paragraph in wrap mode moves each word that passes the fill column "
-                       "down to a line of its own, so that no line of the paragraph ends up longer than "
-                       "seventy-two columns.";
+    std::string text =
+        "Typing a long paragraph in wrap mode moves each word that passes the fill column "
+        "down to a line of its own, so that no line of the paragraph ends up longer than "
+        "seventy-two columns.";
     e.type(text);
     e.keys("^F"); // one more pass of the loop draws the screen
     std::vector<std::string> rows{e.row(0), e.row(1), e.row(2)};
