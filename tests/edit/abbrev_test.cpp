@@ -109,6 +109,10 @@ struct TypingCase {
     const char* typed;
     const char* result;
 };
+void PrintTo(const TypingCase& c, std::ostream* os) {
+    *os << "modes " << c.modes << (c.abquick ? " quick " : " ")
+        << ::testing::PrintToString(std::string(c.typed));
+}
 
 class AbbrevTyping : public ::testing::TestWithParam<TypingCase> {};
 

@@ -16,6 +16,10 @@ struct FillCase {
     const char* result;
     int end_line, end_offset; // the point after: on the same character
 };
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << "fillcol " << c.fillcol << " " << ::testing::PrintToString(std::string(c.text)) << " at "
+        << c.line << ":" << c.offset;
+}
 
 class FillParagraph : public ::testing::TestWithParam<FillCase> {};
 
@@ -121,6 +125,9 @@ struct KillCase {
     const char* killed;
     int status;
 };
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.text)) << " line " << c.line << " n " << c.n;
+}
 
 class KillParagraph : public ::testing::TestWithParam<KillCase> {};
 

@@ -12,6 +12,9 @@ struct ReplyCase {
     uint32_t modes; // the buffer's modes afterwards
     int fore, back; // the window's colours afterwards
 };
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << c.reply;
+}
 
 class AddModeReply : public ::testing::TestWithParam<ReplyCase> {};
 

@@ -17,6 +17,10 @@ struct MotionCase {
     int n;
     int status, line, end_offset;
 };
+void PrintTo(const MotionCase& c, std::ostream* os) {
+    *os << "text " << ::testing::PrintToString(std::string(c.text)) << " offset " << c.offset
+        << " n " << c.n;
+}
 
 class WordMotion : public ::testing::TestWithParam<MotionCase> {};
 
@@ -81,6 +85,9 @@ struct CaseChange {
     const char* result;
     int status, end_offset;
 };
+void PrintTo(const CaseChange& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.text)) << " n " << c.n;
+}
 
 class WordCase : public ::testing::TestWithParam<CaseChange> {};
 
@@ -123,6 +130,10 @@ struct DeleteCase {
     const char* killed;
     int status;
 };
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.text)) << " at " << c.line << ":" << c.offset
+        << " n " << c.n;
+}
 
 class WordDelete : public ::testing::TestWithParam<DeleteCase> {};
 
@@ -194,6 +205,9 @@ struct WrapCase {
     const char* result;
     int line, end_offset;
 };
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.text)) << " at " << c.offset;
+}
 
 class WrapWord : public ::testing::TestWithParam<WrapCase> {};
 
