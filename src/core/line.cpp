@@ -125,6 +125,8 @@ char* open_gap(int32_t n) {
         Line* fresh = make_line(round_up_16(n), n);
         if (!fresh) return nullptr;
         link_before(fresh, bp->header_line);
+        // The header line's number grew by one.
+        if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
         wp->dot_line = fresh;
         wp->dot_offset = n;
         return fresh->text();
@@ -460,6 +462,7 @@ int buffer_append_line(Buffer* bp, std::string_view text) {
     if (!lp) return FALSE;
     std::memcpy(lp->text(), text.data(), text.size());
     link_before(lp, bp->header_line);
+    if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
     if (bp->dot_line == bp->header_line) bp->dot_line = lp;
     return TRUE;
 }
