@@ -29,7 +29,14 @@ constexpr size_t NLOCKS = 256;
 constexpr int STALE_RETRIES = 4;
 
 std::vector<std::string> lock_table;
-StateReset reset_locks([] { lock_table.clear(); });
+std::string remove_lock(const std::string& file_name);
+// A fresh editor (and the end of a test) leaves no lock file behind.
+StateReset reset_locks([] {
+    while (!lock_table.empty()) {
+        remove_lock(lock_table.back());
+        lock_table.pop_back();
+    }
+});
 
 std::string lock_directory(const std::string& file_name) {
     size_t cut = file_name.rfind('/');
