@@ -50,8 +50,18 @@ TEST(FileRead, LineEndsAndBytesKept) {
         {"empty file", "", {}, true, false},
         {"single line end", "\n", {""}, true, false},
         {"nul inside a line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}, true, false},
-        {"ctrl-z is data", "a\x1a" "b\nc\n", {"a\x1a" "b", "c"}, true, false},
-        {"300-byte line", std::string(300, 'q') + "\nz\n", {std::string(300, 'q'), "z"}, true,
+        {"ctrl-z is data",
+         "a\x1a"
+         "b\nc\n",
+         {"a\x1a"
+          "b",
+          "c"},
+         true,
+         false},
+        {"300-byte line",
+         std::string(300, 'q') + "\nz\n",
+         {std::string(300, 'q'), "z"},
+         true,
          false},
         {"crlf across blocks", block_edge + "\r\ny\r\n", {block_edge, "y"}, true, true},
         {"mixed ends are not crlf", "a\r\nb\n", {"a", "b"}, true, false},
@@ -160,7 +170,8 @@ TEST(FileWrite, FailuresAreReportedNotHidden) {
         ASSERT_EQ(file_open_write(dir.file("out"), "w", false), FIO_OK);
         sys_inject_fault(f.op, 0, ENOSPC, f.short_write);
         int status = FIO_OK;
-        for (int i = 0; i < 100000 && status == FIO_OK; ++i) status = file_put_line("0123456789", 10);
+        for (int i = 0; i < 100000 && status == FIO_OK; ++i)
+            status = file_put_line("0123456789", 10);
         int closed = file_close();
         EXPECT_TRUE(status == FIO_ERROR || closed == FIO_ERROR);
         EXPECT_EQ(e.message(), f.message);

@@ -120,7 +120,8 @@ TEST(SafeSave, TruncatedOrNarrowedBufferAsksFirst) {
         ed.current_buffer->flags |= flag;
         e.keys("^X^S n");
         EXPECT_EQ(e.message(), "[Aborted]");
-        EXPECT_NE(std::find(e.messages().begin(), e.messages().end(), question), e.messages().end());
+        EXPECT_NE(std::find(e.messages().begin(), e.messages().end(), question),
+                  e.messages().end());
         EXPECT_EQ(dir.read("f"), "text\n");
         e.keys("^X^S y");
         EXPECT_EQ(dir.read("f"), "xtext\n");
