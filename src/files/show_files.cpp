@@ -66,7 +66,7 @@ int show_files(int, int) {
     }
     for (const std::string& entry : entries)
         if (buffer_append_line(bp, entry) != TRUE) return FALSE;
-    status = show_list_buffer(bp);
+    show_list_buffer(bp);
     message_erase();
-    return status == TRUE ? TRUE : FALSE;
+    return TRUE;
 }

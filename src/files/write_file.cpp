@@ -141,6 +141,12 @@ int write_buffer(const std::string& file_name, const char* mode) {
     // Only a regular file can be replaced by a renamed copy; devices, pipes
     // and the like are written directly.
     bool safe = settings.ssave && mode[0] == 'w' && exists && S_ISREG(old.st_mode);
+    // Replacing a file by a renamed copy would get round its write
+    // protection: a file that cannot be written is not replaced.
+    if (safe && ::access(target.c_str(), W_OK) != 0) {
+        message_write("Cannot open file for writing");
+        return FALSE;
+    }
     int status = prepare_crypt_key();
     if (status != TRUE) return status;
 

@@ -8,8 +8,13 @@
 #include <filesystem>
 #include <string>
 
+#include "core/alloc.hpp"
 #include "core/buffer.hpp"
+#include "core/line.hpp"
+#include "display/screen.hpp"
 #include "files/files.hpp"
+#include "input/bindings.hpp"
+#include "input/command_decls.hpp"
 #include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
@@ -212,6 +217,103 @@ TEST(Restricted, FileCommandsAreRefused) {
     e.type("x");
     e.keys("^X^S"); // the file being edited can still be saved
     EXPECT_EQ(dir.read("f"), "xtext\n");
+}
+
+} // namespace
+
+namespace {
+
+// show-files has no key of its own: its prompt is answered from the input.
+std::string show_files_answering(Editor& e, const std::string& typed) {
+    e.terminal().feed(typed + "\r");
+    EXPECT_EQ(show_files(FALSE, 1), TRUE);
+    return e.text_of("File List");
+}
+
+TEST(ShowFiles, ListsMatchingEntriesSortedWithDirectoriesMarked) {
+    TempDir dir;
+    for (const char* name : {"beta.c", "alpha.c", "Alpha.h", "alpha.h"}) dir.write(name, "");
+    std::filesystem::create_directory(dir.file("alpha.d"));
+    Editor e;
+    const std::string d = dir.path() + "/";
+    EXPECT_EQ(show_files_answering(e, dir.file("al")),
+              d + "alpha.c\n" + d + "alpha.d/\n" + d + "alpha.h");
+    // A directory named without the final '/' lists its entries.
+    std::string all = show_files_answering(e, dir.path());
+    EXPECT_NE(all.find(d + "Alpha.h\n"), std::string::npos);
+    EXPECT_NE(all.find(d + "beta.c"), std::string::npos);
+    EXPECT_TRUE(find_buffer("File List", false, 0)->flags & BF_INVISIBLE);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FindFile, NewScreenGivesTheBufferAScreenOfItsOwn) {
+    TempDir dir;
+    dir.write("f", "text\n");
+    Editor e;
+    settings.newscreen = true;
+    Screen* first = ed.current_screen;
+    answer(e, "^X^F", dir.file("f"));
+    EXPECT_NE(ed.current_screen, first);
+    EXPECT_EQ(ed.current_screen->name, "f");
+    EXPECT_EQ(ed.current_buffer->name, "f");
+    EXPECT_EQ(ed.current_window->buffer, ed.current_buffer);
+    EXPECT_EQ(e.text(), "text");
+}
+
+TEST(InsertFile, IsOneUndoStep) {
+    TempDir dir;
+    dir.write("f", "one\ntwo\n");
+    dir.write("ins", "A\nB\n");
+    Editor e(24, 80, {dir.file("f")});
+    answer(e, "^X^I", dir.file("ins"));
+    EXPECT_EQ(e.text(), "A\nB\none\ntwo");
+    e.keys("^_");
+    if (e.message() == "[Not yet available]") GTEST_SKIP() << "undo is not built yet";
+    EXPECT_EQ(e.text(), "one\ntwo");
+}
+
+TEST(ReadFile, OutOfMemoryKeepsWhatWasReadAndMarksItTruncated) {
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) bytes += "line " + std::to_string(i) + "\n";
+    dir.write("f", bytes);
+    Editor e;
+    fail_every_allocation(40);
+    int status = read_into_buffer(dir.file("f"), false);
+    fail_every_allocation(0);
+    EXPECT_EQ(status, TRUE);
+    EXPECT_TRUE(ed.current_buffer->flags & BF_TRUNCATED);
+    EXPECT_EQ(e.message().rfind("[OUT OF MEMORY, Read ", 0), 0u) << e.message();
+    EXPECT_EQ(bytes.rfind(e.text() + "\n", 0), 0u); // the lines read so far, in order
+    e.type("x");
+    e.keys("^X^S n"); // saving the shortened text asks first
+    EXPECT_EQ(dir.read("f"), bytes);
+}
+
+TEST(Hooks, WriteHookRunsBeforeTheWrite) {
+    TempDir dir;
+    dir.write("f", "text\n");
+    Editor e(24, 80, {dir.file("f")});
+    hooks.writehook.kind = KB_COMMAND;
+    hooks.writehook.command = insert_space;
+    e.type("x");
+    e.keys("^X^S");
+    EXPECT_EQ(dir.read("f"), "x text\n");
+}
+
+TEST(SafeSaveProtection, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    TempDir dir;
+    dir.write("f", "text\n");
+    ::chmod(dir.file("f").c_str(), 0444);
+    Editor e(24, 80, {dir.file("f")});
+    e.type("x");
+    e.keys("^X^S");
+    EXPECT_EQ(e.message(), "Cannot open file for writing");
+    EXPECT_EQ(dir.read("f"), "text\n");
 }
 
 } // namespace
