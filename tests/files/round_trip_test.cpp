@@ -2,11 +2,14 @@
 // line ends, and a buffer read from a file keeps the file's shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "core/buffer.hpp"
 #include "core/line.hpp"
 #include "files/files.hpp"
+#include "files/sysio.hpp"
 #include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
@@ -81,6 +84,25 @@ TEST(RoundTrip, StartupFileArgumentIsReadWhenShown) {
     EXPECT_EQ(e.text(), "first\nsecond");
     EXPECT_EQ(ed.current_buffer->name, "f");
     EXPECT_EQ(e.line(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RoundTrip, ReadErrorKeepsTheLinesReadAndMarksTruncated) {
+    TempDir dir;
+    std::string bytes;
+    while (bytes.size() < 400 * 1024) bytes += std::string(99, 'r') + "\n";
+    dir.write("f", bytes);
+    Editor e;
+    sys_inject_fault(SYS_READ, 1, EIO); // the second block cannot be read
+    EXPECT_EQ(read_into_buffer(dir.file("f"), false), FALSE);
+    sys_clear_faults();
+    EXPECT_TRUE(std::find(e.messages().begin(), e.messages().end(), "File read error") !=
+                e.messages().end());
+    EXPECT_EQ(e.message(), "[I/O ERROR, Read 2621 lines]"); // the whole lines of 256 KiB
+    EXPECT_TRUE(ed.current_buffer->flags & BF_TRUNCATED);
 }
 
 } // namespace
