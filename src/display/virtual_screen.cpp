@@ -80,3 +80,10 @@ void virtual_erase_eol() {
     for (int col = disp.vt_col < 0 ? 0 : disp.vt_col; col < term->cols; ++col)
         row.text[static_cast<size_t>(col)] = ' ';
 }
+
+void display_resized() {
+    // The terminal changed size: the images grow to it and nothing shown
+    // before can be trusted.
+    ensure_screen_images();
+    mark_screen_garbage();
+}

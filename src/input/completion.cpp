@@ -217,7 +217,12 @@ int read_name(NamePrompt& np) {
             term->flush();
             return ABORT;
         }
-        if (c == ctrl('H') || c == ctrl('?')) {
+        if (c == binds.quote_key && np.kind == CMP_FILENAME) {
+            // File names may hold blanks and control characters: the quote
+            // key takes the next key into the name as it is.
+            int literal = key_to_char(read_key());
+            if (literal <= 0xff && np.text.size() < np.room) np.append(static_cast<char>(literal));
+        } else if (c == ctrl('H') || c == ctrl('?')) {
             if (!np.text.empty()) np.rub_out();
         } else if (c == ctrl('U')) {
             while (!np.text.empty()) np.rub_out();

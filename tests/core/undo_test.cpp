@@ -188,7 +188,7 @@ TEST(ListUndos, Layout) {
     e.keys("^K ^P ^K");
     e.type("x");
     e.keys("^XU");
-    std::string list = e.text_of("[Undos]");
+    std::string list = e.list_text("[Undos]");
     EXPECT_EQ(list, "           Line/Pos  REP   Type  Data\n"
                     "           --------  ---   ----  ----\n"
                     "      8       1/1      1   CMND  \n"

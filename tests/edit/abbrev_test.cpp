@@ -65,7 +65,7 @@ TEST(Abbrev, DescribeListsInNameOrder) {
     set_abbrev("a-name-of-twenty-two", "x");
     EXPECT_EQ(describe_abbrevs(FALSE, 1), TRUE);
     std::string mid_line = "mid" + std::string(17, ' ') + std::string(107, 'v');
-    EXPECT_EQ(e.text_of("Abbreviation list"), "a-name-of-twenty-twox\nalpha               first\n" +
+    EXPECT_EQ(e.list_text("Abbreviation list"), "a-name-of-twenty-twox\nalpha               first\n" +
                                                   mid_line + "\nzeta                last");
     Buffer* list = find_buffer("Abbreviation list", false, 0);
     ASSERT_NE(list, nullptr);
@@ -73,7 +73,7 @@ TEST(Abbrev, DescribeListsInNameOrder) {
     // A second listing replaces the first.
     kill_abbrevs(FALSE, 1);
     EXPECT_EQ(describe_abbrevs(FALSE, 1), TRUE);
-    EXPECT_EQ(e.text_of("Abbreviation list"), "");
+    EXPECT_EQ(e.list_text("Abbreviation list"), "");
 }
 
 TEST(Abbrev, DefineReadsPairsAndIgnoresAnOddLastLine) {

@@ -225,9 +225,10 @@ namespace {
 
 // show-files has no key of its own: its prompt is answered from the input.
 std::string show_files_answering(Editor& e, const std::string& typed) {
-    e.terminal().feed(typed + "\r");
+    // The space ends the pop-up's wait for a key.
+    e.terminal().feed(typed + "\r ");
     EXPECT_EQ(show_files(FALSE, 1), TRUE);
-    return e.text_of("File List");
+    return e.list_text("File List");
 }
 
 TEST(ShowFiles, ListsMatchingEntriesSortedWithDirectoriesMarked) {

@@ -159,7 +159,12 @@ TEST(SafeSave, WriteAndAppendFile) {
 
     e.type("y");
     std::string odd = dir.file("name with 'quotes' $(x) and\nnewline");
-    e.type(Editor::encode_script("^X^W") + odd + "\r");
+    std::string quoted; // blanks and control characters are quoted in the prompt
+    for (char c : odd) {
+        if (c == ' ' || c == '\n') quoted += '\x11';
+        quoted += c;
+    }
+    e.type(Editor::encode_script("^X^W") + quoted + "\r");
     EXPECT_EQ(e.message(), "[Wrote 1 line]");
     EXPECT_EQ(ed.current_buffer->file_name, odd);
     EXPECT_FALSE(ed.current_buffer->flags & BF_CHANGED);

@@ -123,7 +123,7 @@ TEST(MacroToKey, BindsAStoredProcedure) {
 TEST(DescribeBindings, ListsEveryKeyOfACommandInTableOrder) {
     Editor e;
     describe_bindings(FALSE, 1);
-    std::vector<std::string> lines = lines_of(e.text_of("Binding list"));
+    std::vector<std::string> lines = lines_of(e.list_text("Binding list"));
     std::string pad(25, ' ');
     auto at = std::find(lines.begin(), lines.end(), "beginning-of-file        M-<");
     ASSERT_NE(at, lines.end());
@@ -144,7 +144,7 @@ TEST(Apropos, FiltersCommandsAndProcedures) {
     find_buffer("[other]", true, BF_INVISIBLE);
     e.keys("^X^K tile-windows RET A-W");
     e.keys("M-A window RET");
-    std::vector<std::string> lines = lines_of(e.text_of("Binding list"));
+    std::vector<std::string> lines = lines_of(e.list_text("Binding list"));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[lines.size() - 2], "");
     EXPECT_EQ(lines.back(), "[tile-windows]           A-W");
@@ -157,7 +157,7 @@ TEST(Apropos, FiltersCommandsAndProcedures) {
 
     // Nothing but commands match: no separator line.
     e.keys("M-A mark RET");
-    lines = lines_of(e.text_of("Binding list"));
+    lines = lines_of(e.list_text("Binding list"));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), ""), 0);
 }
 

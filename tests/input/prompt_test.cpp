@@ -115,7 +115,7 @@ TEST(CommandCompletion, AmbiguousPrefixShowsTheList) {
     e.terminal().feed(Editor::encode_script("ex SPC RET"));
     EXPECT_EQ(complete_name(": run ", nullptr, CMP_COMMAND, 128, answer), TRUE);
     EXPECT_EQ(answer, "ex");
-    EXPECT_EQ(e.text_of("[Completion list]"),
+    EXPECT_EQ(e.list_text("[Completion list]"),
               "exchange-point-and-mark\nexecute-buffer\nexecute-command-line\nexecute-file\n"
               "execute-macro\nexecute-named-command\nexecute-procedure\nexecute-program\n"
               "exit-vexil");
@@ -197,7 +197,7 @@ TEST_F(FileCompletion, ListHoldsEveryMatchWithDirectoriesMarked) {
     e.terminal().feed("~/alp?\r");
     EXPECT_EQ(complete_name("Find file", nullptr, CMP_FILENAME, 256, answer), TRUE);
     std::string h = home.path();
-    EXPECT_EQ(e.text_of("[Completion list]"),
+    EXPECT_EQ(e.list_text("[Completion list]"),
               h + "/alpha.txt\n" + h + "/alpine.c\n" + h + "/alps/");
 }
 
