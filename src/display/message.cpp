@@ -4,6 +4,7 @@
 #include "display/message.hpp"
 
 #include <cstdarg>
+#include <algorithm>
 #include <cstdio>
 
 #include "display/terminal.hpp"
@@ -27,6 +28,13 @@ void write_digits(unsigned long value, int radix) {
     static const char digits[] = "0123456789ABCDEF";
     if (value >= static_cast<unsigned long>(radix)) write_digits(value / radix, radix);
     message_put_char(digits[value % radix]);
+}
+
+// An erase leaves the terminal's cursor at the end of the row; what is
+// echoed next must go where the message ended.
+void put_cursor_back() {
+    int col = std::min(disp.term_col, term->cols - 1);
+    term->move(term->last_row + term->row_origin, col + term->col_origin);
 }
 
 void report_to_listener() {
@@ -73,7 +81,10 @@ void write_formatted(const char* format, va_list args) {
             break;
         }
     }
-    if (screen_can_erase_eol()) term->erase_eol();
+    if (screen_can_erase_eol()) {
+        term->erase_eol();
+        put_cursor_back();
+    }
     term->flush();
     disp.message_present = true;
     report_to_listener();
@@ -156,6 +167,7 @@ void message_erase() {
     select_reverse(false);
     if (screen_can_erase_eol()) {
         term->erase_eol();
+        put_cursor_back();
     } else {
         // The terminal's last column is left alone (writing it may scroll);
         // a screen that stops short of it blanks its whole width.
