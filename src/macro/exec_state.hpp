@@ -19,6 +19,7 @@ struct MacroState {
     Buffer* store_target = nullptr; // procedure being filled by store-procedure
     int exec_depth = 0;             // nested buffer executions
     int eval_depth = 0;             // nested token evaluations
+    bool eval_overflow = false;     // the nesting bound was hit
     std::string track_command;      // the debugger's watched expression
     // Lines a buffer execution may still run before it is stopped; negative
     // means no limit. Only the fuzz driver sets it.

@@ -68,6 +68,8 @@ bool read_buffer_line(const std::string& name, std::string& value) {
     return true;
 }
 
+bool evaluate_by_kind(const std::string& token, std::string& value);
+
 bool interactive_argument(const std::string& rest, std::string& value) {
     std::string prompt;
     if (!evaluate_token(rest, prompt)) return false;
@@ -164,12 +166,24 @@ bool evaluate_token(const std::string& token, std::string& value) {
     // pathological line from exhausting the stack.
     if (mac.eval_depth >= MAX_EVAL_DEPTH) {
         message_write("%%Expression nested too deeply");
+        mac.eval_overflow = true;
         return false;
     }
-    struct DepthGuard {
-        DepthGuard() { ++mac.eval_depth; }
-        ~DepthGuard() { --mac.eval_depth; }
-    } guard;
+    ++mac.eval_depth;
+    bool ok = evaluate_by_kind(token, value);
+    // Once the bound is hit the whole expression fails, not just its
+    // innermost call (whose "ERROR" the outer calls would read as a number).
+    if (--mac.eval_depth == 0) {
+        ok = ok && !mac.eval_overflow;
+        mac.eval_overflow = false;
+    } else if (mac.eval_overflow) {
+        ok = false;
+    }
+    return ok;
+}
+
+namespace {
+bool evaluate_by_kind(const std::string& token, std::string& value) {
     switch (token_kind(token)) {
     case TK_NONE:
         value.clear();
@@ -199,6 +213,7 @@ bool evaluate_token(const std::string& token, std::string& value) {
         return true;
     }
 }
+} // namespace
 
 bool macro_line_executing() {
     return mac.line_executing;
