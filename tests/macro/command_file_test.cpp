@@ -153,7 +153,7 @@ TEST(Hooks, DeletedProcedureUnsetsTheHookAndAFailingHookIsHarmless) {
     EXPECT_EQ(e.text(), "ac");
     EXPECT_EQ(kill_buffer(find_buffer("[bad]", false, 0)), TRUE);
     EXPECT_EQ(var("$cmdhook"), "");
-    e.type("xyz");
+    e.type("-xyz"); // the dash answers the pause still waiting
     EXPECT_EQ(e.text(), "acxyz");
 }
 
