@@ -46,7 +46,7 @@ TEST(Debugger, EscapeStopsAndAbortEnds) {
         // The abort at the assignment's echo fails the set command.
         auto& log = e.messages();
         EXPECT_NE(std::find(log.begin(), log.end(), "[Macro aborted]"), log.end());
-        EXPECT_EQ(e.message(), "\n%%Macro Failed in < [test-macro]> at line 2");
+        EXPECT_EQ(e.message(), "\n%%Macro Failed in < [test-macro]> at line 1");
     }
     {
         Editor e;
