@@ -15,7 +15,7 @@ namespace {
 // Points HOME, PATH and the current directory at test directories for the
 // length of a test.
 class Surroundings {
-public:
+  public:
     Surroundings(const std::string& home, const std::string& cwd, const char* path = "")
         : old_home_(getenv_or("HOME")), old_path_(getenv_or("PATH")) {
         char buf[4096];
@@ -30,7 +30,7 @@ public:
         EXPECT_EQ(::chdir(old_cwd_.c_str()), 0);
     }
 
-private:
+  private:
     static std::string getenv_or(const char* name) {
         const char* v = std::getenv(name);
         return v ? v : "";
@@ -76,7 +76,8 @@ TEST(StartupFile, FailureLeavesTheBufferAndMarksStartupFailed) {
     EXPECT_EQ(var("%b"), "ERROR");
     EXPECT_NE(find_buffer("vexil.rc", false, 0), nullptr);
     auto& log = e.messages();
-    EXPECT_NE(std::find(log.begin(), log.end(), "\n%%Macro Failed in < vexil.rc> at line 3"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "\n%%Macro Failed in < vexil.rc> at line 3"),
+              log.end());
 }
 
 TEST(CommandFiles, ExecuteFileSearchRules) {
@@ -125,15 +126,14 @@ TEST(CommandFiles, ReadHookRunsWhenACommandFileIsRead) {
 
 TEST(Hooks, ExitHookCanVetoTheExit) {
     TempDir home;
-    home.write("vexil.rc",
-               "store-procedure stay\n"
-               "  set %asked &add %asked 1\n"
-               "  !if &equal %asked 1\n"
-               "    set $gflags &band $gflags 3\n"
-               "  !endif\n"
-               "!endm\n"
-               "set %asked 0\n"
-               "set $exithook stay\n");
+    home.write("vexil.rc", "store-procedure stay\n"
+                           "  set %asked &add %asked 1\n"
+                           "  !if &equal %asked 1\n"
+                           "    set $gflags &band $gflags 3\n"
+                           "  !endif\n"
+                           "!endm\n"
+                           "set %asked 0\n"
+                           "set $exithook stay\n");
     Surroundings s(home.path(), home.path());
     Editor e;
     e.keys("^X^C");

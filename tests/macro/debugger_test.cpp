@@ -88,9 +88,10 @@ TEST(Debugger, HelpAndEvaluate) {
     e.terminal().feed("?e&times 6 7\rx  ");
     EXPECT_EQ(run_macro("set %a 1"), TRUE);
     auto& log = e.messages();
-    EXPECT_NE(std::find(log.begin(), log.end(),
-                        "(e)val exp, (c/x)ommand, (t)rack exp, (^G)abort, <SP>exec, <META> stop debug"),
-              log.end());
+    EXPECT_NE(
+        std::find(log.begin(), log.end(),
+                  "(e)val exp, (c/x)ommand, (t)rack exp, (^G)abort, <SP>exec, <META> stop debug"),
+        log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), " = [42]"), log.end());
 }
 

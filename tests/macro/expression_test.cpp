@@ -45,14 +45,20 @@ TEST(Tokens, LongTokenIsCutButFullyConsumed) {
 
 TEST(Conversions, NumbersAndTruth) {
     const std::pair<const char*, int> numbers[] = {
-        {"abc", 0}, {"12abc", 12}, {"-+7", -7}, {"  \t42", 42}, {"", 0},
-        {"2147483648", -2147483648}, {"-2147483648", -2147483648},
+        {"abc", 0},
+        {"12abc", 12},
+        {"-+7", -7},
+        {"  \t42", 42},
+        {"", 0},
+        {"2147483648", -2147483648},
+        {"-2147483648", -2147483648},
     };
     for (auto& [text, value] : numbers) EXPECT_EQ(text_to_int(text), value) << text;
     EXPECT_EQ(int_to_text(-2147483647 - 1), "-2147483648");
     EXPECT_EQ(int_to_text(0), "0");
     for (const char* t : {"1", "-3", "T", "TRUE", "Tx"}) EXPECT_TRUE(text_to_bool(t)) << t;
-    for (const char* t : {"0", "", "yes", "true", "FALSE", "F1"}) EXPECT_FALSE(text_to_bool(t)) << t;
+    for (const char* t : {"0", "", "yes", "true", "FALSE", "F1"})
+        EXPECT_FALSE(text_to_bool(t)) << t;
 }
 
 struct ExprCase {
@@ -229,7 +235,8 @@ TEST(Tokens, InteractiveArgumentPromptsEvenInAMacro) {
     e.terminal().feed("typed answer\r");
     EXPECT_EQ(run_macro("set %x @\"Your name: \""), TRUE);
     EXPECT_EQ(var("%x"), "typed answer");
-    EXPECT_NE(std::find(e.messages().begin(), e.messages().end(), "Your name: "), e.messages().end());
+    EXPECT_NE(std::find(e.messages().begin(), e.messages().end(), "Your name: "),
+              e.messages().end());
 }
 
 TEST(Tokens, DeeplyNestedExpressionFailsCleanly) {

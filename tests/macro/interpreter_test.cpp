@@ -22,10 +22,10 @@ TEST(Directives, ControlFlow) {
          "set %out a\n!if FALSE\n!if TRUE\nset %out b\n!else\nset %out c\n!endif\nset %out d\n"
          "!else\nset %out &cat %out e\n!endif\nset %out &cat %out f",
          "aef"},
-        {"true branch skips else",
-         "set %out x\n!if 1\nset %out y\n!else\nset %out z\n!endif", "y"},
+        {"true branch skips else", "set %out x\n!if 1\nset %out y\n!else\nset %out z\n!endif", "y"},
         {"false while skips nested loops",
-         "set %out 0\n!while FALSE\n!while TRUE\nset %out bad\n!endwhile\n!endwhile\nset %out &cat %out k",
+         "set %out 0\n!while FALSE\n!while TRUE\nset %out bad\n!endwhile\n!endwhile\nset %out &cat "
+         "%out k",
          "0k"},
         {"counting loop",
          "set %i 0\nset %out \"\"\n!while &less %i 3\nset %out &cat %out %i\nset %i &add %i 1\n"
@@ -35,19 +35,18 @@ TEST(Directives, ControlFlow) {
          "set %i 0\n!while TRUE\nset %i &add %i 1\n!if &equal %i 4\n!break\n!endif\n!endwhile\n"
          "set %out %i",
          "4"},
-        {"goto skips lines",
-         "set %out 1\n!goto skip\nset %out 2\n*skip\nset %out &cat %out 3", "13"},
+        {"goto skips lines", "set %out 1\n!goto skip\nset %out 2\n*skip\nset %out &cat %out 3",
+         "13"},
         {"label prefix finds the first match",
-         "set %out s\n!goto loop\n*loop2\nset %out &cat %out A\n!return\n*loop\nset %out &cat %out B",
+         "set %out s\n!goto loop\n*loop2\nset %out &cat %out A\n!return\n*loop\nset %out &cat %out "
+         "B",
          "sA"},
-        {"goto ignored while skipping",
-         "set %out a\n!if FALSE\n!goto nowhere\n!endif\nset %out b", "b"},
+        {"goto ignored while skipping", "set %out a\n!if FALSE\n!goto nowhere\n!endif\nset %out b",
+         "b"},
         {"directive words matched by prefix",
          "set %out a\n!iffy FALSE\nset %out b\n!endiffy\n!returned", "a"},
-        {"force ignores failure",
-         "set %out a\n!force nosuch-command\nset %out &cat %out b", "ab"},
-        {"comments and blank lines",
-         "; a comment\n\n   ; indented comment\nset %out c", "c"},
+        {"force ignores failure", "set %out a\n!force nosuch-command\nset %out &cat %out b", "ab"},
+        {"comments and blank lines", "; a comment\n\n   ; indented comment\nset %out c", "c"},
     };
     for (const DirectiveCase& c : cases) {
         Editor e;
@@ -63,7 +62,8 @@ struct FailureCase {
 
 TEST(Directives, MalformedBuffersAreReportedAndFail) {
     const FailureCase cases[] = {
-        {"!while TRUE\nset %a 1", "\n%%!WHILE with no matching !ENDWHILE in < [test-macro]> at line 1"},
+        {"!while TRUE\nset %a 1",
+         "\n%%!WHILE with no matching !ENDWHILE in < [test-macro]> at line 1"},
         {"set %a 1\n!break", "\n%%!BREAK outside of any !WHILE loop in < [test-macro]> at line 2"},
         {"!endwhile", "\n%%!ENDWHILE with no preceding !WHILE in < [test-macro]> at line 1"},
         {"set %a 1\n!frobnicate", "\n%%Unknown Directive in < [test-macro]> at line 2"},
@@ -134,7 +134,8 @@ TEST(Procedures, ParametersFromTheCommandLineAndFromTheUser) {
     // From the keyboard the parameters are asked for.
     e.keys("M-^E pair RET x RET y RET");
     EXPECT_EQ(var("%out"), "xy");
-    EXPECT_NE(std::find(e.messages().begin(), e.messages().end(), "Argument: "), e.messages().end());
+    EXPECT_NE(std::find(e.messages().begin(), e.messages().end(), "Argument: "),
+              e.messages().end());
 }
 
 TEST(Procedures, StoringSkipsCommentsAndRunsNothing) {
@@ -178,13 +179,15 @@ TEST(Procedures, CallReturnsRvalAndKeepsTheCallersLine) {
 TEST(Procedures, FailingLineBecomesThePointWithItsNumber) {
     Editor e;
     Buffer* bp = find_buffer("steps", true, 0);
-    for (const char* l : {"set %a 1", "set %b 2", "no-such-thing", "set %c 3"}) buffer_append_line(bp, l);
+    for (const char* l : {"set %a 1", "set %b 2", "no-such-thing", "set %c 3"})
+        buffer_append_line(bp, l);
     // Show the buffer in the window so that its point is visible.
     e.keys("^XB steps RET");
     ASSERT_EQ(ed.current_buffer, bp);
     e.keys("M-^X execute-buffer SPC steps RET");
     auto& log = e.messages();
-    EXPECT_NE(std::find(log.begin(), log.end(), "\n%%Macro Failed in < steps> at line 3"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "\n%%Macro Failed in < steps> at line 3"),
+              log.end());
     EXPECT_EQ(e.message(), "\n--- Press any key to Continue ---");
     EXPECT_EQ(e.line(), 3);
     EXPECT_EQ(var("%c"), "ERROR");
@@ -195,7 +198,8 @@ TEST(Procedures, EndlessRecursionStopsWithAMessage) {
     run_macro("store-procedure loop\nloop\n!endm");
     EXPECT_EQ(execute_command_line("loop"), FALSE);
     bool nested = false;
-    for (const std::string& m : e.messages()) nested |= m == "%Procedures nested too deeply in < [loop]>";
+    for (const std::string& m : e.messages())
+        nested |= m == "%Procedures nested too deeply in < [loop]>";
     EXPECT_TRUE(nested);
     EXPECT_EQ(find_buffer("[loop]", false, 0)->exec_count, 0);
 }

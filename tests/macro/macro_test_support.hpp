@@ -32,4 +32,6 @@ inline int run_macro(const std::string& text, const std::string& name = "[test-m
     return execute_buffer_lines(bp);
 }
 
-inline std::string var(const std::string& name) { return get_variable_value(name); }
+inline std::string var(const std::string& name) {
+    return get_variable_value(name);
+}

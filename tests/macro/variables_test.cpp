@@ -41,7 +41,8 @@ TEST(Variables, LocalsDisappearWithTheirProcedure) {
 
 TEST(Variables, GlobalFrameHolds512) {
     Editor e;
-    for (int k = 0; k < 512; ++k) ASSERT_EQ(set_variable_by_name("%v" + std::to_string(k), "1"), TRUE);
+    for (int k = 0; k < 512; ++k)
+        ASSERT_EQ(set_variable_by_name("%v" + std::to_string(k), "1"), TRUE);
     EXPECT_EQ(execute_command_line("set %onemore 1"), FALSE);
     EXPECT_EQ(e.message(), "%No such variable as '%onemore'");
 }
@@ -55,15 +56,19 @@ struct ClampCase {
 TEST(Variables, EnvironmentValuesAndClamps) {
     Editor e;
     const ClampCase cases[] = {
-        {"$hjump", "0", "1"},         {"$hjump", "5000", "79"},     {"$mmove", "7", "2"},
-        {"$mmove", "-1", "0"},        {"$searchpnt", "3", "0"},     {"$searchpnt", "2", "2"},
-        {"$hilight", "17", "255"},    {"$hilight", "16", "16"},     {"$hardtab", "-4", "8"},
-        {"$hardtab", "4", "4"},       {"$deskcolor", "red", "RED"}, {"$deskcolor", "mauve", "RED"},
+        {"$hjump", "0", "1"},           {"$hjump", "5000", "79"},
+        {"$mmove", "7", "2"},           {"$mmove", "-1", "0"},
+        {"$searchpnt", "3", "0"},       {"$searchpnt", "2", "2"},
+        {"$hilight", "17", "255"},      {"$hilight", "16", "16"},
+        {"$hardtab", "-4", "8"},        {"$hardtab", "4", "4"},
+        {"$deskcolor", "red", "RED"},   {"$deskcolor", "mauve", "RED"},
         {"$deskcolor", "gray", "GRAY"}, {"$seed", "-2147483648", "2147483647"},
-        {"$fillcol", "60", "60"},     {"$debug", "TRUE", "TRUE"},   {"$version", "9", "4.04"},
-        {"$progname", "x", "Quorvex"}, {"$language", "x", "english"}, {"$discmd", "0", "FALSE"},
-        {"$sterm", "^S", "^S"},       {"$cbufname", "renamed", "renamed"},
-        {"$rval", "abc", "abc"},      {"$cmode", "8", "8"},         {"$status", "F", "FALSE"},
+        {"$fillcol", "60", "60"},       {"$debug", "TRUE", "TRUE"},
+        {"$version", "9", "4.04"},      {"$progname", "x", "Quorvex"},
+        {"$language", "x", "english"},  {"$discmd", "0", "FALSE"},
+        {"$sterm", "^S", "^S"},         {"$cbufname", "renamed", "renamed"},
+        {"$rval", "abc", "abc"},        {"$cmode", "8", "8"},
+        {"$status", "F", "FALSE"},
     };
     for (const ClampCase& c : cases) {
         set_variable_by_name(c.name, c.set);
@@ -79,7 +84,8 @@ TEST(Variables, RenamingKeepsTheBufferListSortedAndUnique) {
     EXPECT_EQ(execute_command_line("set $cbufname bbb"), FALSE);
     EXPECT_EQ(ed.current_buffer->name, "main");
     EXPECT_EQ(execute_command_line("set $cbufname aaa"), TRUE);
-    for (Buffer* bp = ed.buffer_list; bp && bp->next; bp = bp->next) EXPECT_LT(bp->name, bp->next->name);
+    for (Buffer* bp = ed.buffer_list; bp && bp->next; bp = bp->next)
+        EXPECT_LT(bp->name, bp->next->name);
 }
 
 TEST(Variables, PointVariables) {
