@@ -62,6 +62,7 @@ int env_set(int index, const std::string& value);
 // Variables.
 void push_variable_frame(Buffer* owner, int slots);
 void pop_variable_frame();
+size_t variable_frame_depth();
 int set_local_variable(const std::string& name, const std::string& value);
 void reset_user_variables();
 std::string get_variable_value(const std::string& name); // "ERROR" when none

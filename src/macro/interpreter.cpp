@@ -1,5 +1,6 @@
 // The command-line interpreter and the buffer interpreter with its
 // directives, labels, loops and procedure storing.
+#include <new>
 #include <vector>
 
 #include "core/buffer.hpp"
@@ -315,6 +316,31 @@ int run_times(Buffer* bp, int n) {
 Buffer* procedure_buffer(const std::string& name) {
     return find_buffer("[" + name + "]", false, 0);
 }
+// Pre-scan, frame, parameters and lines of one buffer execution.
+int run_buffer(Buffer* bp) {
+    // The lines are copied first, so that a macro that edits or empties
+    // its own buffer can never run freed lines.
+    std::vector<std::string> lines = snapshot(bp);
+    std::vector<Block> blocks;
+    int locals = 0;
+    if (!prescan(bp, lines, blocks, locals)) return FALSE;
+    ed.this_command_flags = ed.last_command_flags;
+    push_variable_frame(bp, std::max(bp->param_count, 0) + locals);
+    for (const std::string& param : bp->param_names) {
+        std::string value;
+        int status = prompt_line("Argument: ", value, static_cast<int>(NSTRING));
+        if (status == FALSE && !macro_line_executing()) status = TRUE; // an empty answer
+        if (status != TRUE) return status;
+        set_local_variable(param, value);
+    }
+    // The parameters came from the caller's line; the lines run now move
+    // the execution position, which the caller then gets back as it was.
+    struct RestorePosition {
+        ExecPosition saved = mac.exec;
+        ~RestorePosition() { mac.exec = saved; }
+    } restore;
+    return BufferRun(bp, std::move(lines), std::move(blocks)).run();
+}
 } // namespace
 
 int execute_command_line(const std::string& line) {
@@ -359,37 +385,27 @@ int execute_buffer_lines(Buffer* bp) {
         message_write("%%Procedures nested too deeply in < %s>", bp->name.c_str());
         return FALSE;
     }
+    if (mac.line_budget == 0) {
+        message_write("[Macro aborted]");
+        return FALSE;
+    }
+    if (mac.line_budget > 0) --mac.line_budget;
     mac.skip_level = 0;
     ++bp->exec_count;
     ++mac.exec_depth;
-    // The lines are copied first, so that a macro that edits or empties
-    // its own buffer can never run freed lines.
-    std::vector<std::string> lines = snapshot(bp);
-    std::vector<Block> blocks;
-    int locals = 0;
-    int status = FALSE;
     Buffer* outer_store = mac.store_target;
-    if (prescan(bp, lines, blocks, locals)) {
-        ed.this_command_flags = ed.last_command_flags;
-        push_variable_frame(bp, std::max(bp->param_count, 0) + locals);
-        status = TRUE;
-        for (const std::string& param : bp->param_names) {
-            std::string value;
-            status = prompt_line("Argument: ", value, static_cast<int>(NSTRING));
-            if (status == FALSE && !macro_line_executing()) status = TRUE; // an empty answer
-            if (status != TRUE) break;
-            set_local_variable(param, value);
-        }
-        if (status == TRUE) {
-            ExecPosition saved = mac.exec;
-            status = BufferRun(bp, std::move(lines), std::move(blocks)).run();
-            mac.exec = saved;
-        }
-        pop_variable_frame();
+    size_t frames = variable_frame_depth();
+    int status;
+    try {
+        status = run_buffer(bp);
+    } catch (const std::bad_alloc&) {
+        message_force("%%Out of Memory during macro execution");
+        status = FALSE;
     }
-    // A definition left open by this buffer ends with it, so no later
-    // buffer appends to it unawares.
-    if (mac.store_target != outer_store) mac.store_target = outer_store;
+    while (variable_frame_depth() > frames) pop_variable_frame();
+    // A definition this buffer left open ends with it, so no later buffer
+    // appends to it unawares.
+    if (mac.store_target && mac.store_target != outer_store) mac.store_target = nullptr;
     mac.skip_level = 0;
     --mac.exec_depth;
     --bp->exec_count;

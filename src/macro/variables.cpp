@@ -162,6 +162,10 @@ void push_variable_frame(Buffer* owner, int slots) {
     frames().push_back(Frame{owner, std::vector<Slot>(static_cast<size_t>(slots))});
 }
 
+size_t variable_frame_depth() {
+    return frames().size();
+}
+
 void pop_variable_frame() {
     if (frames().size() > 1) frames().pop_back();
 }

@@ -148,6 +148,11 @@ TEST(Procedures, StoringSkipsCommentsAndRunsNothing) {
     EXPECT_EQ(e.text_of("[p]"), "set %ran yes\n!if TRUE\n!endif");
     EXPECT_EQ(execute_command_line("p"), TRUE);
     EXPECT_EQ(var("%ran"), "yes");
+    // A definition without its !endm ends with the buffer that began it.
+    EXPECT_EQ(run_macro("store-procedure open\nset %stored 1"), TRUE);
+    EXPECT_EQ(run_macro("set %next 2"), TRUE);
+    EXPECT_EQ(var("%next"), "2");
+    EXPECT_EQ(e.text_of("[open]"), "set %stored 1");
     EXPECT_EQ(execute_command_line("store-procedure"), FALSE);
     EXPECT_EQ(execute_command_line("execute-procedure nosuch"), FALSE);
     EXPECT_EQ(e.message(), "No such procedure");
