@@ -1,6 +1,7 @@
 // The macro language as the rest of the editor sees it.
 #pragma once
 #include <string>
+#include <string_view>
 
 struct Buffer;
 
@@ -18,3 +19,17 @@ std::string find_on_path(const std::string& name, bool include_home);
 // "%No such variable as '...'" when the name is no variable.
 int set_variable_by_name(const std::string& name, const std::string& value);
 void init_variables();
+
+// Values: texts; numbers are 32-bit signed decimal texts that wrap around.
+int text_to_int(std::string_view text);
+std::string int_to_text(int value);
+bool text_to_bool(std::string_view text);
+const char* bool_to_text(bool value);
+
+// Cuts the next token of `line` from `pos`, storing at most size - 1
+// characters in `out`; returns the position after the token.
+size_t next_token(const std::string& line, size_t pos, std::string& out, size_t size = 128);
+// The value of a token; false when it cannot be evaluated.
+bool evaluate_token(const std::string& token, std::string& value);
+// Evaluates a function call; the name is the token without "&".
+std::string call_function(const std::string& name);
