@@ -230,3 +230,20 @@ TEST(Line, AppendLineMovesASavedPointOffTheHeader) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Line, LineNumbersStayRightWhileTypingIntoAnEmptyBuffer) {
+    Editor e;
+    EXPECT_EQ(e.line(), 1);
+    e.type("abc");
+    EXPECT_EQ(e.line(), 1);
+    e.keys("RET RET x");
+    EXPECT_EQ(e.line(), 3);
+    e.keys("ESC <");
+    EXPECT_EQ(e.line(), 1);
+    e.keys("ESC >");
+    EXPECT_EQ(e.line(), 4);
+}
+
+} // namespace

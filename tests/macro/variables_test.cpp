@@ -136,14 +136,14 @@ TEST(Variables, DescribeVariablesAndFunctionsFillTheirLists) {
     execute_command_line("set %mine value");
     run_macro("store-procedure show %p\nlocal %q\ndescribe-variables\n!endm");
     execute_command_line("show 1");
-    std::string list = e.text_of("Variable list");
+    std::string list = e.list_text("Variable list");
     EXPECT_EQ(list.substr(0, list.find('\n')), "$abbell       FALSE");
     EXPECT_NE(list.find("\n\n----- Defined in [show](%p) -----\n%p            1\n%q            \n"),
               std::string::npos);
     std::string tail = "\n\n----- Global User Variables -----\n%mine         value";
     EXPECT_EQ(list.substr(list.size() - tail.size()), tail);
     execute_command_line("describe-functions");
-    std::string functions = e.text_of("Function list");
+    std::string functions = e.list_text("Function list");
     EXPECT_EQ(functions.substr(0, 13), "&abbrev\n&abs\n");
     EXPECT_EQ(functions.substr(functions.size() - 8), "\n&xlate\n"); // and one empty line
 }
