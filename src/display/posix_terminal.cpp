@@ -23,6 +23,7 @@
 #include "display/terminal_modes.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
+#include "edit/utf8.hpp"
 #include "input/editor.hpp"
 
 namespace {
@@ -40,16 +41,8 @@ struct TermCell {
     bool operator==(const TermCell& o) const { return ch == o.ch && same_look(o); }
 };
 
-bool locale_is_utf8() {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* v = std::getenv(name);
-        if (v && *v) {
-            std::string s(v);
-            for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
-        }
-    }
-    return false;
+bool is_right_half(const TermCell& c) {
+    return c.ch == static_cast<uint32_t>(WIDE_RIGHT_HALF);
 }
 
 int env_number(const char* name, int fallback) {
@@ -198,7 +191,7 @@ void PosixTerminal::take_size() {
 int PosixTerminal::open() {
     if (open_) return TRUE;
     os_name = "UNIX";
-    utf8_ = locale_is_utf8();
+    utf8_ = locale_names_utf8();
     esc_delay_ = env_number("ESCDELAY", 25);
     if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
     read_size(phys_rows_, phys_cols_);
@@ -362,11 +355,20 @@ void PosixTerminal::out_char(uint32_t ch) {
     }
 }
 
+// A glyph followed by a right-half cell is written once and covers both
+// cells; a right half whose glyph is not a wide one shows as a blank.
 void PosixTerminal::out_cell(int row, int col, const TermCell& c) {
     out_move(row, col);
     out_look(c);
-    out_char(c.ch);
+    TermCell* want = wanted_row(row);
+    const bool wide = utf8_ && col + 1 < phys_cols_ && col + 1 < alloc_cols_ &&
+                      is_right_half(want[col + 1]) && glyph_width(c.ch) == 2;
+    out_char(is_right_half(c) ? ' ' : c.ch);
     shown_row(row)[col] = c;
+    if (wide) {
+        shown_row(row)[col + 1] = want[col + 1];
+        ++out_col_;
+    }
     // Past the last column the cursor waits to wrap: its place is unknown.
     if (++out_col_ >= phys_cols_) out_row_ = out_col_ = -1;
 }
@@ -382,7 +384,10 @@ void PosixTerminal::repaint_row(int r, int ncols) {
     // takes the default look, so that is what the image assumes).
     int last_diff = ncols - 1;
     while (want[last_diff] == have[last_diff]) --last_diff;
-    if (last_diff - first >= 6) {
+    // Shifting by one cell would split wide glyphs: not on rows with any.
+    const bool has_wide = std::any_of(want + first, want + ncols, is_right_half) ||
+                          std::any_of(have + first, have + ncols, is_right_half);
+    if (last_diff - first >= 6 && !has_wide) {
         if (std::equal(want + first + 1, want + ncols, have + first)) {
             out_move(r, first);
             out_look(TermCell{});
@@ -406,9 +411,16 @@ void PosixTerminal::repaint_row(int r, int ncols) {
     const TermCell& last = want[ncols - 1];
     if (last.ch == ' ' && !last.rev)
         while (tail > 0 && want[tail - 1] == last) --tail;
+    // Writing over either half of a wide glyph the terminal shows wipes the
+    // whole glyph, and a wide glyph is written with both its cells: a cell
+    // whose right neighbour is, or replaces, a right half goes out with it.
     int c = first;
-    for (; c < tail; ++c)
-        if (!(want[c] == have[c])) out_cell(r, c, want[c]);
+    if (c > 0 && (is_right_half(want[c]) || is_right_half(have[c]))) --c;
+    for (; c < tail; ++c) {
+        bool pair = c + 1 < ncols && !(want[c + 1] == have[c + 1]) &&
+                    (is_right_half(want[c + 1]) || is_right_half(have[c + 1]));
+        if (!(want[c] == have[c]) || pair) out_cell(r, c, want[c]);
+    }
     while (c < ncols && want[c] == have[c]) ++c;
     if (c < ncols && tail - 1 < c) {
         out_move(r, c);

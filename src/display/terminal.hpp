@@ -10,6 +10,11 @@
 
 #include "core/status.hpp"
 
+// put_char takes a character's code point. A glyph two columns wide is
+// followed by this value in the next cell, which marks that cell as its
+// right half (it is written with the glyph, not on its own).
+inline constexpr int WIDE_RIGHT_HALF = 0x110000;
+
 struct Terminal {
     int max_rows = 255; // largest last_row the row images can hold
     int last_row = 255; // index of the last row: the message line

@@ -26,16 +26,7 @@ StateReset reset_display([] { disp = DisplayState{}; });
 void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
     virtual_move(s, start_col);
     disp.tab_offset = tab_offset;
-    if (lp != wp->buffer->header_line) {
-        const char* text = lp->text();
-        // Stop at the first byte past the right edge: it only leaves the
-        // "$" marker, and a very long line must not cost its whole length.
-        for (int32_t i = 0; i < lp->used; ++i) {
-            bool past_edge = disp.vt_col >= term->cols;
-            virtual_put_char(static_cast<unsigned char>(text[i]));
-            if (past_edge) break;
-        }
-    }
+    if (lp != wp->buffer->header_line) virtual_put_text(lp->text(), lp->used);
     VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
     row.req_fore = wp->fore_color;
     row.req_back = wp->back_color;
@@ -149,7 +140,10 @@ void render_extended(Window* wp) {
     int tab_offset = wp->first_col + disp.line_offset;
     render_line(wp, wp->dot_line, disp.cursor_row, -tab_offset, tab_offset);
     VideoRow& row = disp.vscreen[static_cast<size_t>(disp.cursor_row)];
-    row.text[0] = '$';
+    // The marker may cover the left half of a wide glyph: its right half
+    // must not stay behind alone.
+    if (row.text[1] == static_cast<char32_t>(WIDE_RIGHT_HALF)) row.text[1] = U' ';
+    row.text[0] = U'$';
     row.flags |= VF_EXTENDED | VF_CHANGED;
 }
 
@@ -193,9 +187,9 @@ bool compute_cursor(Window* wp) {
 // further than `limit` columns.
 int bounded_column(const Line* lp, int32_t offset, int limit) {
     int col = 0;
-    const char* text = lp->text();
-    for (int32_t i = 0; i < offset && i < lp->used && col < limit; ++i)
-        col += char_width(static_cast<unsigned char>(text[i]), col);
+    int32_t len;
+    for (int32_t i = 0; i < offset && i < lp->used && col < limit; i += len)
+        col = char_end_column(lp->text(), i, lp->used, col, &len);
     return col;
 }
 
