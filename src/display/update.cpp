@@ -11,6 +11,7 @@
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
+#include "edit/utf8.hpp"
 #include "input/editor.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/prompt.hpp"
@@ -147,12 +148,21 @@ void render_extended(Window* wp) {
     row.flags |= VF_EXTENDED | VF_CHANGED;
 }
 
+int point_glyph_extra(const Window* wp) {
+    const Line* lp = wp->dot_line;
+    if (!utf8_mode() || wp->dot_offset >= lp->used) return 0;
+    Utf8Char ch = decode_utf8(lp->text(), wp->dot_offset, lp->used);
+    return ch.code_point >= 0 && glyph_width(static_cast<uint32_t>(ch.code_point)) == 2 ? 1 : 0;
+}
+
 // Places the cursor on the point and scrolls sideways when it is off the
 // window to the left or right. TRUE when the point's row is shown extended.
 bool compute_cursor(Window* wp) {
     disp.cursor_row =
         wp->top_row + std::max(0, row_of_line(wp, wp->dot_line, window_text_rows(wp)));
     disp.cursor_col = current_column() - wp->first_col;
+    disp.cursor_extra = point_glyph_extra(wp);
+    const int reach = disp.cursor_col + disp.cursor_extra;
     int hjump = std::max(1, settings.hjump);
     while (disp.cursor_col < 0) {
         if (wp->first_col < hjump) {
@@ -167,14 +177,14 @@ bool compute_cursor(Window* wp) {
     const int cols = term->cols;
     if (settings.hscroll) {
         disp.line_offset = 0;
-        if (disp.cursor_col >= cols - 1) {
+        if (reach >= cols - 1) {
             // Jump in one step rather than one hjump at a time.
-            int steps = (disp.cursor_col - (cols - 1)) / hjump + 1;
+            int steps = (reach - (cols - 1)) / hjump + 1;
             disp.cursor_col -= steps * hjump;
             wp->first_col += steps * hjump;
             wp->flags |= UPD_HARD | UPD_MODE;
         }
-    } else if (disp.cursor_col >= cols - 1) {
+    } else if (reach >= cols - 1) {
         render_extended(wp);
         return true;
     } else {
@@ -271,8 +281,9 @@ void undo_extended_rows() {
         for (int i = 0; i < window_text_rows(wp); ++i) {
             int s = wp->top_row + i;
             VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
-            if ((row.flags & VF_EXTENDED) && !(wp == ed.current_window && s == disp.cursor_row &&
-                                               disp.cursor_col >= term->cols - 1)) {
+            if ((row.flags & VF_EXTENDED) &&
+                !(wp == ed.current_window && s == disp.cursor_row &&
+                  disp.cursor_col + disp.cursor_extra >= term->cols - 1)) {
                 render_normal(wp, lp, s);
                 row.flags &= ~VF_EXTENDED;
                 row.flags |= VF_CHANGED;

@@ -34,6 +34,9 @@ struct DisplayState {
     bool has_reverse = true;
     int default_fore = 7, default_back = 0;
     int cursor_row = 0, cursor_col = 0;
+    // 1 when the point is on a wide glyph: its right half must fit before
+    // the last column (which the "$" marker may take) too.
+    int cursor_extra = 0;
     int vt_row = 0, vt_col = 0; // where virtual_put_char writes; vt_col may be < 0
     int tab_offset = 0;         // columns hidden on the left while a line renders
     int line_offset = 0;        // shift of the point's line when shown extended

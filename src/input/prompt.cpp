@@ -14,6 +14,7 @@
 #include "input/editor.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/loop.hpp"
+#include "input/paste.hpp"
 #include "macro/macro.hpp"
 
 namespace {
@@ -144,6 +145,9 @@ int edit_line(std::string& text, int size, KeyCode terminator) {
             abort_command(FALSE, 1);
             term->flush();
             return ABORT;
+        } else if (c == PASTE_START) {
+            // Pasted text goes in literally, as far as the answer has room.
+            read_pasted_text([&](char ch) { insert_typed(text, size, char_to_key(ch)); });
         } else if (c & (K_SPEC | K_MOUSE)) {
             // Function keys and mouse events have no place in a text.
         } else if (is_rubout(c)) {
