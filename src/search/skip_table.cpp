@@ -1,0 +1,165 @@
+// Stream movement and the skip search for literal text. The forward scan
+// works on each line's bytes directly: the shift loop only leaves the line's
+// array when a shift crosses its end, so a plain search runs at close to
+// memory speed and never copies a line.
+#include "edit/chars.hpp"
+#include "search/pattern.hpp"
+
+bool TextStream::advance(Pos& p, long n) const {
+    while (n > 0) {
+        if (p.lp == header) return false;
+        long room = p.lp->used - p.off;
+        if (n <= room) {
+            p.off += static_cast<int32_t>(n);
+            return true;
+        }
+        n -= room + 1;
+        p = {p.lp->next, 0};
+    }
+    return true;
+}
+
+bool TextStream::retreat(Pos& p, long n) const {
+    while (n > 0) {
+        if (n <= p.off) {
+            p.off -= static_cast<int32_t>(n);
+            return true;
+        }
+        n -= p.off + 1;
+        if (p.lp->prev == header) return false;
+        p = {p.lp->prev, p.lp->prev->used};
+    }
+    return true;
+}
+
+bool TextStream::chars_equal(int a, int b) const {
+    if (exact) return a == b;
+    return to_upper_char(a) == to_upper_char(b);
+}
+
+void build_skip_table(SkipTable& t, const std::string& pattern) {
+    const int m = static_cast<int>(pattern.size());
+    t.text = pattern;
+    t.last_index = m - 1;
+    for (int& s : t.shifts) s = m;
+    if (m == 0) return;
+    auto set_both = [&](unsigned char c, int shift) {
+        t.shifts[c] = shift;
+        if (is_lower(c)) t.shifts[to_upper_char(c)] = shift;
+        else if (is_upper(c)) t.shifts[to_lower_char(c)] = shift;
+    };
+    for (int i = 0; i < m - 1; ++i) set_both(static_cast<unsigned char>(pattern[i]), m - 1 - i);
+    const auto last = static_cast<unsigned char>(pattern[m - 1]);
+    t.first_shift = t.shifts[last] + (m - 1);
+    set_both(last, 0);
+}
+
+namespace {
+
+// Moves p forward by shifts until the character under it has shift 0;
+// false when the end of the buffer is passed first.
+bool forward_shifts(const TextStream& ts, const SkipTable& t, Pos& p) {
+    for (;;) {
+        const auto* text = reinterpret_cast<const unsigned char*>(p.lp->text());
+        const int32_t used = p.lp->used;
+        int32_t off = p.off;
+        while (off < used) {
+            int s = t.shifts[text[off]];
+            if (s == 0) {
+                p.off = off;
+                return true;
+            }
+            off += s;
+        }
+        if (off == used) {
+            p.off = off;
+            int s = t.shifts['\r'];
+            if (s == 0) return true;
+            if (!ts.advance(p, s) || ts.at_end(p)) return false;
+            continue;
+        }
+        // The shift overshot the line end: carry the rest into the next lines.
+        p.off = used;
+        if (!ts.advance(p, off - used) || ts.at_end(p)) return false;
+    }
+}
+
+bool compare_forward(const TextStream& ts, const SkipTable& t, Pos p, Pos& after) {
+    const int m = t.last_index + 1;
+    // Fast path: the whole candidate lies inside one line.
+    if (p.off + m <= p.lp->used) {
+        const char* text = p.lp->text() + p.off;
+        for (int i = 0; i < m; ++i)
+            if (!ts.chars_equal(static_cast<unsigned char>(t.text[i]),
+                                static_cast<unsigned char>(text[i])))
+                return false;
+        after = {p.lp, p.off + m};
+        return true;
+    }
+    for (int i = 0; i < m; ++i) {
+        int c;
+        if (!ts.next_char(p, FORWARD, c)) return false;
+        if (!ts.chars_equal(static_cast<unsigned char>(t.text[i]), c)) return false;
+    }
+    after = p;
+    return true;
+}
+
+bool scan_forward(const TextStream& ts, const SkipTable& t, Pos from, Pos& at, Pos& after) {
+    const int m1 = t.last_index;
+    Pos p = from;
+    if (!ts.advance(p, m1) || ts.at_end(p)) return false;
+    for (;;) {
+        if (!forward_shifts(ts, t, p)) return false;
+        Pos cand = p;
+        ts.retreat(cand, m1);
+        if (compare_forward(ts, t, cand, after)) {
+            at = cand;
+            return true;
+        }
+        p = cand;
+        if (!ts.advance(p, t.first_shift) || ts.at_end(p)) return false;
+    }
+}
+
+// The reverse scan reads the text backward: the character "under" a place
+// is the one before it.
+int char_before(Pos p) {
+    if (p.off > 0) return static_cast<unsigned char>(p.lp->text()[p.off - 1]);
+    return '\r';
+}
+
+bool scan_reverse(const TextStream& ts, const SkipTable& t, Pos from, Pos& at, Pos& after) {
+    const int m1 = t.last_index;
+    Pos p = from;
+    if (!ts.retreat(p, m1) || ts.at_start(p)) return false;
+    for (;;) {
+        for (int s; (s = t.shifts[char_before(p)]) != 0;)
+            if (!ts.retreat(p, s) || ts.at_start(p)) return false;
+        Pos cand = p;
+        ts.advance(cand, m1);
+        Pos q = cand;
+        bool equal = true;
+        for (int i = 0; i <= m1 && equal; ++i) {
+            int c;
+            equal = ts.next_char(q, REVERSE, c) &&
+                    ts.chars_equal(static_cast<unsigned char>(t.text[i]), c);
+        }
+        if (equal) {
+            at = cand;
+            after = q;
+            return true;
+        }
+        p = cand;
+        if (!ts.retreat(p, t.first_shift) || ts.at_start(p)) return false;
+    }
+}
+
+} // namespace
+
+bool skip_scan(const TextStream& ts, const SkipTable& t, Direction dir, Pos from, Pos& at,
+               Pos& after) {
+    if (t.last_index < 0) return false;
+    return dir == FORWARD ? scan_forward(ts, t, from, at, after)
+                          : scan_reverse(ts, t, from, at, after);
+}
