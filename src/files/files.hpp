@@ -6,6 +6,9 @@ struct Buffer;
 
 std::string buffer_name_from_file(const std::string& file_name);
 std::string make_buffer_name_unique(std::string name);
+// Shows the buffer that holds the file, or reads the file into a new buffer
+// (find-file); used by the tag commands.
+int find_file_buffer(const std::string& file_name, bool lock);
 int read_into_buffer(const std::string& file_name, bool lock);
 int save_current_buffer();
 int unlock_all();
