@@ -20,8 +20,12 @@ constexpr int NKEYS = 255;    // keys one search run can record
 constexpr int NPATTERN = 128; // the pattern stays below this length
 constexpr int ECHO_LIMIT = 64;
 
-Window* cw() { return ed.current_window; }
-Pos point() { return {cw()->dot_line, cw()->dot_offset}; }
+Window* cw() {
+    return ed.current_window;
+}
+Pos point() {
+    return {cw()->dot_line, cw()->dot_offset};
+}
 void set_point(Pos p) {
     cw()->dot_line = p.lp;
     cw()->dot_offset = p.off;
@@ -39,7 +43,7 @@ std::string visible(int c) {
 }
 
 class SearchRun {
-public:
+  public:
     explicit SearchRun(Direction dir) : entry_dir_(dir), dir_(dir) {}
 
     int run() {
@@ -49,7 +53,7 @@ public:
         return status;
     }
 
-private:
+  private:
     KeyCode keys_[NKEYS + 1] = {};
     int count_ = 0;
     int replay_ = -1;
@@ -68,7 +72,8 @@ private:
     }
 
     void start_pass() {
-        if (!macro_line_executing()) col_ = prompt_with_terminator("ISearch: ", search.pattern, binds.isterm);
+        if (!macro_line_executing())
+            col_ = prompt_with_terminator("ISearch: ", search.pattern, binds.isterm);
         matching_ = true;
         typed_ = 0;
     }
@@ -164,8 +169,10 @@ private:
         search.pattern += static_cast<char>(c);
         ++typed_;
         echo(visible(c));
-        if (matching_) matching_ = one_step(c);
-        else term->beep();
+        if (matching_)
+            matching_ = one_step(c);
+        else
+            term->beep();
         return -1;
     }
 
@@ -219,14 +226,18 @@ private:
 };
 
 int finish(int status) {
-    if (status == TRUE) message_erase();
-    else message_write("[search failed]");
+    if (status == TRUE)
+        message_erase();
+    else
+        message_write("[search failed]");
     return status;
 }
 
 } // namespace
 
-int incremental_search(int, int) { return finish(SearchRun(FORWARD).run()); }
+int incremental_search(int, int) {
+    return finish(SearchRun(FORWARD).run());
+}
 
 int reverse_incremental_search(int, int) {
     Pos p = point();

@@ -11,7 +11,7 @@ namespace {
 struct Compiler {
     const std::string& p;
     CompiledPattern& out;
-    std::string run;      // pending literal characters
+    std::string run;       // pending literal characters
     bool closable = false; // may the last element take a closure
     std::vector<int> open_groups;
 
@@ -52,7 +52,9 @@ struct Compiler {
         out.special = true;
     }
 
-    static void set_bit(ClassBitmap& bm, int c) { bm[c >> 3] |= static_cast<uint8_t>(1 << (c & 7)); }
+    static void set_bit(ClassBitmap& bm, int c) {
+        bm[c >> 3] |= static_cast<uint8_t>(1 << (c & 7));
+    }
 
     // Reads a class starting just after '['; i ends after the ']'.
     bool compile_class(size_t& i) {
@@ -170,8 +172,10 @@ struct Compiler {
             case '*':
             case '+':
             case '?':
-                if (closable) apply_closure(c == '*' ? PC_STAR : c == '+' ? PC_PLUS : PC_QUESTION);
-                else literal(c);
+                if (closable)
+                    apply_closure(c == '*' ? PC_STAR : c == '+' ? PC_PLUS : PC_QUESTION);
+                else
+                    literal(c);
                 ++i;
                 break;
             case '^':

@@ -7,7 +7,9 @@
 
 namespace {
 
-bool in_class(const ClassBitmap& bm, int c) { return bm[(c >> 3) & 31] & (1 << (c & 7)); }
+bool in_class(const ClassBitmap& bm, int c) {
+    return bm[(c >> 3) & 31] & (1 << (c & 7));
+}
 
 int other_case(int c) {
     if (is_lower(c)) return to_upper_char(c);
@@ -23,18 +25,24 @@ bool element_accepts(const TextStream& ts, const PatternElement& e, int c) {
     case PE_ANY:
         return c != '\r';
     case PE_CLASS:
-        return in_class(*e.bitmap, c) || (!ts.exact && is_letter(c) && in_class(*e.bitmap, other_case(c)));
+        return in_class(*e.bitmap, c) ||
+               (!ts.exact && is_letter(c) && in_class(*e.bitmap, other_case(c)));
     case PE_NCLASS:
         if (c == '\r') return !in_class(*e.bitmap, '\r');
-        return !(in_class(*e.bitmap, c) || (!ts.exact && is_letter(c) && in_class(*e.bitmap, other_case(c))));
+        return !(in_class(*e.bitmap, c) ||
+                 (!ts.exact && is_letter(c) && in_class(*e.bitmap, other_case(c))));
     default:
         message_write("%%mceq: what is %d?", e.type());
         return false;
     }
 }
 
-bool word_after(Pos p) { return p.off < p.lp->used && is_word_char(static_cast<unsigned char>(p.lp->text()[p.off])); }
-bool word_before(Pos p) { return p.off > 0 && is_word_char(static_cast<unsigned char>(p.lp->text()[p.off - 1])); }
+bool word_after(Pos p) {
+    return p.off < p.lp->used && is_word_char(static_cast<unsigned char>(p.lp->text()[p.off]));
+}
+bool word_before(Pos p) {
+    return p.off > 0 && is_word_char(static_cast<unsigned char>(p.lp->text()[p.off - 1]));
+}
 
 bool match_closure(const TextStream& ts, const PatternList& list, size_t i, Direction dir, Pos& p,
                    long& len, MatchRecord& rec) {
@@ -61,16 +69,18 @@ bool match_closure(const TextStream& ts, const PatternList& list, size_t i, Dire
         }
         if (run == minimum) return false;
         // Give one character back: step against the direction of travel.
-        if (dir == FORWARD) ts.step_back(q);
-        else ts.step_forward(q);
+        if (dir == FORWARD)
+            ts.step_back(q);
+        else
+            ts.step_forward(q);
         --run;
     }
 }
 
 } // namespace
 
-bool match_list(const TextStream& ts, const PatternList& list, size_t first, Direction dir,
-                Pos& p, long& len, MatchRecord& rec) {
+bool match_list(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos& p,
+                long& len, MatchRecord& rec) {
     Pos q = p;
     long n = len;
     for (size_t i = first; i < list.size(); ++i) {
@@ -149,8 +159,10 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
             return true;
         }
         s = at;
-        if (dir == FORWARD) ts.step_forward(s);
-        else ts.step_back(s);
+        if (dir == FORWARD)
+            ts.step_forward(s);
+        else
+            ts.step_back(s);
     }
 }
 

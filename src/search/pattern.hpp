@@ -37,8 +37,10 @@ struct TextStream {
     // Consumes one character forward; false at the end of the buffer.
     bool step_forward(Pos& p) const {
         if (p.lp == header) return false;
-        if (p.off < p.lp->used) ++p.off;
-        else p = {p.lp->next, 0};
+        if (p.off < p.lp->used)
+            ++p.off;
+        else
+            p = {p.lp->next, 0};
         return true;
     }
     // Consumes the character before p; false at the start of the buffer.
@@ -109,11 +111,11 @@ inline constexpr uint16_t PC_MASK = 0x700;
 using ClassBitmap = std::array<uint8_t, 32>;
 
 struct PatternElement {
-    uint16_t kind = PE_END; // the element kind, closure bits in 8-10
-    int value = 0;          // character or group number
-    std::string text;       // PE_STRING
-    std::shared_ptr<ClassBitmap> bitmap;  // PE_CLASS, PE_NCLASS
-    std::shared_ptr<SkipTable> skip;      // PE_SKIPSTR
+    uint16_t kind = PE_END;              // the element kind, closure bits in 8-10
+    int value = 0;                       // character or group number
+    std::string text;                    // PE_STRING
+    std::shared_ptr<ClassBitmap> bitmap; // PE_CLASS, PE_NCLASS
+    std::shared_ptr<SkipTable> skip;     // PE_SKIPSTR
     int type() const { return kind & 0xff; }
     int closure() const { return kind & PC_MASK; }
 };
@@ -146,8 +148,8 @@ struct MatchRecord {
 
 // Matches the list from index `first` at p along the direction, with `len`
 // characters already matched; on success p is where matching stopped.
-bool match_list(const TextStream& ts, const PatternList& list, size_t first, Direction dir,
-                Pos& p, long& len, MatchRecord& rec);
+bool match_list(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos& p,
+                long& len, MatchRecord& rec);
 
 // Finds the next match starting at `from` (never begun at the end of the
 // buffer forward, nor at its start in reverse). `begin` is where the

@@ -19,11 +19,11 @@
 namespace {
 
 struct ReplaceState {
-    std::string text;      // $replace
-    PatternList compiled;  // literal, group and match-text elements
-    bool special = false;  // the text holds '&' or '\'
-    long inserted = 0;     // length inserted by the last replace_match
-    std::string saved;     // the matched text of the last replacement, for undo
+    std::string text;     // $replace
+    PatternList compiled; // literal, group and match-text elements
+    bool special = false; // the text holds '&' or '\'
+    long inserted = 0;    // length inserted by the last replace_match
+    std::string saved;    // the matched text of the last replacement, for undo
 };
 ReplaceState rs;
 StateReset reset_replace([] { rs = ReplaceState{}; });
@@ -31,24 +31,33 @@ StateReset reset_replace([] { rs = ReplaceState{}; });
 const char* const HELP_LINE =
     "(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abort, (.)Abort back, (?)Help: ";
 
-Window* cw() { return ed.current_window; }
-Pos point() { return {cw()->dot_line, cw()->dot_offset}; }
+Window* cw() {
+    return ed.current_window;
+}
+Pos point() {
+    return {cw()->dot_line, cw()->dot_offset};
+}
 void set_point(Pos p) {
     cw()->dot_line = p.lp;
     cw()->dot_offset = p.off;
     cw()->flags |= UPD_MOVE;
 }
 
-bool use_compiled() { return rs.special && current_magic(); }
+bool use_compiled() {
+    return rs.special && current_magic();
+}
 
 // The replacement as it will be inserted for the current match.
 std::string expanded_replacement() {
     if (!use_compiled()) return rs.text;
     std::string out;
     for (const PatternElement& e : rs.compiled) {
-        if (e.kind == PE_STRING) out += e.text;
-        else if (e.kind == PE_MATCH_TEXT) out += search.group_text[0];
-        else if (e.kind == PE_GROUP_TEXT) out += search.group_text[e.value];
+        if (e.kind == PE_STRING)
+            out += e.text;
+        else if (e.kind == PE_MATCH_TEXT)
+            out += search.group_text[0];
+        else if (e.kind == PE_GROUP_TEXT)
+            out += search.group_text[e.value];
     }
     return out;
 }
@@ -139,8 +148,10 @@ int compile_replacement() {
                 run += c;
             }
         }
-        if (rs.special) flush();
-        else rs.compiled.clear();
+        if (rs.special)
+            flush();
+        else
+            rs.compiled.clear();
     } catch (const std::bad_alloc&) {
         clear_replacement();
         message_write("%%Out of memory");
@@ -159,9 +170,12 @@ int replace_match(long length, const std::string& plain, bool compiled) {
     if (compiled && current_magic()) {
         for (const PatternElement& e : rs.compiled) {
             const std::string* piece = nullptr;
-            if (e.kind == PE_STRING) piece = &e.text;
-            else if (e.kind == PE_MATCH_TEXT) piece = &search.group_text[0];
-            else if (e.kind == PE_GROUP_TEXT) piece = &search.group_text[e.value];
+            if (e.kind == PE_STRING)
+                piece = &e.text;
+            else if (e.kind == PE_MATCH_TEXT)
+                piece = &search.group_text[0];
+            else if (e.kind == PE_GROUP_TEXT)
+                piece = &search.group_text[e.value];
             if (!piece) continue;
             // Insert a copy: the group texts change if the insertion fails.
             std::string text = *piece;
@@ -333,10 +347,16 @@ int replace_command(bool query, int f, int n) {
 
 } // namespace
 
-int replace_string(int f, int n) { return replace_command(false, f, n); }
-int query_replace_string(int f, int n) { return replace_command(true, f, n); }
+int replace_string(int f, int n) {
+    return replace_command(false, f, n);
+}
+int query_replace_string(int f, int n) {
+    return replace_command(true, f, n);
+}
 
-std::string replace_pattern() { return rs.text; }
+std::string replace_pattern() {
+    return rs.text;
+}
 
 void set_replace_pattern(const std::string& text) {
     rs.text = text;

@@ -19,7 +19,9 @@ SearchState search;
 namespace {
 StateReset reset_search([] { init_search_state(); });
 
-Window* cw() { return ed.current_window; }
+Window* cw() {
+    return ed.current_window;
+}
 } // namespace
 
 void init_search_state() {
@@ -31,7 +33,9 @@ TextStream current_stream() {
     return {ed.current_buffer->header_line, (ed.current_buffer->modes & MD_EXACT) != 0};
 }
 
-bool current_magic() { return (ed.current_buffer->modes & MD_MAGIC) != 0; }
+bool current_magic() {
+    return (ed.current_buffer->modes & MD_MAGIC) != 0;
+}
 
 void build_skip_tables() {
     build_skip_table(*search.forward_table, search.pattern);
@@ -98,10 +102,10 @@ int save_match() {
         TextStream ts = current_stream();
         search.group_text[0] = text_from(ts, search.match.start, search.match.length);
         for (int g = 1; g <= NGROUPS; ++g)
-            search.group_text[g] = g <= search.magic.group_count
-                                       ? text_from(ts, search.match.group_start[g],
-                                                   search.match.group_length(g))
-                                       : std::string();
+            search.group_text[g] =
+                g <= search.magic.group_count
+                    ? text_from(ts, search.match.group_start[g], search.match.group_length(g))
+                    : std::string();
     } catch (const std::bad_alloc&) {
         message_write("%%Out of memory");
         return ABORT;
@@ -131,9 +135,12 @@ int scan_for_match(const PatternList& list, Direction dir, bool point_after, int
         // match right behind it is found, or one character on after an
         // empty match, so that the scan makes progress.
         from = begin;
-        if (rec.length > 0) from = finish;
-        else if (dir == FORWARD) ts.step_forward(from);
-        else ts.step_back(from);
+        if (rec.length > 0)
+            from = finish;
+        else if (dir == FORWARD)
+            ts.step_forward(from);
+        else
+            ts.step_back(from);
     }
     wp->mark_line[10] = begin.lp;
     wp->mark_offset[10] = begin.off;
@@ -171,8 +178,12 @@ int hunt(Direction dir, int n) {
     return status;
 }
 
-int hunt_forward(int, int n) { return hunt(FORWARD, n); }
-int hunt_backward(int, int n) { return hunt(REVERSE, n); }
+int hunt_forward(int, int n) {
+    return hunt(FORWARD, n);
+}
+int hunt_backward(int, int n) {
+    return hunt(REVERSE, n);
+}
 
 int search_forward(int, int n) {
     int status = read_pattern("Search ", search.pattern, true);
@@ -187,7 +198,9 @@ int search_reverse(int, int n) {
 }
 
 // The macro language's view.
-std::string search_pattern() { return search.pattern; }
+std::string search_pattern() {
+    return search.pattern;
+}
 
 void set_search_pattern(const std::string& pattern) {
     search.pattern = pattern.substr(0, SKIP_MAX);
@@ -195,7 +208,9 @@ void set_search_pattern(const std::string& pattern) {
     clear_magic_pattern();
 }
 
-std::string last_match() { return search.group_text[0]; }
+std::string last_match() {
+    return search.group_text[0];
+}
 
 std::string match_group(int n) {
     if (n < 0 || n > NGROUPS) return "ERROR";

@@ -45,8 +45,10 @@ void build_skip_table(SkipTable& t, const std::string& pattern) {
     if (m == 0) return;
     auto set_both = [&](unsigned char c, int shift) {
         t.shifts[c] = shift;
-        if (is_lower(c)) t.shifts[to_upper_char(c)] = shift;
-        else if (is_upper(c)) t.shifts[to_lower_char(c)] = shift;
+        if (is_lower(c))
+            t.shifts[to_upper_char(c)] = shift;
+        else if (is_upper(c))
+            t.shifts[to_lower_char(c)] = shift;
     };
     for (int i = 0; i < m - 1; ++i) set_both(static_cast<unsigned char>(pattern[i]), m - 1 - i);
     const auto last = static_cast<unsigned char>(pattern[m - 1]);

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr size_t NTAGWORD = 29;     // longest word looked up
-constexpr size_t NTAGPATTERN = 64;  // longest defining-line text searched for
-constexpr int NSLOTS = 53;          // '_', 'A'-'Z', 'a'-'z'
+constexpr size_t NTAGWORD = 29;    // longest word looked up
+constexpr size_t NTAGPATTERN = 64; // longest defining-line text searched for
+constexpr int NSLOTS = 53;         // '_', 'A'-'Z', 'a'-'z'
 
 struct TagsFile {
     std::string directory; // ends with '/'
@@ -47,7 +47,9 @@ struct TagState {
 TagState tags;
 StateReset reset_tags([] { tags = TagState{}; });
 
-Window* cw() { return ed.current_window; }
+Window* cw() {
+    return ed.current_window;
+}
 
 int slot_of(int c) {
     if (c == '_') return 0;
@@ -116,8 +118,10 @@ std::string plain_tag_pattern(const std::string& address) {
         char c = address[i];
         if (c == '\\' && i + 1 < address.size()) {
             ++i;
-            if (address[i] == '\\') out += '\\';
-            else out += address[i];
+            if (address[i] == '\\')
+                out += '\\';
+            else
+                out += address[i];
             continue;
         }
         if (c == delim) break;
@@ -227,8 +231,10 @@ int look_up_tag(const char* not_found, bool retag) {
         result = find_definition(address);
         if (result == TRUE && !line_address(address)) result = search_forward_once(t.word);
         if (result != TRUE) {
-            if (tags.same_file && !retag) swap_point_and_mark();
-            else find_file_buffer(t.return_file, true);
+            if (tags.same_file && !retag)
+                swap_point_and_mark();
+            else
+                find_file_buffer(t.return_file, true);
             message_write("[Failed to tag '%s']", t.word.c_str());
             result = FALSE;
         }
@@ -287,8 +293,10 @@ int re_tag_word(int, int) {
 int back_from_tag_word(int, int) {
     if (ed.restricted_mode) return restricted_refusal();
     if (!tags.current || tags.current->return_file.empty()) return TRUE;
-    if (tags.same_file) swap_point_and_mark();
-    else find_file_buffer(tags.current->return_file, true);
+    if (tags.same_file)
+        swap_point_and_mark();
+    else
+        find_file_buffer(tags.current->return_file, true);
     tags.current->return_file.clear();
     return TRUE;
 }

@@ -16,7 +16,9 @@ struct IsearchCase {
     const char* message; // "" not checked
 };
 
-void PrintTo(const IsearchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IsearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Isearch : public testing::TestWithParam<IsearchCase> {};
 
@@ -41,16 +43,24 @@ INSTANTIATE_TEST_SUITE_P(
         // "fo" is the pattern before each search run.
         IsearchCase{"letters_follow", "xfoo foo", 1, 0, "^XS f o o ESC", 1, 4, "foo", ""},
         IsearchCase{"backspace_replays", "fa fob", 1, 0, "^XS f o BS ESC", 1, 1, "f", ""},
-        IsearchCase{"backspace_back_to_search", "xfoo fob", 1, 0, "^XS f o b BS ESC", 1, 3, "fo", ""},
+        IsearchCase{"backspace_back_to_search", "xfoo fob", 1, 0, "^XS f o b BS ESC", 1, 3, "fo",
+                    ""},
         IsearchCase{"backspace_at_once_ends", "abc", 1, 1, "^XS BS", 1, 1, "fo", ""},
         IsearchCase{"search_key_reuses_pattern", "fo x fo", 1, 1, "^XS ^S ESC", 1, 7, "fo", ""},
         IsearchCase{"search_key_twice", "fo fo fo", 1, 0, "^XS ^XS ^XS ESC", 1, 5, "fo", ""},
-        IsearchCase{"reverse_key_turns_back", "abc abc abc", 1, 0, "^XS a b c ^S ^R ESC", 1, 4, "abc", ""},
+        IsearchCase{"reverse_key_turns_back", "abc abc abc", 1, 0, "^XS a b c ^S ^R ESC", 1, 4,
+                    "abc", ""},
         IsearchCase{"unrelated_key_runs", "xx foo", 1, 0, "^XS f o ^F", 1, 5, "fo", ""},
         IsearchCase{"no_match_beeps_on", "abc", 1, 0, "^XS a z ESC", 1, 1, "az", ""},
         IsearchCase{"abort_returns", "xx foo", 1, 0, "^XS f o ^G", 1, 0, "fo", "[search failed]"},
         IsearchCase{"enter_is_line_end", "ab\ncd", 1, 0, "^XS b RET ESC", 2, 0, "b\r", ""},
-        IsearchCase{"quote_takes_literal", "a\x13" "b", 1, 0, "^XS ^Q ^S b ESC", 1, 3, "\x13" "b", ""},
+        IsearchCase{"quote_takes_literal",
+                    "a\x13"
+                    "b",
+                    1, 0, "^XS ^Q ^S b ESC", 1, 3,
+                    "\x13"
+                    "b",
+                    ""},
         IsearchCase{"reverse_skips_point", "ab ab", 1, 3, "^XR a b ESC", 1, 0, "ab", ""},
         IsearchCase{"reverse_one_step_stays", "abc", 1, 3, "^XR a b c ESC", 1, 0, "abc", ""}),
     [](const auto& info) { return std::string(info.param.name); });

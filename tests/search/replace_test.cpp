@@ -17,7 +17,9 @@ struct ReplaceCase {
     const char* message;
 };
 
-void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReplaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Replace : public testing::TestWithParam<ReplaceCase> {};
 
@@ -36,26 +38,41 @@ constexpr int M = MD_MAGIC;
 INSTANTIATE_TEST_SUITE_P(
     Cases, Replace,
     testing::Values(
-        ReplaceCase{"inserted_text_not_searched", "aaa", 0, "M-R a ESC aa ESC", "aaaaaa", "3 substitutions"},
-        ReplaceCase{"count_limits", "a a a", 0, "ESC 2 M-R a ESC b ESC", "b b a", "2 substitutions"},
+        ReplaceCase{"inserted_text_not_searched", "aaa", 0, "M-R a ESC aa ESC", "aaaaaa",
+                    "3 substitutions"},
+        ReplaceCase{"count_limits", "a a a", 0, "ESC 2 M-R a ESC b ESC", "b b a",
+                    "2 substitutions"},
         ReplaceCase{"count_zero", "a a", 0, "ESC 0 M-R a ESC b ESC", "a a", "0 substitutions"},
         ReplaceCase{"negative_count", "a a", 0, "ESC - 1 M-R", "a a", "Arg: -1"},
-        ReplaceCase{"empty_replacement_deletes", "xaxa", 0, "M-R a ESC ESC", "xx", "2 substitutions"},
-        ReplaceCase{"group_and_match", "aab", M, "M-R \\(a*\\)b ESC [\\1]& ESC", "[aa]aab", "1 substitutions"},
-        ReplaceCase{"escaped_ampersand_and_zero", "abc", M, "M-R b ESC \\&\\0 ESC", "a&0c", "1 substitutions"},
-        ReplaceCase{"ampersand_literal_outside_magic", "abc", 0, "M-R b ESC & ESC", "a&c", "1 substitutions"},
-        ReplaceCase{"group_swap", "k=v", M, "M-R \\([a-z]\\)=\\([a-z]\\) ESC \\2=\\1 ESC", "v=k", "1 substitutions"},
-        ReplaceCase{"across_line_end", "ab\ncd", 0, "M-R b RET c ESC - ESC", "a-d", "1 substitutions"},
-        ReplaceCase{"line_end_on_last_line", "ab\nab", 0, "M-R b RET ESC X ESC", "aXaX", "2 substitutions"},
-        ReplaceCase{"empty_match_stops", "abc", M, "M-R x* ESC y ESC", "yabc", "Empty string replaced, stopping."},
+        ReplaceCase{"empty_replacement_deletes", "xaxa", 0, "M-R a ESC ESC", "xx",
+                    "2 substitutions"},
+        ReplaceCase{"group_and_match", "aab", M, "M-R \\(a*\\)b ESC [\\1]& ESC", "[aa]aab",
+                    "1 substitutions"},
+        ReplaceCase{"escaped_ampersand_and_zero", "abc", M, "M-R b ESC \\&\\0 ESC", "a&0c",
+                    "1 substitutions"},
+        ReplaceCase{"ampersand_literal_outside_magic", "abc", 0, "M-R b ESC & ESC", "a&c",
+                    "1 substitutions"},
+        ReplaceCase{"group_swap", "k=v", M, "M-R \\([a-z]\\)=\\([a-z]\\) ESC \\2=\\1 ESC", "v=k",
+                    "1 substitutions"},
+        ReplaceCase{"across_line_end", "ab\ncd", 0, "M-R b RET c ESC - ESC", "a-d",
+                    "1 substitutions"},
+        ReplaceCase{"line_end_on_last_line", "ab\nab", 0, "M-R b RET ESC X ESC", "aXaX",
+                    "2 substitutions"},
+        ReplaceCase{"empty_match_stops", "abc", M, "M-R x* ESC y ESC", "yabc",
+                    "Empty string replaced, stopping."},
         ReplaceCase{"view_mode", "abc", MD_VIEW, "M-R", "abc", "[Key illegal in VIEW mode]"},
-        ReplaceCase{"query_yes_no", "a a a", 0, "M-^R a ESC b ESC y n y", "b a b", "2 substitutions"},
-        ReplaceCase{"query_count_counts_no", "a a a", 0, "ESC 2 M-^R a ESC b ESC n n", "a a a", "0 substitutions"},
+        ReplaceCase{"query_yes_no", "a a a", 0, "M-^R a ESC b ESC y n y", "b a b",
+                    "2 substitutions"},
+        ReplaceCase{"query_count_counts_no", "a a a", 0, "ESC 2 M-^R a ESC b ESC n n", "a a a",
+                    "0 substitutions"},
         ReplaceCase{"query_last", "a a a", 0, "M-^R a ESC b ESC n l", "a b a", "1 substitutions"},
-        ReplaceCase{"query_do_rest", "a a a", 0, "M-^R a ESC b ESC n !", "a b b", "2 substitutions"},
+        ReplaceCase{"query_do_rest", "a a a", 0, "M-^R a ESC b ESC n !", "a b b",
+                    "2 substitutions"},
         ReplaceCase{"query_abort", "a a a", 0, "M-^R a ESC b ESC y ^G", "b a a", "Aborted!"},
-        ReplaceCase{"query_undo_asks_again", "a a", 0, "M-^R a ESC b ESC y u n y", "a b", "1 substitutions"},
-        ReplaceCase{"query_help_then_answer", "a", 0, "M-^R a ESC b ESC ? y", "b", "1 substitutions"}),
+        ReplaceCase{"query_undo_asks_again", "a a", 0, "M-^R a ESC b ESC y u n y", "a b",
+                    "1 substitutions"},
+        ReplaceCase{"query_help_then_answer", "a", 0, "M-^R a ESC b ESC ? y", "b",
+                    "1 substitutions"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Replace, SecondUndoBeepsAndAsksAgain) {
@@ -95,7 +112,8 @@ TEST(Replace, QuestionShowsVisibleTextsWithCuts) {
     auto asked = [&](const std::string& q) {
         return std::find(e.messages().begin(), e.messages().end(), q) != e.messages().end();
     };
-    EXPECT_TRUE(asked("Replace '" + std::string(55, 'a') + "$' with '[" + std::string(46, 'a') + "$'? "));
+    EXPECT_TRUE(
+        asked("Replace '" + std::string(55, 'a') + "$' with '[" + std::string(46, 'a') + "$'? "));
     set_text("a\tz");
     e.keys("^N ^A M-^R a.z ESC x ESC");
     EXPECT_TRUE(asked("Replace 'a^Iz' with 'x'? "));

@@ -12,7 +12,8 @@ inline void fill_buffer(Buffer* bp, const std::string& text) {
     size_t start = 0;
     for (;;) {
         size_t nl = text.find('\n', start);
-        buffer_append_line(bp, text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        buffer_append_line(
+            bp, text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
         if (nl == std::string::npos) break;
         start = nl + 1;
     }

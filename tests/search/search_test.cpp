@@ -4,8 +4,8 @@
 #include "display/window.hpp"
 #include "input/editor.hpp"
 #include "search/search.hpp"
-#include "search/search_state.hpp"
 #include "search/search_fixture.hpp"
+#include "search/search_state.hpp"
 
 namespace {
 
@@ -19,7 +19,9 @@ struct SearchCase {
     const char* match;   // $match, nullptr: not checked
 };
 
-void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Search : public testing::TestWithParam<SearchCase> {};
 
@@ -48,9 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"case_folds", "xx fOO", 0, "^S Foo ESC", 1, 6, nullptr, "fOO"},
         SearchCase{"exact_keeps_case", "xx fOO", X, "^S Foo ESC", 1, 0, "Not found ", nullptr},
         SearchCase{"match_at_point", "foo foo", 0, "^S foo ESC", 1, 3, nullptr, nullptr},
-        SearchCase{"count_goes_to_nth", "foo foo foo", 0, "ESC 3 ^S foo ESC", 1, 11, nullptr, nullptr},
-        SearchCase{"count_beyond_matches", "foo foo", 0, "ESC 3 ^S foo ESC", 1, 0, "Not found ", nullptr},
-        SearchCase{"negative_count_reverses", "ab ab", 0, "^S ab ESC ESC - 1 ^S ESC", 1, 0, nullptr, nullptr},
+        SearchCase{"count_goes_to_nth", "foo foo foo", 0, "ESC 3 ^S foo ESC", 1, 11, nullptr,
+                   nullptr},
+        SearchCase{"count_beyond_matches", "foo foo", 0, "ESC 3 ^S foo ESC", 1, 0, "Not found ",
+                   nullptr},
+        SearchCase{"negative_count_reverses", "ab ab", 0, "^S ab ESC ESC - 1 ^S ESC", 1, 0, nullptr,
+                   nullptr},
         SearchCase{"line_end_in_pattern", "ab\ncd", 0, "^S b RET ESC", 2, 0, nullptr, "b\r"},
         SearchCase{"match_across_line_end", "ab\ncd", M, "^S b.* ESC", 1, 2, nullptr, "b"},
         SearchCase{"magic_cr_across_lines", "ab\ncd", M, "^S b RET c ESC", 2, 1, nullptr, "b\rc"},
@@ -61,21 +66,26 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"closure_on_last_char_only", "ababx", M, "^S ab*x ESC", 1, 5, nullptr, "abx"},
         SearchCase{"star_after_group_literal", "aa a*", M, "^S \\(a\\)* ESC", 1, 5, nullptr, "a*"},
         SearchCase{"plus_needs_one", "xb ab", M, "^S a+b ESC", 1, 5, nullptr, "ab"},
-        SearchCase{"question_optional", "colour color", M, "ESC 2 ^S colou?r ESC", 1, 12, nullptr, "color"},
+        SearchCase{"question_optional", "colour color", M, "ESC 2 ^S colou?r ESC", 1, 12, nullptr,
+                   "color"},
         SearchCase{"class_trailing_dash", "x-", M, "^S [a-] ESC", 1, 2, nullptr, "-"},
         SearchCase{"class_reversed_range", "bcm-", M, "^S [z-a] ESC", 1, 4, nullptr, "-"},
         SearchCase{"class_single_range", "b-a", M, "^S [a-a] ESC", 1, 3, nullptr, "a"},
         SearchCase{"class_range", "x q7", M, "^S [0-9] ESC", 1, 4, nullptr, "7"},
         SearchCase{"class_folds_case", "xQ", M, "^S [q] ESC", 1, 2, nullptr, "Q"},
-        SearchCase{"empty_class", "ab", M, "^S [] ESC", 1, 0, "%No characters in character class", nullptr},
-        SearchCase{"class_not_ended", "ab", M, "^S [ab ESC", 1, 0, "%Character class not ended", nullptr},
-        SearchCase{"class_escape_at_end", "ab", M, "^S [a\\ ESC", 1, 0, "%Character class not ended", nullptr},
-        SearchCase{"negated_class_stops_at_end", "ab\ncd", M, "^S c[^x]* ESC", 3, 0, nullptr, "cd\r"},
+        SearchCase{"empty_class", "ab", M, "^S [] ESC", 1, 0, "%No characters in character class",
+                   nullptr},
+        SearchCase{"class_not_ended", "ab", M, "^S [ab ESC", 1, 0, "%Character class not ended",
+                   nullptr},
+        SearchCase{"class_escape_at_end", "ab", M, "^S [a\\ ESC", 1, 0,
+                   "%Character class not ended", nullptr},
+        SearchCase{"negated_class_stops_at_end", "ab\ncd", M, "^S c[^x]* ESC", 3, 0, nullptr,
+                   "cd\r"},
         SearchCase{"word_anchors", "foobar foo", M, "^S \\<foo\\> ESC", 1, 10, nullptr, nullptr},
         SearchCase{"escaped_dot", "axb a.b", M, "^S a\\.b ESC", 1, 7, nullptr, nullptr},
         SearchCase{"too_many_groups", "ab", M,
-                   "^S \\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\) ESC", 1, 0,
-                   "Too many groups", nullptr},
+                   "^S \\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\) ESC",
+                   1, 0, "Too many groups", nullptr},
         SearchCase{"group_not_ended", "ab", M, "^S \\(a ESC", 1, 0, "Group not ended", nullptr},
         SearchCase{"close_without_open", "a)", M, "^S a\\) ESC", 1, 2, nullptr, "a)"},
         SearchCase{"plain_outside_magic", "a.b axb", 0, "^S a.b ESC", 1, 3, nullptr, nullptr},
@@ -190,8 +200,8 @@ std::vector<std::pair<int, long>> all_matches(const PatternList& list, Direction
 }
 
 TEST(Search, ForwardAndReverseFindTheSameMatches) {
-    const char* patterns[] = {"[0-9]+", "\\<ab\\>", "^ab", "b$", "a.c", "\\(ab\\)c",
-                              "[^ ]+", "ab\rab", "x[^y]*y", "abab"};
+    const char* patterns[] = {"[0-9]+",    "\\<ab\\>", "^ab",    "b$",      "a.c",
+                              "\\(ab\\)c", "[^ ]+",    "ab\rab", "x[^y]*y", "abab"};
     Editor e;
     set_text("ab 12 abc abab\nab a c 345 xqqy\nb abab");
     e.buffer()->modes |= MD_MAGIC;
@@ -248,8 +258,8 @@ TEST(Search, SkipScanAgreesWithNaiveSearch) {
                 ASSERT_EQ(at, pos_of[want]) << pat << " from " << from;
             }
             // Reverse: the last occurrence ending at or before `from`.
-            size_t rwant = from >= needle.size() ? hay.rfind(needle, from - needle.size())
-                                                 : std::string::npos;
+            size_t rwant =
+                from >= needle.size() ? hay.rfind(needle, from - needle.size()) : std::string::npos;
             got = skip_scan(ts, rev, REVERSE, pos_of[from], at, after);
             ASSERT_EQ(got, rwant != std::string::npos) << pat << " back from " << from;
             if (got) {
