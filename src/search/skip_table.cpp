@@ -1,7 +1,12 @@
-// Stream movement and the skip search for literal text. The forward scan
-// works on each line's bytes directly: the shift loop only leaves the line's
-// array when a shift crosses its end, so a plain search runs at close to
-// memory speed and never copies a line.
+// Stream movement and the skip search for literal text. A literal without
+// a line end can only lie inside one line, so it is looked for in each
+// line's bytes with memchr on its rarest character (both cases when case
+// does not matter), which runs at close to memory speed. A literal that
+// holds a line end uses the shift tables over the stream. Neither copies a
+// line.
+#include <cstring>
+#include <string_view>
+
 #include "edit/chars.hpp"
 #include "search/pattern.hpp"
 
@@ -157,11 +162,120 @@ bool scan_reverse(const TextStream& ts, const SkipTable& t, Pos from, Pos& at, P
     }
 }
 
+// Rough frequency rank of bytes in text: the literal is anchored on its
+// least common character so that memchr stops rarely.
+int commonness(unsigned char c) {
+    static const char order[] = " etaoinshrdlcumwfgypbvkjxqz";
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    const char* at = std::strchr(order, c);
+    if (c && at) return 100 - static_cast<int>(at - order);
+    if (c >= '0' && c <= '9') return 60;
+    return 40;
+}
+
+// Finds the next or the previous anchor byte in one line range, trying
+// both cases of a letter when case does not matter.
+struct Anchor {
+    unsigned char a, b; // the two byte values (equal when one)
+    const char* next(const char* lo, const char* hi) const {
+        if (lo >= hi) return nullptr;
+        auto* x = static_cast<const char*>(std::memchr(lo, a, static_cast<size_t>(hi - lo)));
+        if (a == b) return x;
+        auto* y =
+            static_cast<const char*>(std::memchr(lo, b, static_cast<size_t>((x ? x : hi) - lo)));
+        return y ? y : x;
+    }
+    const char* prev(const char* lo, const char* hi) const {
+        if (lo >= hi) return nullptr;
+        auto* x = static_cast<const char*>(memrchr(lo, a, static_cast<size_t>(hi - lo)));
+        if (a == b) return x;
+        const char* from = x ? x + 1 : lo;
+        auto* y = static_cast<const char*>(memrchr(from, b, static_cast<size_t>(hi - from)));
+        return y ? y : x;
+    }
+};
+
+struct LineLiteral {
+    std::string_view text; // in text order
+    int k = 0;             // the anchor's index in it
+    Anchor anchor{};
+
+    LineLiteral(std::string_view t, bool exact) : text(t) {
+        for (int i = 1; i < static_cast<int>(t.size()); ++i)
+            if (commonness(static_cast<unsigned char>(t[i])) <
+                commonness(static_cast<unsigned char>(t[k])))
+                k = i;
+        auto c = static_cast<unsigned char>(t[k]);
+        anchor = {c, c};
+        if (!exact && is_letter(c)) {
+            auto up = static_cast<unsigned char>(to_upper_char(c));
+            anchor = {up, static_cast<unsigned char>(to_lower_char(up))};
+        }
+    }
+    bool equal_at(const TextStream& ts, const char* s) const {
+        if (ts.exact) return std::memcmp(s, text.data(), text.size()) == 0;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (!ts.chars_equal(static_cast<unsigned char>(text[i]),
+                                static_cast<unsigned char>(s[i])))
+                return false;
+        return true;
+    }
+};
+
+bool line_scan_forward(const TextStream& ts, const LineLiteral& lit, Pos p, Pos& at, Pos& after) {
+    const int32_t m = static_cast<int32_t>(lit.text.size());
+    for (; p.lp != ts.header; p = {p.lp->next, 0}) {
+        const int32_t used = p.lp->used;
+        if (used - p.off < m) continue;
+        const char* text = p.lp->text();
+        const char* lo = text + p.off + lit.k;
+        const char* hi = text + (used - m) + lit.k + 1;
+        while (const char* j = lit.anchor.next(lo, hi)) {
+            const char* s = j - lit.k;
+            if (lit.equal_at(ts, s)) {
+                at = {p.lp, static_cast<int32_t>(s - text)};
+                after = {p.lp, at.off + m};
+                return true;
+            }
+            lo = j + 1;
+        }
+    }
+    return false;
+}
+
+bool line_scan_reverse(const TextStream& ts, const LineLiteral& lit, Pos p, Pos& at, Pos& after) {
+    const int32_t m = static_cast<int32_t>(lit.text.size());
+    for (;;) {
+        if (p.off >= m) {
+            const char* text = p.lp->text();
+            const char* lo = text + lit.k;
+            const char* hi = text + (p.off - m) + lit.k + 1;
+            while (const char* j = lit.anchor.prev(lo, hi)) {
+                const char* s = j - lit.k;
+                if (lit.equal_at(ts, s)) {
+                    after = {p.lp, static_cast<int32_t>(s - text)};
+                    at = {p.lp, after.off + m};
+                    return true;
+                }
+                hi = j;
+            }
+        }
+        if (p.lp->prev == ts.header) return false;
+        p = {p.lp->prev, p.lp->prev->used};
+    }
+}
+
 } // namespace
 
 bool skip_scan(const TextStream& ts, const SkipTable& t, Direction dir, Pos from, Pos& at,
                Pos& after) {
     if (t.last_index < 0) return false;
+    if (t.text.find('\r') == std::string::npos) {
+        if (dir == FORWARD)
+            return line_scan_forward(ts, LineLiteral(t.text, ts.exact), from, at, after);
+        std::string text(t.text.rbegin(), t.text.rend());
+        return line_scan_reverse(ts, LineLiteral(text, ts.exact), from, at, after);
+    }
     return dir == FORWARD ? scan_forward(ts, t, from, at, after)
                           : scan_reverse(ts, t, from, at, after);
 }
