@@ -140,9 +140,25 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
                      Pos& begin, Pos& finish, MatchRecord& rec) {
     if (list.empty()) return false;
     const bool skip = list[0].type() == PE_SKIPSTR;
+    // A first element that must take one character rules out most start
+    // positions with a single test, without entering the matcher.
+    const PatternElement& e0 = list[0];
+    const bool one_char_first = e0.type() >= PE_CHAR && e0.type() <= PE_NCLASS &&
+                                (e0.closure() == 0 || e0.closure() == PC_PLUS);
     Pos s = from;
     for (;;) {
         if (dir == FORWARD ? ts.at_end(s) : ts.at_start(s)) return false;
+        if (one_char_first) {
+            Pos t = s;
+            int c;
+            if (ts.next_char(t, dir, c) && !element_accepts(ts, e0, c)) {
+                if (dir == FORWARD)
+                    ts.step_forward(s);
+                else
+                    ts.step_back(s);
+                continue;
+            }
+        }
         Pos at = s, q = s;
         long len = 0;
         size_t first = 0;
