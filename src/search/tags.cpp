@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "display/message.hpp"
@@ -81,12 +82,25 @@ bool find_tags_file() {
     }
     FILE* f = std::fopen((dir + "tags").c_str(), "r");
     if (!f) return false;
-    auto t = std::make_unique<TagsFile>();
-    t->directory = dir;
-    t->file = f;
-    t->return_file = name;
-    tags.current = t.get();
+    std::unique_ptr<TagsFile> t;
+    try {
+        t = std::make_unique<TagsFile>();
+    } catch (const std::bad_alloc&) {
+        std::fclose(f);
+        message_write("[OUT OF MEMORY]");
+        return false;
+    }
+    t->file = f; // the record closes it from here on
+    try {
+        t->directory = dir;
+        t->return_file = name;
+        tags.files.reserve(tags.files.size() + 1);
+    } catch (const std::bad_alloc&) {
+        message_write("[OUT OF MEMORY]");
+        return false;
+    }
     tags.files.insert(tags.files.begin(), std::move(t));
+    tags.current = tags.files.front().get();
     return true;
 }
 

@@ -1,4 +1,7 @@
 // The tag commands over a small hand-written tags file.
+#include <cstdio>
+#include <tuple>
+
 #include "input/command_decls.hpp"
 #include "input/editor.hpp"
 #include "search/search.hpp"
@@ -112,6 +115,36 @@ TEST(Tags, NoTagsFileAndRestrictedMode) {
         EXPECT_EQ(fn(FALSE, 1), FALSE);
         EXPECT_EQ(t.e.message(), "[That command is RESTRICTED]");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Tags, EachDirectoryKeepsItsOwnOpenTagsFile) {
+    TempDir d1, d2;
+    d1.write("tags", "one\tx.c\t/^int one;$/\n");
+    d2.write("tags", "two\ty.c\t/^int two;$/\n");
+    Editor e;
+    for (auto [dir, name, text] :
+         {std::tuple{&d1, "x.c", "int one;"}, std::tuple{&d2, "y.c", "int two;"}}) {
+        Buffer* bp = find_buffer(name, true, 0);
+        bp->file_name = dir->file(name);
+        fill_buffer(bp, text);
+        bp->dot_line = bp->first_line();
+    }
+    set_text("one two");
+    auto tag_from = [&](TempDir& dir, int offset) {
+        switch_buffer(find_buffer("main", false, 0));
+        ed.current_buffer->file_name = dir.file("m.c");
+        ed.current_window->dot_offset = offset;
+        return tag_word(FALSE, 1) == TRUE ? ed.current_buffer->name : e.message();
+    };
+    EXPECT_EQ(tag_from(d1, 0), "x.c");
+    EXPECT_EQ(tag_from(d2, 4), "y.c");
+    EXPECT_EQ(tag_from(d1, 4), "[No tag entry for 'two' found]");
+    std::remove(d1.file("tags").c_str()); // the open record is used again
+    EXPECT_EQ(tag_from(d1, 0), "x.c");
 }
 
 } // namespace
