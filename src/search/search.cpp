@@ -122,7 +122,8 @@ int match_here(const PatternList& list, Direction dir, Pos& p) {
     return TRUE;
 }
 
-int scan_for_match(const PatternList& list, Direction dir, bool point_after, int count) {
+int scan_for_match(const PatternList& list, Direction dir, bool point_after, int count,
+                   bool skip_empty_at_point) {
     TextStream ts = current_stream();
     Window* wp = cw();
     Pos from{wp->dot_line, wp->dot_offset};
@@ -130,7 +131,9 @@ int scan_for_match(const PatternList& list, Direction dir, bool point_after, int
     MatchRecord rec;
     for (;;) {
         if (!find_next_match(ts, list, dir, from, begin, finish, rec)) return FALSE;
-        if (--count <= 0) break;
+        bool repeat =
+            skip_empty_at_point && rec.length == 0 && begin == Pos{wp->dot_line, wp->dot_offset};
+        if (!repeat && --count <= 0) break;
         // Not yet the match asked for: go on from its far end, so that a
         // match right behind it is found, or one character on after an
         // empty match, so that the scan makes progress.
@@ -171,8 +174,11 @@ int hunt(Direction dir, int n) {
     bool point_after = dir == FORWARD ? settings.searchpnt != 1 : settings.searchpnt == 2;
     bool lands_on_near_side = dir == FORWARD ? settings.searchpnt == 1 : settings.searchpnt == 2;
     // The match at the point would be found again.
-    if (lands_on_near_side && (ed.last_command_flags & CF_SEARCH)) ++n;
-    int status = scan_for_match(search_list(dir), dir, point_after, n);
+    const bool repeated = ed.last_command_flags & CF_SEARCH;
+    if (lands_on_near_side && repeated) ++n;
+    // An empty match at the point ("$" at a line end) was the previous
+    // hunt's; finding it again would never move on.
+    int status = scan_for_match(search_list(dir), dir, point_after, n, repeated);
     if (status == FALSE) message_write("Not found ");
     ed.this_command_flags |= CF_SEARCH;
     return status;

@@ -29,7 +29,9 @@ void clear_magic_pattern();
 // The list a search in this direction uses: the compiled one when it holds
 // special constructs and the buffer is in MAGIC mode, else the plain one.
 const PatternList& search_list(Direction dir);
-int scan_for_match(const PatternList& list, Direction dir, bool point_after, int count);
+// skip_empty_at_point: an empty match right at the point does not count.
+int scan_for_match(const PatternList& list, Direction dir, bool point_after, int count,
+                   bool skip_empty_at_point = false);
 int match_here(const PatternList& list, Direction dir, Pos& p);
 int save_match();
 // hunt-forward and hunt-backward after their argument was folded.
