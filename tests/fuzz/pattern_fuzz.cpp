@@ -46,17 +46,21 @@ void walk(const TextStream& ts, const LineRing& ring, const CompiledPattern& cp,
     Pos begin, finish;
     MatchRecord rec;
     for (int n = 0; n <= static_cast<int>(stream.size()) + 1; ++n) {
-        if (!find_next_match(ts, dir == FORWARD ? cp.forward : cp.reverse, dir, p, begin, finish, rec)) return;
+        if (!find_next_match(ts, dir == FORWARD ? cp.forward : cp.reverse, dir, p, begin, finish,
+                             rec))
+            return;
         long start = index_of(ring, rec.start);
         check(rec.length >= 0 && start + rec.length <= static_cast<long>(stream.size()));
-        check(text_from(ts, rec.start, rec.length) == stream.substr(static_cast<size_t>(start), static_cast<size_t>(rec.length)));
+        check(text_from(ts, rec.start, rec.length) ==
+              stream.substr(static_cast<size_t>(start), static_cast<size_t>(rec.length)));
         for (int g = 1; g <= cp.group_count; ++g) {
             long gs = index_of(ring, rec.group_start[g]);
             check(gs >= start && gs + rec.group_length(g) <= start + rec.length);
         }
         // Progress: on past a non-empty match, one character on after an empty one.
         Pos next = rec.length > 0 ? finish : begin;
-        if (rec.length == 0 && !(dir == FORWARD ? ts.step_forward(next) : ts.step_back(next))) return;
+        if (rec.length == 0 && !(dir == FORWARD ? ts.step_forward(next) : ts.step_back(next)))
+            return;
         p = next;
     }
     std::abort(); // the walk did not make progress

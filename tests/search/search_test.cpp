@@ -283,3 +283,16 @@ TEST(Search, SkipScanAgreesWithNaiveSearch) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Search, StartupOptionSetsPatternAndHunts) {
+    Editor e(24, 80, {"-sneedle"});
+    EXPECT_EQ(search_pattern(), "needle");
+    EXPECT_EQ(e.message(), "Not found ");
+    set_text("a needle");
+    e.keys("A-S");
+    EXPECT_EQ(e.offset(), 8);
+}
+
+} // namespace
