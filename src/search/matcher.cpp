@@ -1,11 +1,49 @@
 // The MAGIC matcher: walks an element list along a direction, taking
 // closures greedily and giving characters back one at a time on failure.
 // The reverse list is the forward one mirrored, so one walker serves both.
+#include <unordered_set>
+
 #include "display/message.hpp"
 #include "edit/chars.hpp"
 #include "search/pattern.hpp"
 
 namespace {
+
+// Closures inside closures make backtracking exponential ("a*a*a*a*b" on a
+// long run of a's). Whether the rest of the list matches at a place does
+// not depend on where the attempt began, so once a search has retried many
+// times, each (element, place) found to fail is remembered for the rest of
+// that search and never tried again: the work stays polynomial.
+struct FailureMemo {
+    static constexpr long RETRIES_BEFORE_MEMO = 20000;
+    struct Key {
+        size_t index;
+        const Line* lp;
+        int32_t off;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.lp) * 31 + static_cast<size_t>(k.off) * 131 + k.index;
+        }
+    };
+    long retries = 0;
+    std::unordered_set<Key, KeyHash> failed;
+
+    void reset() {
+        retries = 0;
+        failed.clear();
+    }
+    bool active() const { return retries > RETRIES_BEFORE_MEMO; }
+    bool known_failure(size_t i, Pos p) const { return active() && failed.count({i, p.lp, p.off}); }
+    void note_failure(size_t i, Pos p) {
+        if (++retries > RETRIES_BEFORE_MEMO) failed.insert({i, p.lp, p.off});
+    }
+};
+FailureMemo memo;
+
+bool match_from(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos& p,
+                long& len, MatchRecord& rec);
 
 bool in_class(const ClassBitmap& bm, int c) {
     return bm[(c >> 3) & 31] & (1 << (c & 7));
@@ -62,10 +100,13 @@ bool match_closure(const TextStream& ts, const PatternList& list, size_t i, Dire
     for (;;) {
         Pos rest = q;
         long rest_len = len + run;
-        if (match_list(ts, list, i + 1, dir, rest, rest_len, rec)) {
-            p = rest;
-            len = rest_len;
-            return true;
+        if (!memo.known_failure(i + 1, q)) {
+            if (match_from(ts, list, i + 1, dir, rest, rest_len, rec)) {
+                p = rest;
+                len = rest_len;
+                return true;
+            }
+            memo.note_failure(i + 1, q);
         }
         if (run == minimum) return false;
         // Give one character back: step against the direction of travel.
@@ -77,9 +118,7 @@ bool match_closure(const TextStream& ts, const PatternList& list, size_t i, Dire
     }
 }
 
-} // namespace
-
-bool match_list(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos& p,
+bool match_from(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos& p,
                 long& len, MatchRecord& rec) {
     Pos q = p;
     long n = len;
@@ -136,9 +175,18 @@ bool match_list(const TextStream& ts, const PatternList& list, size_t first, Dir
     return true;
 }
 
+} // namespace
+
+bool match_list(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos& p,
+                long& len, MatchRecord& rec) {
+    memo.reset();
+    return match_from(ts, list, first, dir, p, len, rec);
+}
+
 bool find_next_match(const TextStream& ts, const PatternList& list, Direction dir, Pos from,
                      Pos& begin, Pos& finish, MatchRecord& rec) {
     if (list.empty()) return false;
+    memo.reset();
     const bool skip = list[0].type() == PE_SKIPSTR;
     // A first element that must take one character rules out most start
     // positions with a single test, without entering the matcher.
@@ -167,7 +215,7 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
             len = list[0].skip->last_index + 1;
             first = 1;
         }
-        if (match_list(ts, list, first, dir, q, len, rec)) {
+        if (match_from(ts, list, first, dir, q, len, rec)) {
             begin = at;
             finish = q;
             rec.length = len;

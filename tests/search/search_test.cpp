@@ -296,3 +296,18 @@ TEST(Search, StartupOptionSetsPatternAndHunts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Search, NestedClosuresDoNotBacktrackForever) {
+    Editor e;
+    set_text(std::string(400, 'a') + "\n" + std::string(400, 'a') + "c");
+    e.buffer()->modes |= MD_MAGIC;
+    e.keys("^S a*a*a*a*a*a*a*a*b ESC");
+    EXPECT_EQ(e.message(), "Not found ");
+    e.keys("^S a*a*a*a*a*a*a*a*c ESC");
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_EQ(e.offset(), 401);
+}
+
+} // namespace
