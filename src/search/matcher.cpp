@@ -11,7 +11,7 @@ namespace {
 
 // Closures inside closures make backtracking exponential ("a*a*a*a*b" on a
 // long run of a's). Whether the rest of the list matches at a place does
-// not depend on where the attempt began, so once a search has retried many
+// not depend on where the attempt began, so once one attempt has retried many
 // times, each (element, place) found to fail is remembered for the rest of
 // that search and never tried again: the work stays polynomial.
 struct FailureMemo {
@@ -33,6 +33,12 @@ struct FailureMemo {
     void reset() {
         retries = 0;
         failed.clear();
+    }
+    // The budget is per start position, so that many cheap attempts never
+    // pay for the table; what it learnt stays valid for later attempts.
+    void new_attempt() {
+        retries = 0;
+        if (failed.size() > 1000000) failed.clear();
     }
     bool active() const { return retries > RETRIES_BEFORE_MEMO; }
     bool known_failure(size_t i, Pos p) const { return active() && failed.count({i, p.lp, p.off}); }
@@ -207,6 +213,7 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
                 continue;
             }
         }
+        memo.new_attempt();
         Pos at = s, q = s;
         long len = 0;
         size_t first = 0;
