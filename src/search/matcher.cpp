@@ -15,7 +15,7 @@ namespace {
 // times, each (element, place) found to fail is remembered for the rest of
 // that search and never tried again: the work stays polynomial.
 struct FailureMemo {
-    static constexpr long RETRIES_BEFORE_MEMO = 20000;
+    static constexpr long RETRIES_BEFORE_MEMO = 1000;
     struct Key {
         size_t index;
         const Line* lp;
