@@ -230,6 +230,16 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
             return true;
         }
         s = at;
+        if (!skip && (e0.closure() == PC_STAR || e0.closure() == PC_PLUS)) {
+            // Every later start inside the run the leading closure took
+            // would retry a subset of the places that just failed.
+            for (Pos t = s;;) {
+                int c;
+                Pos next = t;
+                if (!ts.next_char(next, dir, c) || !element_accepts(ts, e0, c)) break;
+                s = t = next;
+            }
+        }
         if (dir == FORWARD)
             ts.step_forward(s);
         else

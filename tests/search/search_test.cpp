@@ -311,3 +311,26 @@ TEST(Search, NestedClosuresDoNotBacktrackForever) {
 }
 
 } // namespace
+
+namespace {
+
+// A leading closure over a long line: each start inside the run it took
+// would fail the same way, so the scan stays linear.
+TEST(Search, LeadingClosureOnLongLineStaysLinear) {
+    Editor e;
+    set_text(std::string(200000, 'a') + "\nb x");
+    e.buffer()->modes |= MD_MAGIC;
+    e.keys("^S a*x ESC");
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_EQ(e.offset(), 3);
+    ed.current_window->dot_line = e.buffer()->first_line();
+    ed.current_window->dot_offset = 0;
+    e.keys("^S .+y ESC");
+    EXPECT_EQ(e.message(), "Not found ");
+    e.keys("^S [^b]*b ESC");
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_EQ(e.offset(), 1);
+    EXPECT_EQ(last_match().size(), 200002u);
+}
+
+} // namespace
