@@ -53,9 +53,9 @@ std::string check_window(const Window* wp, const LineSet& lines) {
 
 std::string check_invariants() {
     std::string why;
-    const Buffer* prev = nullptr;
-    for (const Buffer* bp = ed.buffer_list; bp; prev = bp, bp = bp->next) {
-        if (prev && prev->name > bp->name) return "buffer list is not sorted at " + bp->name;
+    // The list is kept in name order when buffers are made, but a renamed
+    // buffer keeps its place, so order is not an invariant.
+    for (const Buffer* bp = ed.buffer_list; bp; bp = bp->next) {
         LineSet lines;
         if ((why = check_ring(bp, lines)).size()) return why;
         int shown = 0;

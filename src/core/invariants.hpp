@@ -1,5 +1,5 @@
 // Structural checks over the whole editor state, for tests and debug builds:
-// line rings closed and linked both ways, the buffer list sorted, every
+// line rings closed and linked both ways, every
 // stored position on a line of its buffer with an offset in range, window
 // counts right, and the windows of every screen tiling its rows.
 #pragma once

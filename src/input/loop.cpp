@@ -17,6 +17,7 @@
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "input/kbd_macro.hpp"
+#include "input/paste.hpp"
 #include "input/prompt.hpp"
 
 namespace {
@@ -220,6 +221,10 @@ int edit_loop() {
         if (disp.message_present) {
             message_erase();
             update_display(false);
+        }
+        if (c == PASTE_START) {
+            insert_pasted_text();
+            continue;
         }
         int f = FALSE, n = 1;
         if (ed.pending_prefix) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/line.hpp"
+#include "core/undo.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
@@ -166,6 +167,28 @@ TEST(Loop, PrefixKeepsTheFlagsOfTheCommandBeforeIt) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(last_f, TRUE);
     EXPECT_EQ(last_n, 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Paste, TextGoesInLiterallyAsOneUndoStep) {
+    Editor e;
+    ed.current_buffer->modes |= MD_CMODE | MD_WRAP;
+    settings.fillcol = 5;
+    std::string paste = Editor::encode(K_SPEC | '[') + "if (x) {\r\n\tfoo bar baz qux\r}\n#x" +
+                        Editor::encode(K_SPEC | ']');
+    e.type(paste);
+    EXPECT_EQ(e.text(), "if (x) {\n\tfoo bar baz qux\n}\n#x");
+    EXPECT_EQ(ed.current_buffer->undo_list->type, UNDO_ISTR);
+    EXPECT_EQ(ed.current_buffer->undo_list->next->type, UNDO_CMND);
+}
+
+TEST(Paste, AnUnfinishedPasteStopsAtTheEndOfInput) {
+    Editor e;
+    e.type(Editor::encode(K_SPEC | '[') + "abc");
+    EXPECT_EQ(e.text(), "abc");
 }
 
 } // namespace

@@ -1,0 +1,49 @@
+#include "input/paste.hpp"
+
+#include <string>
+
+#include "core/line.hpp"
+#include "core/undo.hpp"
+#include "display/terminal.hpp"
+#include "input/editor.hpp"
+#include "input/kbd_macro.hpp"
+#include "input/prompt.hpp"
+
+namespace {
+// Past this many bytes the paste is inserted in pieces, each still a whole
+// run of bytes, so a huge paste needs no huge intermediate text.
+constexpr size_t CHUNK = 1 << 20;
+} // namespace
+
+int insert_pasted_text() {
+    std::string text;
+    bool last_was_cr = false;
+    int status = TRUE;
+    bool refused = in_view_mode();
+    record_undo(UNDO_CMND, 1, 0);
+    for (;;) {
+        // A paste whose end never comes stops with the input.
+        if (term->input_exhausted() && !keyboard_macro_playing()) break;
+        KeyCode k = read_key();
+        if (k == PASTE_END) break;
+        int c = key_to_char(k);
+        if (c > 0xff) continue; // a special key inside a paste carries no text
+        if (c == '\n') {
+            if (last_was_cr) {
+                last_was_cr = false;
+                continue; // CR LF is one line break
+            }
+            c = '\r';
+        } else {
+            last_was_cr = c == '\r';
+        }
+        text += static_cast<char>(c);
+        if (text.size() >= CHUNK && !refused) {
+            status = line_insert_string(text);
+            text.clear();
+        }
+    }
+    if (refused) return view_refusal();
+    if (!text.empty() && status == TRUE) status = line_insert_string(text);
+    return status;
+}
