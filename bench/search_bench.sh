@@ -38,9 +38,13 @@ ratio() { echo "scale=2; $1 / $2" | bc -l; }
 search_quorvex() { printf '\023zyxwvut\033' | "$BIN" --batch "$CORPUS"; }
 replace_quorvex() { printf '\033Rneedle\033thread\033\030\023' | "$BIN" --batch "$1"; }
 
-# The editor must really have found nothing, and replaced as sed does.
-printf '\023zyxwvut\033' | "$BIN" --batch "$CORPUS" 2>&1 >/dev/null | grep -q 'Not found' ||
-    { echo "quorvex did not search the corpus (are the file commands in?)" >&2; exit 1; }
+# The editor must have read the corpus: it finds the word that is there and
+# not the absent one. Later it must replace exactly as sed does.
+if printf '\023needle\033' | "$BIN" --batch "$CORPUS" 2>&1 >/dev/null | grep -q 'Not found' ||
+    ! printf '\023zyxwvut\033' | "$BIN" --batch "$CORPUS" 2>&1 >/dev/null | grep -q 'Not found'; then
+    echo "quorvex did not search the corpus (are the file commands in?)" >&2
+    exit 1
+fi
 
 t_grep=$(seconds grep -c zyxwvut "$CORPUS")
 t_qsearch=$(seconds search_quorvex)

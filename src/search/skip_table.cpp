@@ -4,8 +4,10 @@
 // does not matter), which runs at close to memory speed. A literal that
 // holds a line end uses the shift tables over the stream. Neither copies a
 // line.
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "edit/chars.hpp"
 #include "search/pattern.hpp"
@@ -199,18 +201,41 @@ struct LineLiteral {
     std::string_view text; // in text order
     int k = 0;             // the anchor's index in it
     Anchor anchor{};
+    bool exact;
+    bool use_memmem = false; // exact text whose anchors all turned out common
+    std::vector<int> ranked; // indexes by rising commonness
+    size_t next_rank = 0;
 
-    LineLiteral(std::string_view t, bool exact) : text(t) {
-        for (int i = 1; i < static_cast<int>(t.size()); ++i)
-            if (commonness(static_cast<unsigned char>(t[i])) <
-                commonness(static_cast<unsigned char>(t[k])))
-                k = i;
-        auto c = static_cast<unsigned char>(t[k]);
+    LineLiteral(std::string_view t, bool exact_mode) : text(t), exact(exact_mode) {
+        for (int i = 0; i < static_cast<int>(t.size()); ++i) ranked.push_back(i);
+        std::stable_sort(ranked.begin(), ranked.end(), [&](int a, int b) {
+            return commonness(static_cast<unsigned char>(t[a])) <
+                   commonness(static_cast<unsigned char>(t[b]));
+        });
+        switch_anchor();
+    }
+    // Takes the next rarest character as the anchor; false when none is left.
+    bool switch_anchor() {
+        if (next_rank >= ranked.size()) return false;
+        k = ranked[next_rank++];
+        auto c = static_cast<unsigned char>(text[k]);
         anchor = {c, c};
         if (!exact && is_letter(c)) {
             auto up = static_cast<unsigned char>(to_upper_char(c));
             anchor = {up, static_cast<unsigned char>(to_lower_char(up))};
         }
+        return true;
+    }
+    // The static guess was wrong for this text when the anchor stops memchr
+    // more than once in 32 bytes: exact text goes over to memmem, folded
+    // text tries its next rarest character.
+    void adapt(long scanned, long& hits) {
+        if (scanned < 32768 || hits * 32 < scanned) return;
+        if (exact)
+            use_memmem = true;
+        else if (!switch_anchor())
+            return;
+        hits = 0;
     }
     bool equal_at(const TextStream& ts, const char* s) const {
         if (ts.exact) return std::memcmp(s, text.data(), text.size()) == 0;
@@ -222,22 +247,35 @@ struct LineLiteral {
     }
 };
 
-bool line_scan_forward(const TextStream& ts, const LineLiteral& lit, Pos p, Pos& at, Pos& after) {
+bool line_scan_forward(const TextStream& ts, LineLiteral& lit, Pos p, Pos& at, Pos& after) {
     const int32_t m = static_cast<int32_t>(lit.text.size());
+    long scanned = 0, hits = 0;
     for (; p.lp != ts.header; p = {p.lp->next, 0}) {
         const int32_t used = p.lp->used;
         if (used - p.off < m) continue;
         const char* text = p.lp->text();
-        const char* lo = text + p.off + lit.k;
-        const char* hi = text + (used - m) + lit.k + 1;
-        while (const char* j = lit.anchor.next(lo, hi)) {
-            const char* s = j - lit.k;
-            if (lit.equal_at(ts, s)) {
-                at = {p.lp, static_cast<int32_t>(s - text)};
-                after = {p.lp, at.off + m};
-                return true;
+        const char* found = nullptr;
+        if (lit.use_memmem) {
+            found = static_cast<const char*>(memmem(text + p.off, static_cast<size_t>(used - p.off),
+                                                    lit.text.data(), lit.text.size()));
+        } else {
+            const char* lo = text + p.off + lit.k;
+            const char* hi = text + (used - m) + lit.k + 1;
+            while (const char* j = lit.anchor.next(lo, hi)) {
+                ++hits;
+                if (lit.equal_at(ts, j - lit.k)) {
+                    found = j - lit.k;
+                    break;
+                }
+                lo = j + 1;
             }
-            lo = j + 1;
+            scanned += used - p.off;
+            lit.adapt(scanned, hits);
+        }
+        if (found) {
+            at = {p.lp, static_cast<int32_t>(found - text)};
+            after = {p.lp, at.off + m};
+            return true;
         }
     }
     return false;
@@ -271,8 +309,10 @@ bool skip_scan(const TextStream& ts, const SkipTable& t, Direction dir, Pos from
                Pos& after) {
     if (t.last_index < 0) return false;
     if (t.text.find('\r') == std::string::npos) {
-        if (dir == FORWARD)
-            return line_scan_forward(ts, LineLiteral(t.text, ts.exact), from, at, after);
+        if (dir == FORWARD) {
+            LineLiteral lit(t.text, ts.exact);
+            return line_scan_forward(ts, lit, from, at, after);
+        }
         std::string text(t.text.rbegin(), t.text.rend());
         return line_scan_reverse(ts, LineLiteral(text, ts.exact), from, at, after);
     }
