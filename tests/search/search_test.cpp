@@ -334,3 +334,22 @@ TEST(Search, LeadingClosureOnLongLineStaysLinear) {
 }
 
 } // namespace
+
+namespace {
+
+// Far into a text where every character of the word is common, the scan
+// changes how it looks for candidates; the first match must not move.
+TEST(Search, LongScanWithCommonLettersFindsFirstMatch) {
+    std::string filler;
+    for (int i = 0; i < 5000; ++i) filler += i % 7 ? "ab ba ab " : "AB BA\n";
+    for (bool exact : {false, true}) {
+        Editor e;
+        set_text(filler + "x abBA abba");
+        if (exact) e.buffer()->modes |= MD_EXACT;
+        e.keys("^S abba ESC");
+        EXPECT_EQ(e.line(), 716);
+        EXPECT_EQ(e.offset(), exact ? 20 : 15) << exact;
+    }
+}
+
+} // namespace
