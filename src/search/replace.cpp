@@ -93,11 +93,24 @@ void show_question() {
     message_write("%s", q.c_str());
 }
 
-// Reads the answer to the question: one raw character.
+// Reads the answer to the question: one raw character, or -1 for a key
+// with flags.
 int read_answer() {
     if (settings.posflag) mark_all_windows(UPD_MODE);
     update_display(true);
     int c = read_raw_key();
+    if (c == 0) {
+        // A key with flags (function key, mouse event) is one answer, which
+        // no answer letter is: read the rest of it so its bytes are not
+        // taken as further answers.
+        int flags = read_raw_key();
+        if (flags & 0x10) {
+            read_raw_key();
+            read_raw_key();
+        }
+        read_raw_key();
+        c = -1;
+    }
     message_erase();
     return c;
 }

@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"query_undo_asks_again", "a a", 0, "M-^R a ESC b ESC y u n y", "a b",
                     "1 substitutions"},
         ReplaceCase{"query_help_then_answer", "a", 0, "M-^R a ESC b ESC ? y", "b",
+                    "1 substitutions"},
+        ReplaceCase{"query_function_key_is_one_answer", "aa", 0, "M-^R a ESC b ESC FNN y n", "ba",
                     "1 substitutions"}),
     [](const auto& info) { return std::string(info.param.name); });
 
