@@ -49,10 +49,20 @@ void free_lines(Buffer* bp) {
     while (hp->next != hp) line_free(hp->next);
 }
 
+// Lines hidden by narrowing are off the ring; no position refers to them.
+void free_hidden_chain(Line*& chain) {
+    while (Line* lp = chain) {
+        chain = lp->next;
+        std::free(lp);
+    }
+}
+
 // Frees the record and its header; the caller unlinked it.
 void destroy(Buffer* bp) {
     clear_undo(bp);
     free_lines(bp);
+    free_hidden_chain(bp->hidden_top);
+    free_hidden_chain(bp->hidden_bottom);
     std::free(bp->header_line);
     delete bp;
 }

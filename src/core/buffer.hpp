@@ -30,6 +30,7 @@ struct Buffer {
     Line* header_line = nullptr;
     Line* hidden_top = nullptr;    // chain hidden above a narrowed region
     Line* hidden_bottom = nullptr; // chain hidden below a narrowed region
+    int32_t hidden_top_count = 0;  // lines in the hidden_top chain
     bool active = true;
     int window_count = 0;
     int exec_count = 0;

@@ -1,31 +1,125 @@
-// The kill ring's storage. (Chunked slots and the yank commands are built
-// on top of this by the editing commands.)
+// The kill ring: 16 slots, each a chain of 250-byte chunks. A forward kill
+// appends in the tail chunk, a backward kill prepends in the head chunk, so
+// a run of kills in either direction reads as one text and nothing is ever
+// copied. Yank, cycle-ring and yank-pop only read the slots.
 #include "core/kill_ring.hpp"
 
-#include <array>
+#include <cstdlib>
 
+#include "core/alloc.hpp"
+#include "core/line.hpp"
+#include "display/message.hpp"
+#include "display/window.hpp"
+#include "edit/motion.hpp"
 #include "input/editor.hpp"
 
 namespace {
+
+constexpr int NRING = 16;
+constexpr int CHUNK_DATA = 250;
+
+struct KillChunk {
+    KillChunk* next;
+    char data[CHUNK_DATA];
+};
+
 struct KillRing {
     int index = 0;
-    std::array<std::string, 16> slot;
+    KillChunk* head[NRING] = {};
+    KillChunk* tail[NRING] = {};
+    int tail_used[NRING];
+    int head_skip[NRING] = {};
+    KillRing() {
+        for (int& used : tail_used) used = CHUNK_DATA;
+    }
 };
+
 KillRing ring;
-StateReset reset_ring([] { ring = KillRing{}; });
+int yanked_count = 0;  // bytes of the last copy the last yank inserted
+long yanked_total = 0; // bytes of all its copies
+
+void free_slot(int i) {
+    for (KillChunk* kp = ring.head[i]; kp;) {
+        KillChunk* next = kp->next;
+        std::free(kp);
+        kp = next;
+    }
+    ring.head[i] = ring.tail[i] = nullptr;
+    ring.head_skip[i] = 0;
+    ring.tail_used[i] = CHUNK_DATA;
+}
+
+void free_ring() {
+    for (int i = 0; i < NRING; ++i) free_slot(i);
+    ring.index = 0;
+    yanked_count = 0;
+    yanked_total = 0;
+}
+
+StateReset reset_ring(free_ring);
+
+KillChunk* new_chunk() {
+    auto* kp = static_cast<KillChunk*>(alloc_or_reclaim(sizeof(KillChunk)));
+    if (!kp) {
+        message_write("%%Out of memory");
+        return nullptr;
+    }
+    kp->next = nullptr;
+    return kp;
+}
+
+bool slot_empty(int i) {
+    return ring.head[i] == nullptr;
+}
+
+// Calls f for every byte of slot i in order.
+template <class F> void for_each_killed_byte(int i, F f) {
+    for (KillChunk* kp = ring.head[i]; kp; kp = kp->next) {
+        int from = kp == ring.head[i] ? ring.head_skip[i] : 0;
+        int to = kp == ring.tail[i] ? ring.tail_used[i] : CHUNK_DATA;
+        for (int j = from; j < to; ++j)
+            if (!f(kp->data[j])) return;
+    }
+}
+
 } // namespace
 
-void kill_clear_slot() { ring.slot[static_cast<size_t>(ring.index)].clear(); }
+void kill_clear_slot() {
+    free_slot(ring.index);
+}
 
 void kill_next_slot() {
-    ring.index = (ring.index + 1) % 16;
+    ring.index = (ring.index + 1) % NRING;
     kill_clear_slot();
 }
 
 int kill_insert(int direction, int c) {
-    std::string& s = ring.slot[static_cast<size_t>(ring.index)];
-    if (direction == KILL_FORWARD) s.push_back(static_cast<char>(c));
-    else s.insert(s.begin(), static_cast<char>(c));
+    int i = ring.index;
+    if (direction == KILL_FORWARD) {
+        if (ring.tail_used[i] >= CHUNK_DATA) {
+            KillChunk* kp = new_chunk();
+            if (!kp) return FALSE;
+            if (!ring.head[i]) ring.head[i] = kp;
+            if (ring.tail[i]) ring.tail[i]->next = kp;
+            ring.tail[i] = kp;
+            ring.tail_used[i] = 0;
+        }
+        ring.tail[i]->data[ring.tail_used[i]++] = static_cast<char>(c);
+        return TRUE;
+    }
+    if (ring.head_skip[i] == 0) {
+        KillChunk* kp = new_chunk();
+        if (!kp) return FALSE;
+        if (slot_empty(i)) {
+            ring.head[i] = ring.tail[i] = kp;
+            ring.tail_used[i] = CHUNK_DATA;
+        } else {
+            kp->next = ring.head[i];
+            ring.head[i] = kp;
+        }
+        ring.head_skip[i] = CHUNK_DATA;
+    }
+    ring.head[i]->data[--ring.head_skip[i]] = static_cast<char>(c);
     return TRUE;
 }
 
@@ -35,7 +129,98 @@ void kill_rule() {
 }
 
 std::string kill_text(size_t limit) {
-    return ring.slot[static_cast<size_t>(ring.index)].substr(0, limit);
+    std::string text;
+    for_each_killed_byte(ring.index, [&](char c) {
+        if (text.size() >= limit) return false;
+        text += c;
+        return true;
+    });
+    return text;
 }
 
-void kill_ring_reset() { ring = KillRing{}; }
+void kill_ring_reset() {
+    free_ring();
+}
+
+int yank(int, int n) {
+    if (in_view_mode()) return view_refusal();
+    if (n < 0) return FALSE;
+    int i = ring.index;
+    yanked_total = 0;
+    if (slot_empty(i)) {
+        yanked_count = 0;
+        return TRUE;
+    }
+    Window* wp = ed.current_window;
+    // With $yankflag the point goes back to the start of the yanked text:
+    // remember the line before it, which the insertions do not replace.
+    Line* before = wp->dot_line->prev;
+    int32_t offset = wp->dot_offset;
+    while (n-- > 0) {
+        yanked_count = 0;
+        for_each_killed_byte(i, [&](char c) {
+            if (c == '\r')
+                line_newline();
+            else
+                line_insert(1, static_cast<unsigned char>(c));
+            ++yanked_count;
+            ++yanked_total;
+            return true;
+        });
+    }
+    if (settings.yankflag) {
+        wp->dot_line = before->next;
+        wp->dot_offset = offset;
+        wp->flags |= UPD_MOVE;
+    }
+    ed.this_command_flags |= CF_YANK;
+    return TRUE;
+}
+
+namespace {
+void step_back_to_full_slot() {
+    int start = ring.index;
+    do {
+        ring.index = (ring.index + NRING - 1) % NRING;
+    } while (slot_empty(ring.index) && ring.index != start);
+}
+} // namespace
+
+int cycle_ring(int f, int n) {
+    if (!f || n == 0) return TRUE;
+    // A negative count steps as many times as its size. After the first
+    // step the index only visits the non-empty slots, in a cycle as long as
+    // their number, so whole turns are skipped and the loop stays short.
+    long steps = n < 0 ? -static_cast<long>(n) : n;
+    step_back_to_full_slot();
+    int full = 0;
+    for (int i = 0; i < NRING; ++i) full += !slot_empty(i);
+    if (full > 0)
+        steps = (steps - 1) % full;
+    else
+        steps = 0;
+    while (steps-- > 0) step_back_to_full_slot();
+    return TRUE;
+}
+
+int yank_pop(int f, int n) {
+    bool after_yank = ed.last_command_flags & CF_YANK;
+    if (after_yank && !f) {
+        f = TRUE;
+        n = 1;
+    }
+    cycle_ring(f, n);
+    if (after_yank) {
+        // A yank made with $yankflag left the point at the start of its
+        // text: go to its end first, so the backward delete takes the yank.
+        if (settings.yankflag) forward_character(FALSE, static_cast<int>(yanked_total));
+        line_delete(-static_cast<long>(yanked_count), FALSE);
+    }
+    return yank(FALSE, 1);
+}
+
+int delete_kill_ring(int, int) {
+    for (int k = 0; k < NRING; ++k) kill_next_slot();
+    message_write("[Kill ring cleared]");
+    return TRUE;
+}

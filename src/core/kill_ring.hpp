@@ -13,7 +13,7 @@ int kill_insert(int direction, int c);
 // then CF_KILL is set for the running command.
 void kill_rule();
 std::string kill_text(size_t limit = std::string::npos); // current slot, CR for breaks
-void kill_ring_reset(); // frees every slot (start-up and teardown)
+void kill_ring_reset();                                  // frees every slot (start-up and teardown)
 
 int yank(int f, int n);
 int yank_pop(int f, int n);

@@ -125,6 +125,8 @@ char* open_gap(int32_t n) {
         Line* fresh = make_line(round_up_16(n), n);
         if (!fresh) return nullptr;
         link_before(fresh, bp->header_line);
+        // The header line's number grew by one.
+        if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
         wp->dot_line = fresh;
         wp->dot_offset = n;
         return fresh->text();
@@ -189,7 +191,7 @@ int line_insert(int n, int c) {
 
 int line_newline() {
     if (in_view_mode()) return view_refusal();
-    record_undo(UNDO_INSC, 1, '\r');
+    record_undo_line_break();
     line_changed(UPD_HARD);
     Window* wp = cw();
     Buffer* bp = ed.current_buffer;
@@ -254,17 +256,22 @@ int delete_forward(long n, int to_kill) {
         int32_t k = static_cast<int32_t>(std::min<long>(n, lp->used - off));
         if (k == 0) {
             line_changed(UPD_HARD);
+            // The line end of a last line that is not empty has nothing
+            // after it to join: nothing is removed, so nothing is killed.
+            bool removes = lp->next != bp->header_line || lp->used == 0;
             if (!line_join()) return FALSE;
-            if (to_kill && !kill_insert(KILL_FORWARD, '\r')) return FALSE;
+            if (removes && to_kill && !kill_insert(KILL_FORWARD, '\r')) return FALSE;
             --n;
             continue;
         }
         line_changed(UPD_EDIT);
-        record_undo_string(std::string_view(lp->text() + off, static_cast<size_t>(k)));
         if (to_kill)
             for (int32_t i = 0; i < k; ++i)
                 if (!kill_insert(KILL_FORWARD, static_cast<unsigned char>(lp->text()[off + i])))
                     return FALSE;
+        // Logged once the bytes will really go: a kill that ran out of
+        // memory keeps them, and undo must not put them in a second time.
+        record_undo_string(std::string_view(lp->text() + off, static_cast<size_t>(k)));
         std::memmove(lp->text() + off, lp->text() + off + k, static_cast<size_t>(lp->used - off - k));
         lp->used -= k;
         fix_after_removal(lp, off, k);
@@ -287,20 +294,21 @@ int delete_backward(long n, int to_kill) {
             // Back onto the end of the previous line, then join.
             wp->dot_line = lp->prev;
             wp->dot_offset = lp->prev->used;
+            bool removes = lp != bp->header_line || lp->prev->used == 0;
             if (!line_join()) return FALSE;
-            if (to_kill && !kill_insert(KILL_BACKWARD, '\r')) return FALSE;
+            if (removes && to_kill && !kill_insert(KILL_BACKWARD, '\r')) return FALSE;
             ++n;
             continue;
         }
         line_changed(UPD_EDIT);
         int32_t s = off - k;
-        wp->dot_offset = s; // the entry's position is the start of the bytes
-        record_undo_string(std::string_view(lp->text() + s, static_cast<size_t>(k)));
-        wp->dot_offset = off;
         if (to_kill)
             for (int32_t i = k - 1; i >= 0; --i)
                 if (!kill_insert(KILL_BACKWARD, static_cast<unsigned char>(lp->text()[s + i])))
                     return FALSE;
+        wp->dot_offset = s; // the entry's position is the start of the bytes
+        record_undo_string(std::string_view(lp->text() + s, static_cast<size_t>(k)));
+        wp->dot_offset = off;
         std::memmove(lp->text() + s, lp->text() + off, static_cast<size_t>(lp->used - off));
         lp->used -= k;
         fix_after_removal(lp, s, k);
@@ -321,16 +329,21 @@ int line_delete(long n, int to_kill) {
 
 int line_join() {
     if (in_view_mode()) return view_refusal();
-    record_undo(UNDO_DELC, 1, '\r');
     Buffer* bp = ed.current_buffer;
     Line* l1 = cw()->dot_line;
     if (l1 == bp->header_line) return TRUE;
     Line* l2 = l1->next;
+    // Only a join that changes the text is logged: replaying a DELC puts a
+    // line break back.
     if (l2 == bp->header_line) {
-        if (l1->used == 0) line_free(l1);
+        if (l1->used == 0) {
+            record_undo(UNDO_DELC, 1, '\r');
+            line_free(l1);
+        }
         return TRUE;
     }
     if (line_too_long(int64_t{l1->used} + l2->used)) return FALSE;
+    record_undo(UNDO_DELC, 1, '\r');
     int32_t old_used = l1->used;
     Line* joined = l1;
     if (l2->used <= l1->size - l1->used) {
@@ -376,7 +389,7 @@ int line_join() {
 int line_insert_string(std::string_view text) {
     if (text.empty()) return TRUE;
     if (in_view_mode()) return view_refusal();
-    record_undo(UNDO_ISTR, static_cast<int32_t>(text.size()), 0);
+    record_undo_insert_string(text);
     bool was_undoing = undoing;
     undoing = true;
     int status = TRUE;
@@ -449,6 +462,7 @@ int buffer_append_line(Buffer* bp, std::string_view text) {
     if (!lp) return FALSE;
     std::memcpy(lp->text(), text.data(), text.size());
     link_before(lp, bp->header_line);
+    if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
     if (bp->dot_line == bp->header_line) bp->dot_line = lp;
     return TRUE;
 }

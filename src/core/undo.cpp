@@ -1,11 +1,18 @@
-// Recording into the per-buffer undo log. Entries are plain heap blocks: the
-// reclaiming allocator must never recurse into the log it trims.
+// The per-buffer undo log: recording, replaying, listing and clearing.
+// Entries are plain heap blocks: the reclaiming allocator must never recurse
+// into the log it trims. Positions are line numbers counted from the true
+// first line (hidden lines of a narrowed buffer included) and offsets.
 #include "core/undo.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/buffer.hpp"
+#include "core/line.hpp"
+#include "display/message.hpp"
+#include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "input/editor.hpp"
 
@@ -31,8 +38,11 @@ UndoEntry* push_entry(int type, int32_t count, size_t text_bytes) {
     up->type = type;
     up->count = count;
     up->data = 0;
-    up->line_number = line_number_of(bp, wp->dot_line);
+    up->line_number = undo_line_number(bp, wp->dot_line);
     up->offset = wp->dot_offset;
+    up->adds_line = false;
+    up->last_line = up->last_offset = up->last_count = 0;
+    up->last_break = false;
     up->next = bp->undo_list;
     bp->undo_list = up;
     ++bp->undo_count;
@@ -44,28 +54,238 @@ void free_entry(UndoEntry* up) {
     std::free(up);
 }
 
+bool recording() {
+    return settings.undoflag && !undoing && ed.current_buffer && ed.current_window;
+}
+
+} // namespace
+
+int32_t undo_line_number(Buffer* bp, const Line* lp) {
+    return bp->hidden_top_count + line_number_of(bp, lp);
+}
+
+namespace {
+
+// An insertion at the point continues the run of the INSC entry up when
+// the point stands where the run's last insertion ended: after its
+// characters, or at the start of the next line after a line break.
+bool continues_run(const UndoEntry* up, int32_t line, int32_t offset) {
+    if (up->last_break) return line == up->last_line + 1 && offset == 0;
+    return line == up->last_line && offset == up->last_offset + up->last_count;
+}
+
+void note_insertion(UndoEntry* up, int32_t line, int32_t offset, int32_t count, bool line_break) {
+    up->last_line = line;
+    up->last_offset = offset;
+    up->last_count = count;
+    up->last_break = line_break;
+}
+
+} // namespace
+
+namespace {
+
+bool point_at_end() {
+    return ed.current_window->dot_line == ed.current_buffer->header_line;
+}
+
+void record_insertion(int32_t count, int data, bool line_break) {
+    Buffer* bp = ed.current_buffer;
+    UndoEntry* top = bp->undo_list;
+    // Typed runs merge into one entry; an insertion elsewhere (as
+    // indent-region makes on each line) must not, or undoing the run would
+    // delete the wrong characters.
+    int32_t line = undo_line_number(bp, ed.current_window->dot_line);
+    int32_t offset = ed.current_window->dot_offset;
+    bool adds_line = !line_break && point_at_end();
+    if (top && top->type == UNDO_INSC && continues_run(top, line, offset)) {
+        top->count += count;
+        top->adds_line = top->adds_line || adds_line;
+        note_insertion(top, line, offset, line_break ? 0 : count, line_break);
+        return;
+    }
+    if (UndoEntry* up = push_entry(UNDO_INSC, count, 0)) {
+        up->data = data;
+        up->adds_line = adds_line;
+        note_insertion(up, line, offset, line_break ? 0 : count, line_break);
+    }
+}
+
 } // namespace
 
 void record_undo(int type, int32_t count, int data) {
-    if (!settings.undoflag || undoing || !ed.current_buffer || !ed.current_window) return;
+    if (!recording()) return;
     Buffer* bp = ed.current_buffer;
     UndoEntry* top = bp->undo_list;
-    if (top && top->type == type) {
-        if (type == UNDO_CMND) return;
-        if (type == UNDO_INSC) {
-            top->count += count;
-            return;
-        }
+    if (top && top->type == type && type == UNDO_CMND) return;
+    if (type == UNDO_INSC) {
+        record_insertion(count, data, false);
+        return;
     }
     if (UndoEntry* up = push_entry(type, count, 0)) up->data = data;
 }
 
+void record_undo_line_break() {
+    if (recording()) record_insertion(1, '\r', true);
+}
+
+void record_undo_insert_string(std::string_view text) {
+    if (!recording()) return;
+    UndoEntry* up = push_entry(UNDO_ISTR, static_cast<int32_t>(text.size()), 0);
+    if (!up) return;
+    // Line breaks leave the point on the end-of-buffer position; the
+    // first other character there starts a new line.
+    up->adds_line = point_at_end() && text.find_first_not_of('\r') != std::string_view::npos;
+}
+
 void record_undo_string(std::string_view deleted) {
-    if (!settings.undoflag || undoing || !ed.current_buffer || !ed.current_window) return;
+    if (!recording()) return;
     UndoEntry* up = push_entry(UNDO_DSTR, static_cast<int32_t>(deleted.size()), deleted.size());
     if (!up) return;
     std::memcpy(up->text, deleted.data(), deleted.size());
     up->text[deleted.size()] = '\0';
+}
+
+namespace {
+
+// The line an entry's position names, or nullptr when it lies in a part of
+// the buffer that narrowing hides. Past the end it clamps to the
+// end-of-buffer position, as goto-line does.
+Line* entry_line(Buffer* bp, const UndoEntry* up) {
+    bool narrowed = bp->flags & BF_NARROWED;
+    long visible = static_cast<long>(up->line_number) - bp->hidden_top_count;
+    if (visible < 1) return narrowed && bp->hidden_top ? nullptr : bp->first_line();
+    Line* header = bp->header_line;
+    // Start from the cached line when it is nearer than the first line.
+    Line* lp = bp->first_line();
+    long at = 1;
+    if (bp->line_cache_line) {
+        long cached = bp->line_cache_number;
+        if (std::labs(cached - visible) < visible - 1) {
+            lp = bp->line_cache_line;
+            at = cached;
+        }
+    }
+    while (at < visible && lp != header) {
+        lp = lp->next;
+        ++at;
+    }
+    while (at > visible) {
+        lp = lp->prev;
+        --at;
+    }
+    // The end of the visible part is really the start of the hidden bottom:
+    // text put there would land on a line of its own.
+    if (lp == header && narrowed && bp->hidden_bottom) return nullptr;
+    return lp;
+}
+
+// Whether the characters a replay deletes from (lp, offset) all lie in the
+// visible part of a narrowed buffer.
+bool deletion_visible(Buffer* bp, Line* lp, int32_t offset, long count) {
+    if (!(bp->flags & BF_NARROWED) || !bp->hidden_bottom) return true;
+    long left = count - (lp->used - offset);
+    while (left > 0) {
+        lp = lp->next;
+        if (lp == bp->header_line) return false;
+        left -= lp->used + 1;
+    }
+    return true;
+}
+
+// (The extra line end of an insertion that added a line is left out: on
+// the last visible line it goes with that line, which is right both ways.)
+long deleted_by_replay(const UndoEntry* up) {
+    switch (up->type) {
+    case UNDO_INSC:
+    case UNDO_ISTR:
+        return up->count;
+    case UNDO_REPC:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Inserts deleted text back: a byte 13 inside a line is data, not a break.
+int insert_deleted_text(std::string_view text) {
+    while (!text.empty()) {
+        size_t cr = text.find('\r');
+        int status = line_insert_string(text.substr(0, cr));
+        if (status != TRUE) return status;
+        if (cr == std::string_view::npos) break;
+        status = line_insert(1, '\r');
+        if (status != TRUE) return status;
+        text.remove_prefix(cr + 1);
+    }
+    return TRUE;
+}
+
+int replay(const UndoEntry* up) {
+    Window* wp = ed.current_window;
+    switch (up->type) {
+    case UNDO_CMND:
+    case UNDO_CPOS:
+        return TRUE;
+    case UNDO_DELC: {
+        if (up->count == 0) return FALSE;
+        if (up->data != '\r') return line_insert(up->count, up->data);
+        int status = TRUE;
+        for (int32_t i = 0; i < up->count && status == TRUE; ++i) status = line_newline();
+        return status;
+    }
+    case UNDO_INSC:
+    case UNDO_ISTR: {
+        int status = line_delete(up->count, FALSE);
+        // The line the insertion made on the end-of-buffer position.
+        if (status == TRUE && up->adds_line && wp->dot_line != wp->buffer->header_line &&
+            wp->dot_line->used == 0)
+            status = line_delete(1, FALSE);
+        return status;
+    }
+    case UNDO_DSTR:
+        return insert_deleted_text(std::string_view(up->text, static_cast<size_t>(up->count)));
+    case UNDO_REPC: {
+        int status = line_delete(1, FALSE);
+        if (status != TRUE) return status;
+        return line_insert(up->count, up->data);
+    }
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+int undo_step() {
+    if (!settings.undoflag) return FALSE;
+    Buffer* bp = ed.current_buffer;
+    Window* wp = ed.current_window;
+    UndoEntry* up = bp->undo_list;
+    if (!up) return FALSE;
+    Line* lp = entry_line(bp, up);
+    bool moves_only = up->type == UNDO_CMND || up->type == UNDO_CPOS;
+    if (lp && !deletion_visible(bp, lp, std::min(up->offset, lp->used), deleted_by_replay(up)))
+        lp = nullptr;
+    if (!lp && !moves_only) {
+        // Replaying here would change the wrong text; the entry stays.
+        message_write("%%Can not undo in text hidden by narrowing");
+        return FALSE;
+    }
+    // Unlink first: the allocations of the replay may trim the log.
+    bp->undo_list = up->next;
+    --bp->undo_count;
+    undoing = true;
+    int status = TRUE;
+    if (lp) {
+        wp->dot_line = lp;
+        wp->dot_offset = std::min(up->offset, lp->used);
+        wp->flags |= UPD_MOVE;
+        status = replay(up);
+    }
+    undoing = false;
+    free_entry(up);
+    return status;
 }
 
 void clear_undo(Buffer* bp) {
@@ -83,6 +303,11 @@ void clear_all_undo() {
     for (Buffer* bp = ed.buffer_list; bp; bp = bp->next) clear_undo(bp);
 }
 
+void set_undo_flag(bool on) {
+    if (on != settings.undoflag) clear_all_undo();
+    settings.undoflag = on;
+}
+
 bool drop_oldest_undo(Buffer* bp) {
     UndoEntry** link = &bp->undo_list;
     if (!*link) return false;
@@ -91,4 +316,88 @@ bool drop_oldest_undo(Buffer* bp) {
     *link = nullptr;
     --bp->undo_count;
     return true;
+}
+
+int undo(int, int n) {
+    if (n <= 0) return FALSE;
+    Buffer* bp = ed.current_buffer;
+    while (n-- > 0 && bp->undo_list) {
+        do {
+            int status = undo_step();
+            if (status != TRUE) return status;
+        } while (bp->undo_list && bp->undo_list->type != UNDO_CMND);
+    }
+    return TRUE;
+}
+
+int delete_undos(int, int) {
+    clear_undo(ed.current_buffer);
+    mark_all_windows(UPD_MODE);
+    return TRUE;
+}
+
+namespace {
+
+const char* type_name(int type) {
+    static const char* const names[] = {"CMND", "DELC", "INSC", "DSTR", "ISTR", "REPC", "CPOS"};
+    return type >= 1 && type <= 7 ? names[type - 1] : "????";
+}
+
+std::string pad_right(std::string text, size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+std::string undo_list_line(const UndoEntry* up, int sequence) {
+    std::string line = format_number_field(7, sequence);
+    line += ' ';
+    line += format_number_field(7, up->line_number);
+    line += '/';
+    line += pad_right(std::to_string(up->offset), 6);
+    line += ' ';
+    line += pad_right(std::to_string(up->count), 3);
+    line += ' ';
+    line += type_name(up->type);
+    line += "  ";
+    switch (up->type) {
+    case UNDO_DELC:
+    case UNDO_INSC:
+    case UNDO_REPC:
+        line += static_cast<char>(up->data);
+        break;
+    case UNDO_DSTR: {
+        std::string_view text(up->text, static_cast<size_t>(up->count));
+        line += '"';
+        if (text.size() >= 19) {
+            line += text.substr(0, 19);
+            line += '+';
+        } else {
+            line += text;
+        }
+        line += '"';
+        break;
+    }
+    default:
+        break;
+    }
+    return line;
+}
+
+} // namespace
+
+int list_undos(int, int) {
+    Buffer* list = ed.list_undos_buffer;
+    if (!list) return FALSE;
+    list->flags &= ~BF_CHANGED;
+    int status = clear_buffer(list);
+    if (status != TRUE) return status;
+    list->file_name.clear();
+    if (!buffer_append_line(list, "           Line/Pos  REP   Type  Data") ||
+        !buffer_append_line(list, "           --------  ---   ----  ----"))
+        return FALSE;
+    Buffer* bp = ed.current_buffer;
+    int sequence = bp->undo_count;
+    for (const UndoEntry* up = bp->undo_list; up; up = up->next)
+        if (!buffer_append_line(list, undo_list_line(up, sequence--))) return FALSE;
+    return show_list_buffer(list);
 }

@@ -93,6 +93,8 @@ void HeadlessTerminal::erase_eol() {
         Cell& cell = image_[static_cast<size_t>(row_)][static_cast<size_t>(c)];
         cell = Cell{' ', fore_, back_, rev_};
     }
+    // Like a console, the erase leaves the cursor at the end of the row.
+    if (col_ < columns_) col_ = columns_;
 }
 
 void HeadlessTerminal::erase_eop() {

@@ -4,6 +4,7 @@
 #include "display/message.hpp"
 
 #include <cstdarg>
+#include <algorithm>
 #include <cstdio>
 
 #include "display/terminal.hpp"
@@ -29,20 +30,25 @@ void write_digits(unsigned long value, int radix) {
     message_put_char(digits[value % radix]);
 }
 
+// An erase leaves the terminal's cursor at the end of the row; what is
+// echoed next must go where the message ended.
+void put_cursor_back() {
+    int col = std::min(disp.term_col, term->cols - 1);
+    term->move(term->last_row + term->row_origin, col + term->col_origin);
+}
+
 void report_to_listener() {
     if (message_listener) message_listener(last_message);
 }
 
 void write_formatted(const char* format, va_list args) {
-    term->set_fore(disp.default_fore);
-    term->set_back(disp.default_back);
-    if (!disp.can_erase_eol) {
+    select_colours(disp.default_fore, disp.default_back);
+    select_reverse(false);
+    if (!screen_can_erase_eol()) {
         message_erase();
         term->flush();
     }
-    term->move(term->last_row, 0);
-    disp.term_row = term->last_row;
-    disp.term_col = 0;
+    move_cursor(term->last_row, 0);
     last_message.clear();
     for (const char* p = format; *p; ++p) {
         if (*p != '%') {
@@ -53,19 +59,32 @@ void write_formatted(const char* format, va_list args) {
         if (!directive) break;
         switch (directive) {
         case 'd':
-        case 'D': message_put_int(va_arg(args, int), 10); break;
-        case 'o': message_put_int(va_arg(args, int), 8); break;
-        case 'x': message_put_int(va_arg(args, int), 16); break;
+        case 'D':
+            message_put_int(va_arg(args, int), 10);
+            break;
+        case 'o':
+            message_put_int(va_arg(args, int), 8);
+            break;
+        case 'x':
+            message_put_int(va_arg(args, int), 16);
+            break;
         case 's': {
             const char* s = va_arg(args, const char*);
             message_put_string(s ? s : "");
             break;
         }
-        case 'f': message_put_fixed(va_arg(args, int)); break;
-        default: message_put_char(static_cast<unsigned char>(directive)); break;
+        case 'f':
+            message_put_fixed(va_arg(args, int));
+            break;
+        default:
+            message_put_char(static_cast<unsigned char>(directive));
+            break;
         }
     }
-    if (disp.can_erase_eol) term->erase_eol();
+    if (screen_can_erase_eol()) {
+        term->erase_eol();
+        put_cursor_back();
+    }
     term->flush();
     disp.message_present = true;
     report_to_listener();
@@ -77,7 +96,7 @@ void message_put_char(int c) {
     c &= 0xff;
     if (c == '\b') {
         if (!last_message.empty()) last_message.pop_back();
-    } else if (last_message.size() < NMESSAGE - 1) {
+    } else {
         last_message += static_cast<char>(c);
     }
     if (c < 0x20 || c == 0x7f) {
@@ -100,11 +119,13 @@ void message_put_string(const std::string& text) {
 }
 
 void message_put_int(long value, int radix) {
-    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
-                                        : static_cast<unsigned long>(value);
+    unsigned long magnitude =
+        value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
     if (value < 0) message_put_char('-');
     write_digits(magnitude, radix);
 }
+
+void message_put_long(long value, int radix) { message_put_int(value, radix); }
 
 void message_put_fixed(long hundredths) {
     if (hundredths < 0) {
@@ -140,17 +161,20 @@ void message_abort(const char* format) {
 }
 
 void message_erase() {
-    term->move(term->last_row, 0);
-    disp.term_row = term->last_row;
-    disp.term_col = 0;
+    move_cursor(term->last_row, 0);
     if (!settings.discmd) return;
-    term->set_fore(disp.default_fore);
-    term->set_back(disp.default_back);
-    if (disp.can_erase_eol) {
+    select_colours(disp.default_fore, disp.default_back);
+    select_reverse(false);
+    if (screen_can_erase_eol()) {
         term->erase_eol();
+        put_cursor_back();
     } else {
-        for (int i = 0; i < term->cols - 1; ++i) term->put_char(' ');
-        term->move(term->last_row, 0);
+        // The terminal's last column is left alone (writing it may scroll);
+        // a screen that stops short of it blanks its whole width.
+        int width = term->col_origin + term->cols < term->max_cols ? term->cols : term->cols - 1;
+        for (int i = 0; i < width; ++i) term->put_char(' ');
+        disp.term_col = 1000;
+        move_cursor(term->last_row, 0);
     }
     term->flush();
     disp.message_present = false;

@@ -5,9 +5,11 @@
 
 struct Buffer;
 
-inline constexpr size_t NMESSAGE = 128; // last_message keeps 127 characters
+inline constexpr size_t NMESSAGE = 128; // the message field of the description
 
-extern std::string last_message; // $lastmesg
+// $lastmesg: the whole text of the last message, also what did not fit on
+// the screen.
+extern std::string last_message;
 // Told the text of every message written (batch mode's standard error).
 extern void (*message_listener)(const std::string& text);
 
@@ -21,5 +23,6 @@ void message_erase_forced();
 void message_put_char(int c);
 void message_put_string(const std::string& text);
 void message_put_int(long value, int radix);
+void message_put_long(long value, int radix);
 void message_put_fixed(long hundredths);
 int pop_up_buffer(Buffer* bp);

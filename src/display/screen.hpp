@@ -22,7 +22,12 @@ Screen* create_screen(const std::string& name, Buffer* bp);
 Screen* find_screen_by_name(const std::string& name);
 int switch_screen(Screen* sp, bool announce);
 void repaint_all_screens(Screen* sp);
-void free_all_screens(); // shutdown and test teardown
+// $scrname: reading gives the current screen's name; writing switches, with
+// the announcement, to the screen of that name (FALSE when there is none).
+const std::string& current_screen_name();
+int switch_screen_by_name(const std::string& name);
+void free_all_screens();             // shutdown and test teardown
+void free_screen_record(Screen* sp); // the record alone, its windows already gone
 
 int cycle_screens(int f, int n);
 int find_screen(int f, int n);

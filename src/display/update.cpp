@@ -1,122 +1,354 @@
-// The display update. (A simple full renderer: every update redraws each
-// window's rows and mode line and places the cursor on the point.)
+// The display update: reframes windows whose point left the view, renders
+// the rows their flags ask for into the virtual screen, scrolls the point's
+// line sideways, highlights the marked region and hands the changed rows to
+// the row writer.
 #include "display/update.hpp"
 
-#include <string>
+#include <algorithm>
 
+#include "display/message.hpp"
+#include "display/mode_line.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "input/editor.hpp"
+#include "input/kbd_macro.hpp"
+#include "input/prompt.hpp"
 
 DisplayState disp;
+
+void full_redraw(); // row_writer.cpp
 
 namespace {
 StateReset reset_display([] { disp = DisplayState{}; });
 
-int vrow = 0, vcol = 0;
+// Renders one buffer line (or nothing, for the header line) into row s.
+void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
+    virtual_move(s, start_col);
+    disp.tab_offset = tab_offset;
+    if (lp != wp->buffer->header_line) {
+        const char* text = lp->text();
+        // Stop at the first byte past the right edge: it only leaves the
+        // "$" marker, and a very long line must not cost its whole length.
+        for (int32_t i = 0; i < lp->used; ++i) {
+            bool past_edge = disp.vt_col >= term->cols;
+            virtual_put_char(static_cast<unsigned char>(text[i]));
+            if (past_edge) break;
+        }
+    }
+    VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
+    row.req_fore = wp->fore_color;
+    row.req_back = wp->back_color;
+    virtual_erase_eol();
+    disp.tab_offset = 0;
+}
 
-bool line_visible(Window* wp, Line* target) {
+void render_normal(Window* wp, Line* lp, int s) {
+    render_line(wp, lp, s, -wp->first_col, wp->first_col);
+}
+
+// Lines from top_line to lp, or -1 when lp is not among the first `limit`.
+int row_of_line(const Window* wp, const Line* lp, int limit) {
+    const Line* p = wp->top_line;
+    for (int i = 0; i < limit; ++i) {
+        if (p == lp) return i;
+        if (p == wp->buffer->header_line) return -1;
+        p = p->next;
+    }
+    return -1;
+}
+
+void render_point_row(Window* wp) {
+    int i = row_of_line(wp, wp->dot_line, window_text_rows(wp));
+    if (i < 0) return;
+    int s = wp->top_row + i;
+    render_normal(wp, wp->dot_line, s);
+    disp.vscreen[static_cast<size_t>(s)].flags |= VF_CHANGED;
+}
+
+void render_all_rows(Window* wp) {
     Line* lp = wp->top_line;
-    for (int i = 0; i < wp->rows; ++i) {
-        if (lp == target) return true;
-        if (lp == wp->buffer->header_line) return false;
-        lp = lp->next;
+    for (int i = 0; i < window_text_rows(wp); ++i) {
+        int s = wp->top_row + i;
+        VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
+        row.flags |= VF_CHANGED;
+        row.rev_start = NO_REVERSE_START;
+        row.rev_end = NO_REVERSE_END;
+        render_normal(wp, lp, s);
+        if (lp != wp->buffer->header_line) lp = lp->next;
+    }
+}
+
+void report_display_bug(const char* text) {
+    message_force(text);
+    read_raw_key();
+}
+
+// Row (0-based in the window) at which smooth scrolling puts the point's
+// line: the bottom row when it lies below, the top row when above. The
+// backward walk does not count the header line as found (it reaches it by
+// passing the first line), so the end of the buffer goes to the bottom row.
+int smooth_scroll_row(Window* wp, int n) {
+    Line* header = wp->buffer->header_line;
+    Line* fwd = wp->top_line;
+    Line* back = wp->top_line;
+    for (;;) {
+        if (fwd == wp->dot_line) return n - 1;
+        if (back == wp->dot_line && back != header) return 0;
+        if (fwd == header && back == header) break; // the point is in neither direction
+        if (fwd != header) fwd = fwd->next;
+        if (back != header) back = back->prev;
+        if (fwd == wp->top_line || back == wp->top_line) break;
+    }
+    report_display_bug("BUG IN SMOOTH SCROLL--GET ORLO!\n");
+    return n / 2; // the ring is inconsistent: centre rather than walk forever
+}
+
+void reframe(Window* wp) {
+    int n = window_text_rows(wp);
+    if (!(wp->flags & UPD_FORCE) && row_of_line(wp, wp->dot_line, n) >= 0) return;
+    int i;
+    if (settings.sscroll && !(wp->flags & UPD_FORCE)) {
+        i = smooth_scroll_row(wp, n);
+    } else {
+        int r = static_cast<int8_t>(wp->reframe_row);
+        if (r > 0)
+            i = std::min(r - 1, n - 1);
+        else if (r < 0)
+            i = std::max(n + r, 0);
+        else
+            i = n / 2;
+    }
+    Line* lp = wp->dot_line;
+    Line* first = wp->buffer->first_line();
+    while (i > 0 && lp != first) {
+        lp = lp->prev;
+        --i;
+    }
+    wp->top_line = lp;
+    wp->flags &= ~UPD_FORCE;
+    wp->flags |= UPD_HARD;
+}
+
+void update_window(Window* wp) {
+    reframe(wp);
+    int f = wp->flags & ~UPD_MODE;
+    if (f == UPD_EDIT)
+        render_point_row(wp);
+    else if (f & ~UPD_MOVE)
+        render_all_rows(wp);
+    if (wp->flags & UPD_MODE) build_mode_line(wp);
+    wp->flags = 0;
+    wp->reframe_row = 0;
+}
+
+void render_extended(Window* wp) {
+    int cols = term->cols;
+    disp.line_offset =
+        disp.cursor_col - ((disp.cursor_col - cols) % term->scroll_size) - term->margin + 1;
+    int tab_offset = wp->first_col + disp.line_offset;
+    render_line(wp, wp->dot_line, disp.cursor_row, -tab_offset, tab_offset);
+    VideoRow& row = disp.vscreen[static_cast<size_t>(disp.cursor_row)];
+    row.text[0] = '$';
+    row.flags |= VF_EXTENDED | VF_CHANGED;
+}
+
+// Places the cursor on the point and scrolls sideways when it is off the
+// window to the left or right. TRUE when the point's row is shown extended.
+bool compute_cursor(Window* wp) {
+    disp.cursor_row =
+        wp->top_row + std::max(0, row_of_line(wp, wp->dot_line, window_text_rows(wp)));
+    disp.cursor_col = current_column() - wp->first_col;
+    int hjump = std::max(1, settings.hjump);
+    while (disp.cursor_col < 0) {
+        if (wp->first_col < hjump) {
+            disp.cursor_col += wp->first_col;
+            wp->first_col = 0;
+        } else {
+            disp.cursor_col += hjump;
+            wp->first_col -= hjump;
+        }
+        wp->flags |= UPD_HARD | UPD_MODE;
+    }
+    const int cols = term->cols;
+    if (settings.hscroll) {
+        disp.line_offset = 0;
+        if (disp.cursor_col >= cols - 1) {
+            // Jump in one step rather than one hjump at a time.
+            int steps = (disp.cursor_col - (cols - 1)) / hjump + 1;
+            disp.cursor_col -= steps * hjump;
+            wp->first_col += steps * hjump;
+            wp->flags |= UPD_HARD | UPD_MODE;
+        }
+    } else if (disp.cursor_col >= cols - 1) {
+        render_extended(wp);
+        return true;
+    } else {
+        disp.line_offset = 0;
     }
     return false;
 }
 
-void reframe(Window* wp) {
-    if (!(wp->flags & UPD_FORCE) && line_visible(wp, wp->dot_line)) return;
-    int back = wp->rows / 2;
-    Line* lp = wp->dot_line;
-    while (back-- > 0 && lp->prev != wp->buffer->header_line) lp = lp->prev;
-    wp->top_line = lp;
+// Display column reached by the first `offset` bytes of lp, counting no
+// further than `limit` columns.
+int bounded_column(const Line* lp, int32_t offset, int limit) {
+    int col = 0;
+    const char* text = lp->text();
+    for (int32_t i = 0; i < offset && i < lp->used && col < limit; ++i)
+        col += char_width(static_cast<unsigned char>(text[i]), col);
+    return col;
 }
 
-void put_line(Window* wp, Line* lp, int row) {
-    term->move(row, 0);
+struct MarkPlace {
+    int row = 0;
     int col = 0;
-    int first = wp->first_col;
-    if (lp != wp->buffer->header_line) {
-        for (int32_t i = 0; i < lp->used && col - first < term->cols; ++i) {
-            unsigned char c = static_cast<unsigned char>(lp->text()[i]);
-            int w = char_width(c, col);
-            for (int k = 0; k < w; ++k, ++col) {
-                if (col < first || col - first >= term->cols) continue;
-                int shown = ' ';
-                if (c == '\t') shown = ' ';
-                else if (c < 0x20 || c == 0x7f) shown = k == 0 ? '^' : (c ^ 0x40);
-                else if (c >= 0x80 && settings.disphigh) shown = "0123456789ABCDEF"[k == 0 ? c >> 4 : c & 15];
-                else shown = c;
-                term->put_char(shown);
+    bool found = false;
+};
+
+void highlight_region(Window* wp) {
+    int h = settings.hilight;
+    if (h < 0 || h + 1 >= NMARKS) return; // no such pair of marks: no highlight
+    if (!wp->mark_line[h] || !wp->mark_line[h + 1]) return;
+    const int n = window_text_rows(wp);
+    MarkPlace m[2];
+    Line* header = wp->buffer->header_line;
+    Line* first = wp->buffer->first_line();
+    Line* fwd = wp->top_line;
+    Line* back = wp->top_line;
+    int fwd_row = 0, back_row = 0;
+    bool fwd_done = false, back_done = false;
+    auto note = [&](Line* lp, int row) {
+        for (int k = 0; k < 2; ++k)
+            if (!m[k].found && wp->mark_line[h + k] == lp) m[k] = {row, 0, true};
+    };
+    while (!(m[0].found && m[1].found) && !(fwd_done && back_done)) {
+        if (!fwd_done) {
+            note(fwd, fwd_row);
+            if (fwd == header)
+                fwd_done = true;
+            else {
+                fwd = fwd->next;
+                ++fwd_row;
+            }
+        }
+        if (!back_done) {
+            note(back, back_row);
+            if (back == first || back == header)
+                back_done = true;
+            else {
+                back = back->prev;
+                --back_row;
             }
         }
     }
-    term->erase_eol();
+    if (!m[0].found || !m[1].found) return;
+    if ((m[0].row < 0 && m[1].row < 0) || (m[0].row >= n && m[1].row >= n)) return;
+    const int limit = wp->first_col + disp.line_offset + term->cols + 1;
+    for (int k = 0; k < 2; ++k)
+        m[k].col = bounded_column(wp->mark_line[h + k], wp->mark_offset[h + k], limit);
+    if (m[1].row < m[0].row || (m[1].row == m[0].row && m[1].col < m[0].col)) std::swap(m[0], m[1]);
+    Line* lp = wp->top_line;
+    for (int i = 0; i < n; ++i) {
+        VideoRow& row = disp.vscreen[static_cast<size_t>(wp->top_row + i)];
+        const int old_start = row.rev_start, old_end = row.rev_end;
+        if (i < m[0].row || i > m[1].row) {
+            row.rev_start = NO_REVERSE_START;
+            row.rev_end = NO_REVERSE_END;
+        } else {
+            int start = i == m[0].row ? m[0].col : 0;
+            int end = i == m[1].row  ? m[1].col
+                      : lp == header ? 0
+                                     : bounded_column(lp, lp->used, limit);
+            int shift = wp->first_col + ((row.flags & VF_EXTENDED) ? disp.line_offset : 0);
+            row.rev_start = start - shift;
+            row.rev_end = end - shift;
+        }
+        // A range that changed must reach the terminal in this update.
+        if (row.rev_start != old_start || row.rev_end != old_end) row.flags |= VF_CHANGED;
+        if (lp != header) lp = lp->next;
+    }
+    wp->flags |= UPD_HARD;
 }
 
-void put_mode_line(Window* wp) {
-    std::string s = "-- Quorvex: ";
-    s += wp->buffer->name;
-    if (!wp->buffer->file_name.empty()) s += " (" + wp->buffer->file_name + ")";
-    if (wp->buffer->flags & BF_CHANGED) s[1] = '*';
-    term->move(wp->top_row + wp->rows, 0);
-    term->reverse(1);
-    for (int i = 0; i < term->cols; ++i)
-        term->put_char(i < static_cast<int>(s.size()) ? static_cast<unsigned char>(s[static_cast<size_t>(i)]) : '-');
-    term->reverse(0);
+void undo_extended_rows() {
+    for (Window* wp = ed.window_list; wp; wp = wp->next) {
+        Line* lp = wp->top_line;
+        Line* header = wp->buffer->header_line;
+        for (int i = 0; i < window_text_rows(wp); ++i) {
+            int s = wp->top_row + i;
+            VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
+            if ((row.flags & VF_EXTENDED) && !(wp == ed.current_window && s == disp.cursor_row &&
+                                               disp.cursor_col >= term->cols - 1)) {
+                render_normal(wp, lp, s);
+                row.flags &= ~VF_EXTENDED;
+                row.flags |= VF_CHANGED;
+            }
+            if (lp != header) lp = lp->next;
+        }
+    }
 }
 
 } // namespace
 
+int window_text_rows(const Window* wp) {
+    return settings.modeflag ? wp->rows : wp->rows + 1;
+}
+
+void mark_screen_garbage() {
+    disp.screen_garbage = true;
+}
+
+void mark_all_mode_lines() {
+    for (Window* wp = ed.window_list; wp; wp = wp->next) wp->flags |= UPD_MODE;
+}
+
 int display_open() {
     term->open();
     term->kbd_open();
+    term->reverse(0);
+    disp.term_reverse = false;
+    ensure_screen_images();
     return TRUE;
 }
 
 int display_close() {
-    term->move(term->last_row, 0);
-    term->erase_eol();
+    message_erase();
+    term->move(term->last_row + term->row_origin, term->col_origin);
     term->flush();
     term->kbd_close();
     term->close();
     return TRUE;
 }
 
-void mark_screen_garbage() { disp.screen_garbage = true; }
-
 int update_display(bool force) {
-    if (!force && term->typeahead()) return TRUE;
-    for (Window* wp = ed.window_list; wp; wp = wp->next) {
-        reframe(wp);
-        Line* lp = wp->top_line;
-        for (int r = 0; r < wp->rows; ++r) {
-            put_line(wp, lp, wp->top_row + r);
-            if (lp != wp->buffer->header_line) lp = lp->next;
-        }
-        put_mode_line(wp);
-        wp->flags = 0;
+    if (!force && (term->typeahead() || keyboard_macro_playing())) return TRUE;
+    if (!ed.current_window) return TRUE;
+    ensure_screen_images();
+    for (Window* wp = ed.window_list; wp; wp = wp->next)
+        if (wp->flags) update_window(wp);
+    Window* cw = ed.current_window;
+    bool extended = compute_cursor(cw);
+    if (cw->flags) {
+        render_all_rows(cw);
+        if (extended) render_extended(cw);
+        build_mode_line(cw);
+        cw->flags = 0;
     }
-    Window* wp = ed.current_window;
-    int row = wp->top_row;
-    for (Line* lp = wp->top_line; lp != wp->dot_line && lp != wp->buffer->header_line; lp = lp->next) ++row;
-    disp.cursor_row = row;
-    disp.cursor_col = current_column() - wp->first_col;
-    term->move(disp.cursor_row, disp.cursor_col);
-    disp.screen_garbage = false;
+    highlight_region(cw);
+    undo_extended_rows();
+    if (disp.screen_garbage) {
+        if (settings.gflags & 2)
+            disp.screen_garbage = false;
+        else
+            full_redraw();
+    }
+    write_changed_rows(force);
+    move_cursor(disp.cursor_row, disp.cursor_col - disp.line_offset);
     term->flush();
     return TRUE;
 }
 
-void virtual_move(int row, int col) {
-    vrow = row;
-    vcol = col;
-    term->move(row, col);
+int update_screen(int, int) {
+    update_display(true);
+    return TRUE;
 }
-void virtual_put_char(int c) {
-    term->put_char(c);
-    ++vcol;
-}
-void virtual_erase_eol() { term->erase_eol(); }

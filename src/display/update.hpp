@@ -1,7 +1,29 @@
 // The display update: turns window update flags into a new picture and
 // writes only what differs from what the terminal shows.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
+
+struct Window;
+
+// Virtual row flags.
+inline constexpr uint32_t VF_CHANGED = 0x02;  // differs from the terminal: write it
+inline constexpr uint32_t VF_EXTENDED = 0x04; // shows the point's line scrolled sideways
+// Physical row flag.
+inline constexpr uint32_t PF_UNKNOWN = 0x01; // terminal content unknown: rewrite all
+
+inline constexpr int NO_REVERSE_START = 999;
+inline constexpr int NO_REVERSE_END = 0;
+
+// One row of a screen image.
+struct VideoRow {
+    uint32_t flags = 0;
+    int fore = 7, back = 0;         // colours the row is drawn in on the terminal
+    int req_fore = 7, req_back = 0; // colours the row is to be drawn in
+    int rev_start = NO_REVERSE_START, rev_end = NO_REVERSE_END; // [start, end) reversed
+    std::string text;
+};
 
 struct DisplayState {
     int term_row = 1000, term_col = 1000; // where the terminal cursor is; 1000 unknown
@@ -12,6 +34,15 @@ struct DisplayState {
     bool has_reverse = true;
     int default_fore = 7, default_back = 0;
     int cursor_row = 0, cursor_col = 0;
+    int vt_row = 0, vt_col = 0; // where virtual_put_char writes; vt_col may be < 0
+    int tab_offset = 0;         // columns hidden on the left while a line renders
+    int line_offset = 0;        // shift of the point's line when shown extended
+    // Colours and reverse last sent to the terminal (-1 unknown), so that
+    // they are switched only where they change.
+    int term_fore = -1, term_back = -1;
+    bool term_reverse = false;
+    std::vector<VideoRow> vscreen; // what the terminal should show
+    std::vector<VideoRow> pscreen; // what it shows
 };
 extern DisplayState disp;
 
@@ -19,8 +50,30 @@ int display_open();  // opens the terminal and allocates the row images
 int display_close(); // erases the message line, cursor to the last row, closes
 int update_display(bool force);
 void mark_screen_garbage(); // the next update clears and redraws everything
+// The terminal changed size and term->max_rows / term->max_cols may have
+// grown: the row images must hold max_rows + 1 rows of max_cols cells before
+// the screen is refit to the new size.
+void display_resized();
+void mark_all_mode_lines(); // UPD_MODE on every window of the current screen
+
+// Text rows of a window as the display counts them (one more without mode
+// lines).
+int window_text_rows(const Window* wp);
+
+// Terminal access shared by the display writers and the message line. Rows
+// and columns are relative to the current screen's origin.
+void move_cursor(int row, int col);
+void select_colours(int fore, int back);
+void select_reverse(bool on);
+// TRUE when the terminal's erase-to-end-of-line may be used on the current
+// screen (it reaches the terminal's right edge, so nothing beside it is lost).
+bool screen_can_erase_eol();
+void ensure_screen_images();
 
 // Row writers used by the pop-up list (and the mouse screen repaint).
 void virtual_move(int row, int col);
 void virtual_put_char(int c);
 void virtual_erase_eol();
+// Writes every changed row above the message line; unless force, stops as
+// soon as keys are waiting.
+void write_changed_rows(bool force);

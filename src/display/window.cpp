@@ -1,12 +1,42 @@
-// Window records and the operations the rest of the editor needs on them.
+// Window records and the operations the rest of the editor needs on them:
+// allocation, detaching from a buffer, the queries of the macro variables
+// and showing a list buffer.
 #include "display/window.hpp"
 
+#include <new>
+
+#include "core/alloc.hpp"
 #include "display/message.hpp"
+#include "display/terminal.hpp"
+#include "display/update.hpp"
+#include "edit/motion.hpp"
 #include "input/editor.hpp"
 
-Window* new_window() { return new (std::nothrow) Window; }
+namespace {
+Window* saved = nullptr;
+StateReset reset_saved([] { saved = nullptr; });
+} // namespace
 
-void free_window(Window* wp) { delete wp; }
+// Windows come from the reclaiming allocator so that a full heap gives up
+// old undo history before a split fails.
+Window* new_window() {
+    void* block = alloc_or_reclaim(sizeof(Window));
+    return block ? new (block) Window : nullptr;
+}
+
+void free_window(Window* wp) {
+    if (!wp) return;
+    if (saved == wp) saved = nullptr;
+    wp->~Window();
+    std::free(wp);
+}
+
+Window* saved_window() {
+    return saved;
+}
+void set_saved_window(Window* wp) {
+    saved = wp;
+}
 
 void detach_window(Window* wp) {
     Buffer* bp = wp->buffer;
@@ -33,6 +63,12 @@ void mark_buffer_windows(Buffer* bp, int flags) {
     });
 }
 
+void make_window_current(Window* wp) {
+    ed.current_window = wp;
+    ed.current_buffer = wp->buffer;
+    mark_all_mode_lines();
+}
+
 int window_number(Window* target) {
     int n = 1;
     for (Window* wp = ed.window_list; wp; wp = wp->next, ++n)
@@ -46,13 +82,64 @@ int window_count_on_screen() {
     return n;
 }
 
-int show_list_buffer(Buffer* bp) { return pop_up_buffer(bp); }
+int current_window_number() {
+    return window_number(ed.current_window);
+}
+
+int point_row_in_window() {
+    const Window* wp = ed.current_window;
+    int row = 1;
+    for (const Line* lp = wp->top_line; lp != wp->dot_line; lp = lp->next) {
+        if (lp == wp->buffer->header_line) return 0; // the point is above the window
+        ++row;
+    }
+    return row;
+}
+
+int set_point_row_in_window(int row) {
+    return next_line(TRUE, row - point_row_in_window());
+}
+
+int set_first_column(int col) {
+    ed.current_window->first_col = col < 0 ? 0 : col;
+    ed.current_window->flags |= UPD_HARD | UPD_MODE;
+    return TRUE;
+}
+
+int show_list_buffer(Buffer* bp) {
+    // A window on another screen does not show the list to the user: only
+    // the current screen's windows count.
+    bool shown_here = false;
+    for (Window* wp = ed.window_list; wp; wp = wp->next) shown_here |= wp->buffer == bp;
+    if (!shown_here) {
+        if (settings.popflag) return pop_up_buffer(bp);
+        if (!ed.window_list->next && split_current_window(FALSE, 1) != TRUE) return FALSE;
+        Window* wp = ed.window_list;
+        while (wp == ed.current_window) wp = wp->next;
+        detach_window(wp);
+        wp->buffer = bp;
+        ++bp->window_count;
+    }
+    for_each_window([bp](Window* wp) {
+        if (wp->buffer != bp) return;
+        wp->top_line = wp->dot_line = bp->first_line();
+        wp->dot_offset = 0;
+        for (int i = 0; i < NMARKS; ++i) {
+            wp->mark_line[i] = nullptr;
+            wp->mark_offset[i] = 0;
+        }
+        wp->flags |= UPD_HARD | UPD_MODE;
+    });
+    bp->modes |= MD_VIEW;
+    mark_all_mode_lines();
+    return TRUE;
+}
 
 bool windows_tile_screen() {
     int row = 0;
     for (Window* wp = ed.window_list; wp; wp = wp->next) {
-        if (wp->top_row != row || wp->rows < 1) return false;
+        if (wp->top_row != row || wp->rows < (settings.modeflag ? 1 : 0)) return false;
         row = wp->top_row + wp->rows + 1;
     }
-    return true;
+    return row == term->last_row;
 }

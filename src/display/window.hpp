@@ -32,13 +32,24 @@ struct Window {
 // Visits every window of every screen.
 template <class F> void for_each_window(F f);
 
-Window* new_window();             // allocated through the reclaiming allocator
+Window* new_window(); // allocated through the reclaiming allocator
 void free_window(Window* wp);
-void detach_window(Window* wp);   // stop showing its buffer, saving positions
-void mark_all_windows(int flags); // add flags to every window on every screen
+void detach_window(Window* wp); // stop showing its buffer, saving positions
+// Adds flags to every window of the current screen.
+void mark_all_windows(int flags = UPD_MODE | UPD_HARD);
 void mark_buffer_windows(Buffer* bp, int flags);
+// Makes wp current (its buffer becomes the current buffer) and marks every
+// mode line, so that they show which window is current.
+void make_window_current(Window* wp);
 int window_number(Window* wp); // 1-based on the current screen
 int window_count_on_screen();
+// Window queries of the macro variables.
+int current_window_number();          // $curwind
+int point_row_in_window();            // $cwline: 1-based row of the point's line
+int set_point_row_in_window(int row); // writing $cwline: next-line by the difference
+int set_first_column(int col);        // writing $fcol
+Window* saved_window();               // save-window's window, or null
+void set_saved_window(Window* wp);
 int show_list_buffer(Buffer* bp);
 // Checks the tiling of the current screen (tests and debug builds).
 bool windows_tile_screen();

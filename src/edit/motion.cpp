@@ -3,8 +3,12 @@
 #include "edit/motion.hpp"
 
 #include "core/buffer.hpp"
+#include "display/message.hpp"
 #include "display/window.hpp"
 #include "input/editor.hpp"
+#include "input/prompt.hpp"
+
+#include <string>
 
 int goal_column = 0;
 
@@ -30,7 +34,9 @@ int32_t remember_line(Buffer* bp, const Line* lp, int32_t number) {
 }
 } // namespace
 
-int char_width(int c, int col) { return end_column(c, col, true) - col; }
+int char_width(int c, int col) {
+    return end_column(c, col, true) - col;
+}
 
 int column_of(const Line* lp, int32_t offset) {
     int col = 0;
@@ -85,7 +91,9 @@ int32_t line_number_of(Buffer* bp, const Line* target) {
         for (int32_t d = 1; d <= 4096; ++d) {
             if (fwd != header) {
                 fwd = fwd->next;
-                if (fwd == target) return remember_line(bp, target, bp->line_cache_number + d);
+                if (fwd == target)
+                    return fwd == header ? bp->line_cache_number + d
+                                         : remember_line(bp, target, bp->line_cache_number + d);
             }
             if (back->prev != header) {
                 back = back->prev;
@@ -95,10 +103,15 @@ int32_t line_number_of(Buffer* bp, const Line* target) {
     }
     int32_t n = 1;
     for (const Line* lp = header->next; lp != target && lp != header; lp = lp->next) ++n;
+    // The header is never remembered: lines added at the end of the buffer
+    // come before it without the line primitives renumbering it.
+    if (target == header) return n;
     return remember_line(bp, target, n);
 }
 
-void invalidate_line_numbers(Buffer* bp) { bp->line_cache_line = nullptr; }
+void invalidate_line_numbers(Buffer* bp) {
+    bp->line_cache_line = nullptr;
+}
 
 int forward_character(int f, int n) {
     if (n < 0) return backward_character(f, -n);
@@ -141,4 +154,89 @@ int beginning_of_line(int, int) {
 int end_of_line(int, int) {
     ed.current_window->dot_offset = ed.current_window->dot_line->used;
     return TRUE;
+}
+
+int beginning_of_file(int, int) {
+    Window* wp = ed.current_window;
+    wp->dot_line = wp->buffer->first_line();
+    wp->dot_offset = 0;
+    wp->flags |= UPD_MOVE;
+    return TRUE;
+}
+
+int end_of_file(int, int) {
+    Window* wp = ed.current_window;
+    wp->dot_line = wp->buffer->header_line;
+    wp->dot_offset = 0;
+    wp->flags |= UPD_MOVE;
+    return TRUE;
+}
+
+namespace {
+// A run of line motions keeps the column the first of them started from.
+void keep_goal_column() {
+    if (!(ed.last_command_flags & CF_LINE)) goal_column = current_column(false);
+    ed.this_command_flags |= CF_LINE;
+}
+} // namespace
+
+int next_line(int f, int n) {
+    if (n < 0) return previous_line(f, -n);
+    Window* wp = ed.current_window;
+    Line* header = wp->buffer->header_line;
+    if (wp->dot_line == header) return FALSE;
+    keep_goal_column();
+    Line* lp = wp->dot_line;
+    while (n-- > 0 && lp != header) lp = lp->next;
+    wp->dot_line = lp;
+    wp->dot_offset = goal_offset(lp);
+    wp->flags |= UPD_MOVE;
+    return TRUE;
+}
+
+int previous_line(int f, int n) {
+    if (n < 0) return next_line(f, -n);
+    Window* wp = ed.current_window;
+    Line* header = wp->buffer->header_line;
+    if (wp->dot_line == header->next) return FALSE;
+    keep_goal_column();
+    Line* lp = wp->dot_line;
+    while (n-- > 0 && lp->prev != header) lp = lp->prev;
+    wp->dot_line = lp;
+    wp->dot_offset = goal_offset(lp);
+    wp->flags |= UPD_MOVE;
+    return TRUE;
+}
+
+namespace {
+// The reply of the line prompt as a number: optional sign and digits, the
+// rest ignored, wrapping like the macro language's arithmetic.
+int reply_number(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    uint32_t value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        value = value * 10u + static_cast<uint32_t>(text[i++] - '0');
+    return static_cast<int>(negative ? 0u - value : value);
+}
+} // namespace
+
+int goto_line(int f, int n) {
+    if (!f) {
+        std::string reply;
+        int status = prompt_line("Line to GOTO: ", reply, 128);
+        if (status != TRUE) {
+            message_write("[Aborted]");
+            return status;
+        }
+        n = reply_number(reply);
+    }
+    if (n < 1) return FALSE;
+    Window* wp = ed.current_window;
+    if (wp->buffer->first_line() == wp->buffer->header_line) return FALSE;
+    wp->dot_line = wp->buffer->first_line();
+    wp->dot_offset = 0;
+    return next_line(f, n - 1);
 }

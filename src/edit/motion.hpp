@@ -12,7 +12,7 @@ struct Buffer;
 int char_width(int c, int col);
 int column_of(const Line* lp, int32_t offset); // display column of an offset
 int current_column(bool indent_only = false);
-extern int goal_column; // $target
+extern int goal_column;              // $target
 int32_t goal_offset(const Line* lp); // first offset whose end column passes goal_column
 int set_column(int col);
 int32_t line_number_of(Buffer* bp, const Line* lp); // 1-based

@@ -6,7 +6,7 @@
 struct Line;
 
 struct Region {
-    Line* line = nullptr;  // where the region starts
+    Line* line = nullptr; // where the region starts
     int32_t offset = 0;
     long size = 0; // bytes, a line break counting one
 };
@@ -15,3 +15,14 @@ struct Region {
 int get_region(Region& r);
 // The region's first `limit` bytes ($region); FALSE when there is no region.
 int region_text(std::string& out, size_t limit);
+// The number of lines the region touches (a region ending at offset 0 of
+// a line leaves that line out); moves the point to the region's start. 0
+// with the message of get_region when there is no mark.
+int region_line_count();
+
+int case_region_lower(int f, int n);
+int case_region_upper(int f, int n);
+int narrow_to_region(int f, int n);
+int widen_from_region(int f, int n);
+int indent_region(int f, int n);
+int undent_region(int f, int n);

@@ -50,3 +50,6 @@ int run_hook(const KeyBinding& kb); // f FALSE, n 1
 int binding_count();
 // The first key bound to a command, or 0.
 KeyCode key_of_command(CommandFn fn);
+// The key argument of the binding commands: from the executing macro line
+// as a key name, else from the keyboard (raw: one key, no prefix folding).
+KeyCode read_binding_key(bool raw);

@@ -1,4 +1,7 @@
-// Key reading and the prompts.
+// Key reading and the prompts: the raw input stream with keyboard-macro
+// playback and recording underneath, key assembly and prefix folding, the
+// yes/no question, the line editor, and the answers taken from an
+// executing macro line.
 #include "input/prompt.hpp"
 
 #include "core/buffer.hpp"
@@ -9,6 +12,7 @@
 #include "input/bindings.hpp"
 #include "input/commands.hpp"
 #include "input/editor.hpp"
+#include "input/kbd_macro.hpp"
 #include "input/loop.hpp"
 #include "macro/macro.hpp"
 
@@ -18,12 +22,51 @@ int pushed_value = 0;
 StateReset reset_prompt([] { pushed_back = false; });
 
 bool is_prefix_binding(const KeyBinding* kb) {
-    return kb && kb->kind == KB_COMMAND && (kb->command == meta_prefix || kb->command == ctlx_prefix);
+    return kb && kb->kind == KB_COMMAND &&
+           (kb->command == meta_prefix || kb->command == ctlx_prefix);
+}
+
+// The visible form the line editor echoes for a stored character.
+std::string echo_form(int ch) {
+    if (ch == '\r') return "<NL>";
+    if (ch < 0x20) return std::string{'^', static_cast<char>(ch ^ 0x40)};
+    return std::string(1, static_cast<char>(ch));
+}
+
+// Rubs out the last character of the text on the screen: control
+// characters were shown in two cells, a carriage return in four.
+void rub_out_last(std::string& text) {
+    unsigned char last = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    echo_input("\b \b");
+    if (last < 0x20) echo_input("\b \b");
+    if (last == '\r') echo_input("\b\b  \b\b");
+}
+
+bool is_rubout(KeyCode c) {
+    return c == ctrl('H') || c == ctrl('?');
+}
+
+void insert_typed(std::string& text, int size, KeyCode c) {
+    const size_t room = size > 0 ? static_cast<size_t>(size - 1) : 0;
+    if (c & (K_SPEC | K_MOUSE)) {
+        for (char k : key_to_text(c)) {
+            if (text.size() >= room) break;
+            text += k;
+            echo_input(std::string(1, k));
+        }
+        return;
+    }
+    if (text.size() >= room) return;
+    int ch = key_to_char(c) & 0xff;
+    text += static_cast<char>(ch);
+    echo_input(echo_form(ch));
 }
 } // namespace
 
 int read_raw_key() {
     int c;
+    if (play_keyboard_macro(c)) return c;
     if (pushed_back) {
         pushed_back = false;
         c = pushed_value;
@@ -31,6 +74,7 @@ int read_raw_key() {
         c = term_get_char();
     }
     settings.lastkey = c;
+    record_keyboard_macro(c);
     return c;
 }
 
@@ -47,7 +91,7 @@ KeyCode read_key() {
             settings.xpos = read_raw_key();
             settings.ypos = read_raw_key();
         }
-        c = read_raw_key() | (flags << 8);
+        c = (read_raw_key() & 0xff) | ((flags & 0x7f) << 8);
     }
     int low = c & 0xff;
     if (low < 0x20 || low == 0x7f) c = (c & ~0xff) | K_CTRL | (low ^ 0x40);
@@ -90,52 +134,48 @@ int edit_line(std::string& text, int size, KeyCode terminator) {
     bool quoted = false;
     for (;;) {
         KeyCode c = read_key();
-        if (!quoted && c == terminator) {
+        if (quoted) {
+            quoted = false;
+            insert_typed(text, size, c);
+        } else if (c == terminator) {
             message_erase();
             return text.empty() ? FALSE : TRUE;
-        }
-        if (!quoted && c == binds.abort_key) {
+        } else if (c == binds.abort_key) {
             abort_command(FALSE, 1);
             term->flush();
             return ABORT;
-        }
-        if (!quoted && (c & (K_SPEC | K_MOUSE))) continue;
-        if (!quoted && (c == (K_CTRL | 'H') || c == (K_CTRL | '?'))) {
-            if (!text.empty()) {
-                unsigned char last = static_cast<unsigned char>(text.back());
-                text.pop_back();
-                echo_input("\b \b");
-                if (last < 0x20) echo_input("\b \b");
-                if (last == '\r') echo_input("\b\b  \b\b");
-            }
-            continue;
-        }
-        if (!quoted && c == (K_CTRL | 'K')) {
+        } else if (c & (K_SPEC | K_MOUSE)) {
+            // Function keys and mouse events have no place in a text.
+        } else if (is_rubout(c)) {
+            if (!text.empty()) rub_out_last(text);
+        } else if (c == ctrl('K')) {
             text.clear();
             message_erase();
             return TRUE;
-        }
-        if (!quoted && c == binds.quote_key) {
+        } else if (c == ctrl('U')) {
+            while (!text.empty()) rub_out_last(text);
+        } else if (c == binds.quote_key) {
             quoted = true;
-            continue;
+        } else {
+            insert_typed(text, size, c);
         }
-        quoted = false;
-        int ch = key_to_char(c);
-        if (static_cast<int>(text.size()) < size - 1) {
-            text += static_cast<char>(ch & 0xff);
-            if (ch == '\r') echo_input("<NL>");
-            else echo_input(std::string(1, static_cast<char>(ch & 0xff)));
-        }
+        term->flush();
     }
 }
 
 int read_string(const char* prompt, std::string& text, int size, KeyCode terminator) {
     if (macro_line_executing()) {
         int status = next_macro_argument(text);
-        if (static_cast<int>(text.size()) > size - 1) text.resize(static_cast<size_t>(size - 1));
-        return status;
+        if (status != TRUE) return status == ABORT ? ABORT : FALSE;
+        if (size > 0 && text.size() > static_cast<size_t>(size - 1))
+            text.resize(static_cast<size_t>(size - 1));
+        return TRUE;
     }
-    if (prompt) {
+    if (!settings.discmd) {
+        term->move(term->last_row, 0);
+        disp.term_row = term->last_row;
+        disp.term_col = 0;
+    } else if (prompt) {
         message_write("%s", prompt);
     }
     return edit_line(text, size, terminator);
@@ -146,18 +186,10 @@ int prompt_line(const char* prompt, std::string& text, int size) {
 }
 
 int read_macro_argument(std::string& text) {
-    return next_macro_argument(text);
-}
-
-int complete_name(const char* prompt, const char* def, int, int size, std::string& answer) {
-    std::string shown = prompt;
-    if (def && *def) shown += std::string(" [") + def + "]";
-    shown += ": ";
-    int status = read_string(shown.c_str(), answer, size, char_to_key('\r'));
-    if (status == FALSE && def && *def) {
-        answer = def;
-        return TRUE;
-    }
+    // The macro language evaluates the line's next token whatever state the
+    // prompt side is in; the answer is cut like any other reply.
+    int status = next_macro_argument(text);
+    if (text.size() > 127) text.resize(127);
     return status;
 }
 
@@ -182,10 +214,24 @@ int prompt_file_name(const char* prompt, std::string& answer) {
 }
 
 int prompt_with_terminator(const char* prompt, const std::string& def, KeyCode terminator) {
-    std::string text = prompt;
-    if (!def.empty()) text += " [" + def + "]";
-    text += "<" + key_to_text(terminator) + ">: ";
-    message_write("%s", text.c_str());
+    if (!settings.discmd) return 0;
+    message_write("%s", prompt);
+    if (!def.empty()) {
+        message_put_char('[');
+        for (unsigned char c : def) {
+            if (disp.term_col >= 64) {
+                message_put_char('$');
+                break;
+            }
+            message_put_string(c == '\r' ? std::string("<NL>") : echo_form(c));
+        }
+        message_put_char(']');
+    }
+    std::string name = terminator == ctrl('M')   ? "NL"
+                       : terminator == ctrl('[') ? "META"
+                                                 : key_to_text(terminator);
+    message_put_string("<" + name + ">: ");
+    term->flush();
     return disp.term_col;
 }
 

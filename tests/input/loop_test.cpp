@@ -192,3 +192,16 @@ TEST(Paste, AnUnfinishedPasteStopsAtTheEndOfInput) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Loop, AMessageRightAfterTheEraseOfTheLastOneShows) {
+    Editor e;
+    e.keys("^G");
+    ASSERT_EQ(e.row(23), "[Aborted]");
+    e.keys("^G");
+    EXPECT_EQ(e.row(23), "[Aborted]");
+    EXPECT_EQ(e.row(0), "");
+}
+
+} // namespace

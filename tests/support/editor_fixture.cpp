@@ -148,6 +148,16 @@ std::string Editor::text_of(const std::string& name) const {
     return bp ? lines_of(bp) : "<no buffer " + name + ">";
 }
 
+std::string Editor::list_text(const std::string& name) const {
+    std::string s = text_of(name);
+    const std::string closing = std::string(42, '-');
+    if (s == closing) return "";
+    if (s.size() > closing.size() && s.compare(s.size() - closing.size() - 1, std::string::npos,
+                                               "\n" + closing) == 0)
+        s.resize(s.size() - closing.size() - 1);
+    return s;
+}
+
 int Editor::line() const { return line_number_of(ed.current_buffer, ed.current_window->dot_line); }
 int Editor::offset() const { return ed.current_window->dot_offset; }
 std::string Editor::message() const { return last_message; }

@@ -30,6 +30,8 @@ public:
 
     std::string text() const;               // lines joined with "\n"
     std::string text_of(const std::string& buffer_name) const;
+    // A list buffer's text without the closing line a pop-up leaves in it.
+    std::string list_text(const std::string& buffer_name) const;
     int line() const;                       // point's line number, 1-based
     int offset() const;                     // point's byte offset
     std::string message() const;            // the last message written

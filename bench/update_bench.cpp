@@ -1,0 +1,123 @@
+// Cost of the display update after a one-character insert: CPU time of
+// update_display on a 200 by 60 screen, and what reaches the terminal per
+// keystroke (counted through a counting terminal).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "core/buffer.hpp"
+#include "core/line.hpp"
+#include "display/counting_terminal.hpp"
+#include "display/headless_terminal.hpp"
+#include "display/update.hpp"
+#include "display/window.hpp"
+#include "input/editor.hpp"
+#include "input/loop.hpp"
+
+namespace {
+
+struct BenchEditor {
+    HeadlessTerminal headless{60, 200};
+    BenchEditor(int lines, int32_t line_bytes) {
+        reset_editor_state();
+        term = &headless;
+        char name[] = "quorvex";
+        char* argv[] = {name, nullptr};
+        start_editor(1, argv);
+        std::string text(static_cast<size_t>(line_bytes), 'a');
+        for (int i = 0; i < lines; ++i) buffer_append_line(ed.current_buffer, text);
+        Window* wp = ed.current_window;
+        wp->top_line = ed.current_buffer->first_line();
+        // The point in the middle of the window, 40 columns in.
+        Line* lp = wp->top_line;
+        for (int i = 0; i < 28 && lp->next != ed.current_buffer->header_line; ++i) lp = lp->next;
+        wp->dot_line = lp;
+        wp->dot_offset = line_bytes < 40 ? line_bytes : 40;
+        wp->flags |= UPD_HARD | UPD_MODE;
+        update_display(true);
+        line_insert(1, 'x'); // the first change also redraws the mode line
+        update_display(true);
+    }
+    ~BenchEditor() {
+        shutdown_editor();
+        term = nullptr;
+        reset_editor_state();
+    }
+};
+
+// Updates the display untimed and uncounted (undoing a benchmark's own
+// change, which is no keystroke of interest).
+void quiet_update(CountingTerminal& c) {
+    CountingTerminal saved = c;
+    update_display(true);
+    c.chars = saved.chars;
+    c.moves = saved.moves;
+    c.erases = saved.erases;
+    c.colour_changes = saved.colour_changes;
+    c.reverse_changes = saved.reverse_changes;
+}
+
+// One keystroke: a character typed at the point, then the update.
+double timed_keystroke() {
+    line_insert(1, 'x');
+    auto start = std::chrono::steady_clock::now();
+    update_display(false);
+    auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(end - start).count();
+}
+
+void report(benchmark::State& state, const CountingTerminal& c, long keys) {
+    double k = static_cast<double>(keys);
+    state.counters["bytes_per_key"] = static_cast<double>(c.bytes()) / k;
+    state.counters["chars_per_key"] = static_cast<double>(c.chars) / k;
+    state.counters["moves_per_key"] = static_cast<double>(c.moves) / k;
+}
+
+// Typing at the end of a line; every 100 characters the typed text is
+// taken away again (untimed) so the point stays in view.
+void BM_TypeAtEndOfLine(benchmark::State& state) {
+    BenchEditor editor(200, 40);
+    CountingScope scope;
+    long keys = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(timed_keystroke());
+        if (++keys % 100 == 0) {
+            ed.current_window->dot_offset -= 100;
+            line_delete(100, FALSE);
+            quiet_update(scope.counter);
+        }
+    }
+    report(state, scope.counter, keys);
+}
+
+// Typing in the middle of a line: the rest of the row shifts right. The
+// typed character is deleted again untimed.
+void type_in_middle(benchmark::State& state, int lines, int32_t line_bytes) {
+    BenchEditor editor(lines, line_bytes);
+    CountingScope scope;
+    long keys = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(timed_keystroke());
+        ++keys;
+        --ed.current_window->dot_offset;
+        line_delete(1, FALSE);
+        quiet_update(scope.counter);
+    }
+    report(state, scope.counter, keys);
+}
+
+void BM_TypeInMiddleOfLine(benchmark::State& state) {
+    type_in_middle(state, 200, 120);
+}
+// One 50 MB line in view: a keystroke must not walk the whole line.
+void BM_TypeInHugeLine(benchmark::State& state) {
+    type_in_middle(state, 1, 50 * 1000 * 1000);
+}
+
+} // namespace
+
+// Only the update is timed, so the iteration counts are fixed.
+BENCHMARK(BM_TypeAtEndOfLine)->UseManualTime()->Iterations(100000);
+BENCHMARK(BM_TypeInMiddleOfLine)->UseManualTime()->Iterations(100000);
+BENCHMARK(BM_TypeInHugeLine)->UseManualTime()->Iterations(200);

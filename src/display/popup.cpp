@@ -1,0 +1,77 @@
+// The pop-up list: a buffer's lines shown over the screen a page at a time
+// with a "--- more ---" pause. A key other than a space ends the list and is
+// handed back to the command loop, which runs it as the next command.
+#include "core/line.hpp"
+#include "display/message.hpp"
+#include "display/terminal.hpp"
+#include "display/update.hpp"
+#include "display/window.hpp"
+#include "input/editor.hpp"
+#include "input/prompt.hpp"
+
+namespace {
+
+// When the list waits for a key, its page is written even with keys
+// waiting: the user is being asked to read it.
+void write_page() {
+    write_changed_rows(settings.popwait);
+    term->flush();
+}
+
+void render_popup_row(int row, const Line* lp) {
+    virtual_move(row, 0);
+    for (int32_t i = 0; i < lp->used; ++i) {
+        bool past_edge = disp.vt_col >= term->cols;
+        virtual_put_char(static_cast<unsigned char>(lp->text()[i]));
+        if (past_edge) break;
+    }
+    virtual_erase_eol();
+    VideoRow& v = disp.vscreen[static_cast<size_t>(row)];
+    v.req_fore = disp.default_fore;
+    v.req_back = disp.default_back;
+    v.rev_start = NO_REVERSE_START;
+    v.rev_end = NO_REVERSE_END;
+    v.flags |= VF_CHANGED;
+}
+
+// Waits for the next page; FALSE when the key ends the list.
+bool wait_for_space() {
+    if (!settings.popwait) return true;
+    int c = read_raw_key();
+    if (c == ' ') return true;
+    push_back_raw_key(c);
+    return false;
+}
+
+} // namespace
+
+int pop_up_buffer(Buffer* bp) {
+    // The closing rule stays in the buffer without marking it changed.
+    const int changed = bp->flags & BF_CHANGED;
+    buffer_append_line(bp, std::string(42, '-'));
+    bp->flags = (bp->flags & ~BF_CHANGED) | changed;
+    mouse_moves_enabled = false;
+    ensure_screen_images();
+    const int page = settings.modeflag ? term->last_row - 1 : term->last_row;
+    int row = 0;
+    bool waited_at_end = false;
+    for (Line* lp = bp->first_line(); lp != bp->header_line; lp = lp->next) {
+        render_popup_row(row++, lp);
+        waited_at_end = false;
+        if (row == page) {
+            write_page();
+            message_write("--- more ---");
+            term->flush();
+            row = 0;
+            waited_at_end = true;
+            if (!wait_for_space()) break;
+        }
+    }
+    if (!waited_at_end) {
+        write_page();
+        wait_for_space();
+    }
+    mark_all_windows();
+    mouse_moves_enabled = true;
+    return TRUE;
+}

@@ -1,0 +1,616 @@
+// The POSIX terminal backend. Output goes into a cell image; flush compares
+// it with a second image of what the terminal shows and sends only the
+// difference, in one write, with the cursor placed last. Input is read with
+// poll so that a lone ESC can be told from the start of a sequence and a
+// window-size change is noticed while waiting for a key.
+#include "display/posix_terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/key_decoder.hpp"
+#include "display/terminal_modes.hpp"
+#include "display/update.hpp"
+#include "display/window.hpp"
+#include "input/editor.hpp"
+
+namespace {
+
+constexpr int DEFAULT_FORE = 7, DEFAULT_BACK = 0;
+constexpr uint32_t UNKNOWN = 0xffffffffu; // a cell whose screen content is not known
+
+struct TermCell {
+    uint32_t ch = ' ';
+    uint8_t fore = DEFAULT_FORE, back = DEFAULT_BACK;
+    bool rev = false;
+    bool same_look(const TermCell& o) const {
+        return fore == o.fore && back == o.back && rev == o.rev;
+    }
+    bool operator==(const TermCell& o) const { return ch == o.ch && same_look(o); }
+};
+
+bool locale_is_utf8() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) {
+            std::string s(v);
+            for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
+        }
+    }
+    return false;
+}
+
+int env_number(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) return fallback;
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    return *end == '\0' && n >= 0 && n <= 100000 ? static_cast<int>(n) : fallback;
+}
+
+void append_number(std::string& s, int n) {
+    s += std::to_string(n);
+}
+
+class PosixTerminal : public Terminal {
+  public:
+    PosixTerminal(int fd, bool owns_fd) : fd_(fd), owns_fd_(owns_fd) {}
+    ~PosixTerminal() override { close(); }
+
+    int open() override;
+    int close() override;
+    int kbd_open() override {
+        terminal_raw(true);
+        return TRUE;
+    }
+    int kbd_close() override {
+        terminal_raw(false);
+        return TRUE;
+    }
+    int get_char() override;
+    void put_char(int c) override;
+    int flush() override;
+    void move(int row, int col) override {
+        row_ = vis_row_ = row;
+        col_ = vis_col_ = col;
+    }
+    void erase_eol() override;
+    void erase_eop() override;
+    void clear_desk() override { erase_eop(); }
+    int beep() override {
+        pending_ += '\a';
+        return TRUE;
+    }
+    void reverse(int on) override { rev_ = on != 0; }
+    int resolution(int) override { return TRUE; }
+    void set_fore(int color) override { fore_ = static_cast<uint8_t>(color & 15); }
+    void set_back(int color) override { back_ = static_cast<uint8_t>(color & 15); }
+    bool typeahead() override;
+    void suspend_for_child() override;
+    void resume_after_child() override;
+
+  private:
+    int fd_;
+    bool owns_fd_;
+    bool open_ = false;
+    int wake_[2] = {-1, -1};
+    bool utf8_ = false;
+    int esc_delay_ = 25;
+
+    // The images: wanted_ is what the editor drew, shown_ what the terminal
+    // has. Both are alloc_rows_ by alloc_cols_ and only grow.
+    int alloc_rows_ = 0, alloc_cols_ = 0;
+    std::vector<TermCell> wanted_, shown_;
+    int phys_rows_ = 24, phys_cols_ = 80; // the terminal's real size
+    bool full_repaint_ = true;
+    bool terminal_defaults_ = true; // grey on black sent as SGR 39/49
+
+    int row_ = 0, col_ = 0;         // where put_char writes
+    int vis_row_ = 0, vis_col_ = 0; // where the cursor is left at flush
+    uint8_t fore_ = DEFAULT_FORE, back_ = DEFAULT_BACK;
+    bool rev_ = false;
+
+    // What the terminal itself is at: its attributes and cursor, known from
+    // one flush to the next because nothing else writes to it meanwhile.
+    std::string out_, pending_;
+    int out_row_ = -1, out_col_ = -1; // -1: not known
+    TermCell out_look_;
+    bool out_look_known_ = false;
+
+    KeyDecoder decoder_;
+    std::string input_; // decoded protocol bytes not yet delivered
+    size_t input_head_ = 0;
+
+    TermCell* wanted_row(int r) {
+        return &wanted_[static_cast<size_t>(r) * static_cast<size_t>(alloc_cols_)];
+    }
+    TermCell* shown_row(int r) {
+        return &shown_[static_cast<size_t>(r) * static_cast<size_t>(alloc_cols_)];
+    }
+    void grow_images(int rows, int columns);
+    void read_size(int& rows, int& columns);
+    void take_size();
+    void handle_resize();
+    void handle_signals();
+    void erase_cells(int row, int from_col);
+
+    void out_move(int row, int col);
+    void out_look(const TermCell& c);
+    void out_char(uint32_t ch);
+    void out_cell(int row, int col, const TermCell& c);
+    void repaint_row(int r, int ncols);
+    bool read_input(int timeout_ms);
+};
+
+void PosixTerminal::grow_images(int rows, int columns) {
+    rows = std::max(rows, alloc_rows_);
+    columns = std::max(columns, alloc_cols_);
+    if (rows == alloc_rows_ && columns == alloc_cols_) return;
+    std::vector<TermCell> w(static_cast<size_t>(rows) * static_cast<size_t>(columns));
+    std::vector<TermCell> s(w.size(), TermCell{UNKNOWN});
+    for (int r = 0; r < alloc_rows_; ++r)
+        std::copy_n(wanted_row(r), alloc_cols_,
+                    &w[static_cast<size_t>(r) * static_cast<size_t>(columns)]);
+    wanted_.swap(w);
+    shown_.swap(s);
+    alloc_rows_ = rows;
+    alloc_cols_ = columns;
+    full_repaint_ = true;
+}
+
+void PosixTerminal::read_size(int& rows, int& columns) {
+    struct winsize ws;
+    std::memset(&ws, 0, sizeof ws);
+    rows = columns = 0;
+    if (ioctl(fd_, TIOCGWINSZ, &ws) == 0) {
+        rows = ws.ws_row;
+        columns = ws.ws_col;
+    }
+    // A terminal that does not know its size: the environment, else 24x80.
+    if (rows <= 0) rows = env_number("LINES", 24);
+    if (columns <= 0) columns = env_number("COLUMNS", 80);
+    if (rows <= 0) rows = 24;
+    if (columns <= 0) columns = 80;
+}
+
+// The editor needs at least 3 rows and 10 columns; a smaller terminal just
+// shows the top left corner of that.
+void PosixTerminal::take_size() {
+    read_size(phys_rows_, phys_cols_);
+    int rows = std::max(phys_rows_, 3), columns = std::max(phys_cols_, 10);
+    if (rows - 1 > max_rows) max_rows = rows - 1;
+    if (columns > max_cols) max_cols = columns;
+    grow_images(max_rows + 1, max_cols);
+}
+
+int PosixTerminal::open() {
+    if (open_) return TRUE;
+    os_name = "UNIX";
+    utf8_ = locale_is_utf8();
+    esc_delay_ = env_number("ESCDELAY", 25);
+    if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
+    read_size(phys_rows_, phys_cols_);
+    last_row = std::max(phys_rows_, 3) - 1;
+    cols = std::max(phys_cols_, 10);
+    max_rows = last_row;
+    max_cols = cols;
+    margin = cols / 10;
+    scroll_size = cols - 2 * (cols / 10);
+    grow_images(max_rows + 1, max_cols);
+    terminal_modes_begin(fd_, wake_[1]);
+    open_ = true;
+    full_repaint_ = true;
+    return TRUE;
+}
+
+int PosixTerminal::close() {
+    if (!open_) return TRUE;
+    flush();
+    terminal_modes_end();
+    for (int& w : wake_) {
+        if (w >= 0) ::close(w);
+        w = -1;
+    }
+    if (owns_fd_) ::close(fd_);
+    open_ = false;
+    return TRUE;
+}
+
+void PosixTerminal::put_char(int c) {
+    if (c == '\n' || c == '\r') {
+        ++row_;
+        col_ = 0;
+        return;
+    }
+    if (c == '\b') {
+        if (col_ > 0) --col_;
+        put_char(' ');
+        if (col_ > 0) --col_;
+        return;
+    }
+    if (c < 0) c &= 0xff; // a byte that went through a signed char
+    if (row_ >= 0 && row_ < alloc_rows_ && col_ >= 0 && col_ < alloc_cols_)
+        wanted_row(row_)[col_] = TermCell{static_cast<uint32_t>(c) & 0x1fffff, fore_, back_, rev_};
+    ++col_;
+}
+
+void PosixTerminal::erase_cells(int row, int from_col) {
+    if (row < 0 || row >= alloc_rows_) return;
+    TermCell blank{' ', fore_, back_, rev_};
+    std::fill(wanted_row(row) + std::clamp(from_col, 0, alloc_cols_), wanted_row(row) + alloc_cols_,
+              blank);
+}
+
+void PosixTerminal::erase_eol() {
+    erase_cells(row_, col_);
+    col_ = std::max(col_, cols);
+}
+
+void PosixTerminal::erase_eop() {
+    erase_cells(row_, col_);
+    for (int r = std::max(row_ + 1, 0); r < alloc_rows_; ++r) erase_cells(r, 0);
+}
+
+// ---- output ----
+
+void PosixTerminal::out_move(int row, int col) {
+    if (row == out_row_ && col == out_col_) return;
+    if (row == out_row_ && col > out_col_ && out_col_ >= 0) {
+        int gap = col - out_col_;
+        // Rewriting a few unchanged cells is shorter than a cursor move.
+        bool rewrite = gap <= 3;
+        for (int c = out_col_; rewrite && c < col; ++c) {
+            const TermCell& cell = wanted_row(row)[c];
+            rewrite = cell.ch >= 0x20 && cell.ch < 0x7f && out_look_known_ &&
+                      cell.same_look(out_look_) && shown_row(row)[c] == cell;
+        }
+        if (rewrite) {
+            for (int c = out_col_; c < col; ++c) out_ += static_cast<char>(wanted_row(row)[c].ch);
+            out_col_ = col;
+            return;
+        }
+        out_ += "\x1b[";
+        if (gap > 1) append_number(out_, gap);
+        out_ += 'C';
+    } else if (row == out_row_ && col == 0) {
+        out_ += '\r';
+    } else if (row == out_row_ && col < out_col_) {
+        int gap = out_col_ - col;
+        out_ += "\x1b[";
+        if (gap > 1) append_number(out_, gap);
+        out_ += 'D';
+    } else {
+        out_ += "\x1b[";
+        if (row > 0 || col > 0) append_number(out_, row + 1);
+        if (col > 0) {
+            out_ += ';';
+            append_number(out_, col + 1);
+        }
+        out_ += 'H';
+    }
+    out_row_ = row;
+    out_col_ = col;
+}
+
+// SGR: colours 0..7 are 30-37 (40-47 behind), 8..15 the bright 90-97
+// (100-107). Grey on black, the editor's default pair, is shown as the
+// terminal's own default colours, so the editor looks right on light and dark
+// terminals alike, unless the default colours were changed.
+void PosixTerminal::out_look(const TermCell& c) {
+    if (out_look_known_ && c.same_look(out_look_)) return;
+    std::string sgr;
+    auto part = [&](int n) {
+        if (!sgr.empty()) sgr += ';';
+        append_number(sgr, n);
+    };
+    if (!out_look_known_) part(0);
+    if (!out_look_known_ || c.fore != out_look_.fore) {
+        if (c.fore == DEFAULT_FORE && terminal_defaults_) {
+            if (out_look_known_) part(39);
+        } else {
+            part(c.fore < 8 ? 30 + c.fore : 90 + c.fore - 8);
+        }
+    }
+    if (!out_look_known_ || c.back != out_look_.back) {
+        if (c.back == DEFAULT_BACK && terminal_defaults_) {
+            if (out_look_known_) part(49);
+        } else {
+            part(c.back < 8 ? 40 + c.back : 100 + c.back - 8);
+        }
+    }
+    if (!out_look_known_ ? c.rev : c.rev != out_look_.rev) part(c.rev ? 7 : 27);
+    out_ += "\x1b[";
+    out_ += sgr;
+    out_ += 'm';
+    out_look_ = c;
+    out_look_known_ = true;
+}
+
+// One cell, one glyph: control bytes never reach the terminal, and a byte
+// above 127 is shown as the Latin-1 character of that number on a UTF-8
+// terminal so that it cannot start a multi-byte sequence by accident.
+void PosixTerminal::out_char(uint32_t ch) {
+    if (ch < 0x20 || ch == 0x7f || (ch >= 0x80 && ch < 0xa0) || ch > 0x10ffff ||
+        (!utf8_ && ch > 0xff))
+        ch = '?';
+    if (ch < 0x80 || !utf8_) {
+        out_ += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        out_ += static_cast<char>(0xc0 | (ch >> 6));
+        out_ += static_cast<char>(0x80 | (ch & 0x3f));
+    } else if (ch < 0x10000) {
+        out_ += static_cast<char>(0xe0 | (ch >> 12));
+        out_ += static_cast<char>(0x80 | ((ch >> 6) & 0x3f));
+        out_ += static_cast<char>(0x80 | (ch & 0x3f));
+    } else {
+        out_ += static_cast<char>(0xf0 | (ch >> 18));
+        out_ += static_cast<char>(0x80 | ((ch >> 12) & 0x3f));
+        out_ += static_cast<char>(0x80 | ((ch >> 6) & 0x3f));
+        out_ += static_cast<char>(0x80 | (ch & 0x3f));
+    }
+}
+
+void PosixTerminal::out_cell(int row, int col, const TermCell& c) {
+    out_move(row, col);
+    out_look(c);
+    out_char(c.ch);
+    shown_row(row)[col] = c;
+    // Past the last column the cursor waits to wrap: its place is unknown.
+    if (++out_col_ >= phys_cols_) out_row_ = out_col_ = -1;
+}
+
+void PosixTerminal::repaint_row(int r, int ncols) {
+    TermCell* want = wanted_row(r);
+    TermCell* have = shown_row(r);
+    int first = 0;
+    while (first < ncols && want[first] == have[first]) ++first;
+    if (first == ncols) return;
+    // A character typed or deleted inside a line shifts the rest of it: the
+    // terminal shifts it itself with one insert or delete (the new blank
+    // takes the default look, so that is what the image assumes).
+    int last_diff = ncols - 1;
+    while (want[last_diff] == have[last_diff]) --last_diff;
+    if (last_diff - first >= 6) {
+        if (std::equal(want + first + 1, want + ncols, have + first)) {
+            out_move(r, first);
+            out_look(TermCell{});
+            out_ += "\x1b[@";
+            std::copy_backward(have + first, have + ncols - 1, have + ncols);
+            have[first] = TermCell{};
+        } else if (std::equal(want + first, want + ncols - 1, have + first + 1)) {
+            out_move(r, first);
+            out_look(TermCell{});
+            out_ += "\x1b[P";
+            std::copy(have + first + 1, have + ncols, have + first);
+            have[ncols - 1] = TermCell{};
+        }
+        while (first < ncols && want[first] == have[first]) ++first;
+        if (first == ncols) return;
+    }
+    // A run of blanks up to the right edge is sent as one erase to the end
+    // of the line (erased cells take the background colour; reversed blanks
+    // are written out since terminals differ on erasing those).
+    int tail = ncols;
+    const TermCell& last = want[ncols - 1];
+    if (last.ch == ' ' && !last.rev)
+        while (tail > 0 && want[tail - 1] == last) --tail;
+    int c = first;
+    for (; c < tail; ++c)
+        if (!(want[c] == have[c])) out_cell(r, c, want[c]);
+    while (c < ncols && want[c] == have[c]) ++c;
+    if (c < ncols && tail - 1 < c) {
+        out_move(r, c);
+        out_look(last);
+        out_ += "\x1b[K";
+        std::fill(have + c, have + ncols, last);
+    }
+}
+
+int PosixTerminal::flush() {
+    if (!open_) return TRUE;
+    if (!terminal_taken()) return TRUE; // a child has the terminal
+    out_ = pending_;
+    pending_.clear();
+    int nrows = std::min(phys_rows_, alloc_rows_);
+    int ncols = std::min(phys_cols_, alloc_cols_);
+    bool defaults = disp.default_fore == DEFAULT_FORE && disp.default_back == DEFAULT_BACK;
+    if (defaults != terminal_defaults_) {
+        terminal_defaults_ = defaults; // what was sent as "default" changed meaning
+        full_repaint_ = true;
+    }
+    if (full_repaint_) {
+        // Screen content unknown: clear it in the blank look and take it as
+        // blank.
+        out_look_known_ = false;
+        out_look(TermCell{});
+        out_ += "\x1b[H\x1b[2J";
+        std::fill(shown_.begin(), shown_.end(), TermCell{});
+        out_row_ = out_col_ = 0;
+        full_repaint_ = false;
+    }
+    // Blank rows down to the bottom: one erase to the end of the screen when
+    // that clears at least two rows that show something.
+    int blank_from = nrows;
+    while (blank_from > 0) {
+        const TermCell* w = wanted_row(blank_from - 1);
+        if (!std::all_of(w, w + ncols, [](const TermCell& c) { return c == TermCell{}; })) break;
+        --blank_from;
+    }
+    int dirty_blank = 0;
+    for (int r = blank_from; r < nrows; ++r) {
+        const TermCell* s = shown_row(r);
+        if (!std::all_of(s, s + ncols, [](const TermCell& c) { return c == TermCell{}; }))
+            ++dirty_blank;
+    }
+    if (dirty_blank >= 2) {
+        out_move(blank_from, 0);
+        out_look(TermCell{});
+        out_ += "\x1b[J";
+        for (int r = blank_from; r < nrows; ++r)
+            std::fill(shown_row(r), shown_row(r) + alloc_cols_, TermCell{});
+    }
+    for (int r = 0; r < nrows; ++r) repaint_row(r, ncols);
+
+    bool moves = settings.mmove == 2 || (settings.mmove == 1 && mouse_moves_enabled);
+    decoder_.set_moves_wanted(moves);
+    if (moves != (moves_mode_on != 0)) {
+        out_ += moves ? "\x1b[?1003h" : "\x1b[?1003l";
+        moves_mode_on = moves;
+    }
+    out_move(std::clamp(vis_row_, 0, nrows - 1), std::clamp(vis_col_, 0, ncols - 1));
+    const char* p = out_.data();
+    size_t n = out_.size();
+    while (n > 0) {
+        ssize_t w = ::write(fd_, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                struct pollfd pfd = {fd_, POLLOUT, 0};
+                poll(&pfd, 1, 100);
+                continue;
+            }
+            break;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return TRUE;
+}
+
+// ---- input ----
+
+void PosixTerminal::handle_resize() {
+    take_size();
+    int rows = std::max(phys_rows_, 3), columns = std::max(phys_cols_, 10);
+    full_repaint_ = true;
+    if (!ed.current_window) { // still starting: nothing to refit yet
+        last_row = rows - 1;
+        cols = columns;
+        return;
+    }
+    display_resized();
+    // The window commands refit the current screen's windows; should they
+    // refuse, the terminal's size is taken all the same.
+    if (columns != cols) {
+        change_screen_width(TRUE, columns);
+        if (cols != columns) {
+            cols = columns;
+            margin = columns / 10;
+            scroll_size = columns - 2 * (columns / 10);
+        }
+    }
+    if (rows - 1 != last_row) {
+        change_screen_size(TRUE, rows);
+        if (last_row != rows - 1) last_row = rows - 1;
+    }
+    mark_screen_garbage();
+    update_display(true);
+}
+
+void PosixTerminal::handle_signals() {
+    if (wake_[0] >= 0) {
+        char buf[64];
+        while (::read(wake_[0], buf, sizeof buf) > 0) {
+        }
+    }
+    if (!terminal_taken() && open_) {
+        take_terminal(); // came back to the foreground after a stop
+        if (terminal_taken()) terminal_continued = 1;
+    }
+    if (terminal_continued) {
+        terminal_continued = 0;
+        full_repaint_ = true;
+        mark_screen_garbage();
+        if (ed.current_window) update_display(true);
+    }
+    if (terminal_resized) {
+        terminal_resized = 0;
+        handle_resize();
+    }
+}
+
+// Waits up to timeout_ms (-1: for ever) for terminal bytes and decodes
+// them; false when the wait ended for another reason.
+bool PosixTerminal::read_input(int timeout_ms) {
+    struct pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    int r = poll(fds, wake_[0] >= 0 ? 2 : 1, timeout_ms);
+    if (r <= 0) return false;
+    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+    char buf[4096];
+    ssize_t got = ::read(fd_, buf, sizeof buf);
+    if (got > 0) {
+        decoder_.feed(std::string_view(buf, static_cast<size_t>(got)), input_);
+        return true;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+    on_fatal_signal(SIGHUP); // the terminal went away
+    return false;
+}
+
+int PosixTerminal::get_char() {
+    for (;;) {
+        if (input_head_ < input_.size()) {
+            unsigned char c = static_cast<unsigned char>(input_[input_head_++]);
+            if (input_head_ == input_.size()) {
+                input_.clear();
+                input_head_ = 0;
+            }
+            return c;
+        }
+        handle_signals();
+        flush();
+        if (decoder_.pending()) {
+            // The rest of a sequence arrives at once; a lone ESC does not.
+            // Inside a paste the only sequence is its end marker, which is
+            // certain to come: a slow link gets longer to deliver it.
+            int delay = decoder_.in_paste() ? std::max(esc_delay_, 2000) : esc_delay_;
+            if (!read_input(delay) && !terminal_resized && !terminal_continued)
+                decoder_.timeout(input_);
+        } else {
+            read_input(-1);
+        }
+    }
+}
+
+bool PosixTerminal::typeahead() {
+    if (input_head_ < input_.size()) return true;
+    struct pollfd pfd = {fd_, POLLIN, 0};
+    return poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN);
+}
+
+void PosixTerminal::suspend_for_child() {
+    flush();
+    set_terminal_wanted(false);
+    restore_terminal();
+}
+
+void PosixTerminal::resume_after_child() {
+    set_terminal_wanted(true);
+    take_terminal();
+    full_repaint_ = true;
+    mark_screen_garbage();
+}
+
+} // namespace
+
+Terminal* make_posix_terminal() {
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) return new PosixTerminal(fd, true);
+    return new PosixTerminal(0, false);
+}
+
+Terminal* make_posix_terminal_on(int fd) {
+    return new PosixTerminal(fd, false);
+}

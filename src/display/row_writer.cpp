@@ -1,0 +1,161 @@
+// Writing the virtual screen to the terminal: only the differing middle of
+// each changed row is sent, long blank tails are erased in one operation,
+// and colours and reverse video are switched only where they change. The
+// physical screen remembers what the terminal shows.
+#include <algorithm>
+
+#include "display/message.hpp"
+#include "display/screen.hpp"
+#include "display/terminal.hpp"
+#include "display/update.hpp"
+#include "input/editor.hpp"
+
+void move_cursor(int row, int col) {
+    if (disp.term_row == row && disp.term_col == col) return;
+    term->move(row + term->row_origin, col + term->col_origin);
+    disp.term_row = row;
+    disp.term_col = col;
+}
+
+void select_colours(int fore, int back) {
+    if (fore != disp.term_fore) term->set_fore(fore);
+    if (back != disp.term_back) term->set_back(back);
+    disp.term_fore = fore;
+    disp.term_back = back;
+}
+
+void select_reverse(bool on) {
+    if (on == disp.term_reverse) return;
+    term->reverse(on);
+    disp.term_reverse = on;
+}
+
+bool screen_can_erase_eol() {
+    return disp.can_erase_eol && term->col_origin + term->cols >= term->max_cols;
+}
+
+namespace {
+
+bool in_reverse(const VideoRow& v, int col) {
+    return col >= v.rev_start && col < v.rev_end;
+}
+
+void write_row(int r) {
+    VideoRow& v = disp.vscreen[static_cast<size_t>(r)];
+    VideoRow& p = disp.pscreen[static_cast<size_t>(r)];
+    const int cols = term->cols;
+    const bool unknown = p.flags & PF_UNKNOWN;
+    int start = 0, end = cols;
+    if (!unknown) {
+        while (start < cols &&
+               v.text[static_cast<size_t>(start)] == p.text[static_cast<size_t>(start)])
+            ++start;
+        while (end > start &&
+               v.text[static_cast<size_t>(end - 1)] == p.text[static_cast<size_t>(end - 1)])
+            --end;
+    }
+    if (v.req_fore != v.fore || v.req_back != v.back) {
+        v.fore = v.req_fore;
+        v.back = v.req_back;
+        start = 0;
+        end = cols;
+    }
+    select_colours(v.fore, v.back);
+    if (v.rev_start != p.rev_start || v.rev_end != p.rev_end) {
+        int lo = std::clamp(std::min(v.rev_start, p.rev_start), 0, cols);
+        int hi = std::clamp(std::max(v.rev_end, p.rev_end), 0, cols);
+        if (lo < hi) {
+            if (start >= end) {
+                start = lo;
+                end = hi;
+            } else {
+                start = std::min(start, lo);
+                end = std::max(end, hi);
+            }
+        }
+        p.rev_start = v.rev_start;
+        p.rev_end = v.rev_end;
+    }
+    if (start >= end && !unknown) {
+        v.flags &= ~VF_CHANGED;
+        return;
+    }
+    // Blanks at the end of the range go to erase_eol when what follows the
+    // range is blank too (and there are more than three of them), but never
+    // through a reversed stretch.
+    int erase_from = end;
+    bool blank_tail = !unknown;
+    for (int c = end; blank_tail && c < cols; ++c)
+        blank_tail = v.text[static_cast<size_t>(c)] == ' ';
+    if (blank_tail && screen_can_erase_eol()) {
+        int k = end;
+        while (k > start && v.text[static_cast<size_t>(k - 1)] == ' ') --k;
+        // Terminals differ in whether an erase honours reverse video, so a
+        // reversed stretch is always written out.
+        if (in_reverse(v, k)) k = std::max(k, v.rev_end);
+        if (end - k > 3) erase_from = k;
+    }
+    move_cursor(r, start);
+    for (int c = start; c < erase_from; ++c) {
+        select_reverse(in_reverse(v, c));
+        term->put_char(static_cast<unsigned char>(v.text[static_cast<size_t>(c)]));
+        p.text[static_cast<size_t>(c)] = v.text[static_cast<size_t>(c)];
+    }
+    disp.term_col = erase_from;
+    if (erase_from < end) {
+        select_reverse(in_reverse(v, erase_from));
+        term->erase_eol();
+        std::fill(p.text.begin() + erase_from, p.text.begin() + cols, ' ');
+        disp.term_col = 1000; // backends differ in where erase_eol leaves the cursor
+    }
+    p.flags &= ~PF_UNKNOWN;
+    v.flags &= ~VF_CHANGED;
+    select_reverse(false);
+}
+
+} // namespace
+
+void write_changed_rows(bool force) {
+    for (int r = 0; r < term->last_row; ++r) {
+        if (!(disp.vscreen[static_cast<size_t>(r)].flags & VF_CHANGED)) continue;
+        if (!force && term->typeahead()) return;
+        write_row(r);
+    }
+}
+
+// The terminal's content is unknown: clear the screen's area and have every
+// row written again.
+void full_redraw() {
+    // A lone screen may clear the whole terminal; so may one that covers it.
+    const bool whole_terminal = (ed.current_screen && !ed.current_screen->next) ||
+                                (term->row_origin == 0 && term->col_origin == 0 &&
+                                 term->cols >= term->max_cols && term->last_row >= term->max_rows);
+    for (int r = 0; r < term->last_row; ++r) {
+        VideoRow& v = disp.vscreen[static_cast<size_t>(r)];
+        VideoRow& p = disp.pscreen[static_cast<size_t>(r)];
+        v.flags |= VF_CHANGED;
+        v.fore = disp.default_fore;
+        v.back = disp.default_back;
+        p.rev_start = NO_REVERSE_START;
+        p.rev_end = NO_REVERSE_END;
+        std::fill(p.text.begin(), p.text.end(), ' ');
+        // A screen that covers only part of the terminal cannot be cleared
+        // with erase_eop without wiping the screens around it: its rows are
+        // rewritten whole instead.
+        if (whole_terminal)
+            p.flags &= ~PF_UNKNOWN;
+        else
+            p.flags |= PF_UNKNOWN;
+    }
+    disp.term_row = disp.term_col = 1000;
+    disp.term_fore = disp.term_back = -1;
+    select_colours(disp.default_fore, disp.default_back);
+    select_reverse(false);
+    if (whole_terminal) {
+        term->move(0, 0);
+        term->erase_eop();
+    }
+    disp.screen_garbage = false;
+    disp.message_present = false;
+    message_erase();
+}

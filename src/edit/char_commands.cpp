@@ -1,0 +1,186 @@
+// Commands on characters at the point: position report, transposing,
+// quoting, deleting and killing characters and the region, inserting and
+// overwriting prompted strings, and the message-line commands.
+#include <string>
+
+#include "core/buffer.hpp"
+#include "core/kill_ring.hpp"
+#include "core/line.hpp"
+#include "core/undo.hpp"
+#include "display/message.hpp"
+#include "display/window.hpp"
+#include "edit/motion.hpp"
+#include "edit/region.hpp"
+#include "input/bindings.hpp"
+#include "input/command_decls.hpp"
+#include "input/editor.hpp"
+#include "input/keys.hpp"
+#include "input/prompt.hpp"
+
+namespace {
+Window* cw() {
+    return ed.current_window;
+}
+} // namespace
+
+int buffer_position(int, int) {
+    Window* wp = cw();
+    Line* header = wp->buffer->header_line;
+    long lines = 0, chars = 0, lines_before = 0, chars_before = 0;
+    int here = '\r';
+    bool seen = false;
+    for (Line* lp = header->next; lp != header; lp = lp->next) {
+        if (lp == wp->dot_line) {
+            seen = true;
+            lines_before = lines;
+            chars_before = chars + wp->dot_offset;
+            if (wp->dot_offset < lp->used)
+                here = static_cast<unsigned char>(lp->text()[wp->dot_offset]);
+        }
+        ++lines;
+        chars += lp->used + 1;
+    }
+    if (!seen) {
+        lines_before = lines;
+        chars_before = chars;
+    }
+    int col = current_column();
+    int end_col = column_of(wp->dot_line, wp->dot_line->used);
+    int ratio = chars ? static_cast<int>(chars_before * 100 / chars) : 0;
+    message_write("Line %D/%D Col %d/%d Char %D/%D (%d%%) char = 0x%x",
+                  static_cast<int>(lines_before + 1), static_cast<int>(lines + 1), col, end_col,
+                  static_cast<int>(chars_before), static_cast<int>(chars), ratio, here);
+    return TRUE;
+}
+
+int transpose_characters(int, int) {
+    if (in_view_mode()) return view_refusal();
+    Window* wp = cw();
+    Line* lp = wp->dot_line;
+    int32_t saved = wp->dot_offset;
+    int32_t at = saved;
+    if (at == lp->used) --at;
+    if (lp->used == 0 || at < 1) return FALSE;
+    char* text = lp->text();
+    char a = text[at];
+    char b = text[at - 1];
+    wp->dot_offset = at - 1;
+    record_undo(UNDO_REPC, 1, static_cast<unsigned char>(b));
+    text[at - 1] = a;
+    wp->dot_offset = at;
+    record_undo(UNDO_REPC, 1, static_cast<unsigned char>(a));
+    text[at] = b;
+    wp->dot_offset = saved;
+    line_changed(UPD_EDIT);
+    return TRUE;
+}
+
+int quote_character(int, int n) {
+    if (in_view_mode()) return view_refusal();
+    KeyCode c = read_key();
+    if (n < 0) return FALSE;
+    if (n == 0) return TRUE;
+    if (!(c & (K_SPEC | K_MOUSE))) return line_insert(n, key_to_char(c) & 0xff);
+    std::string name = key_to_text(c);
+    for (int i = 0; i < n; ++i) {
+        int status = line_insert_string(name);
+        if (status != TRUE) return status;
+    }
+    return TRUE;
+}
+
+int delete_next_character(int f, int n) {
+    if (n < 0) return delete_previous_character(f, -n);
+    if (in_view_mode()) return view_refusal();
+    if (f) kill_rule();
+    return line_delete(n, f ? TRUE : FALSE);
+}
+
+int delete_previous_character(int f, int n) {
+    if (n < 0) return delete_next_character(f, -n);
+    if (in_view_mode()) return view_refusal();
+    if (f) kill_rule();
+    record_undo(UNDO_CPOS, 0, 0);
+    Window* wp = cw();
+    Line* line = wp->dot_line;
+    int32_t offset = wp->dot_offset;
+    if (backward_character(f, n) != TRUE) return FALSE;
+    // Deleted backward, so that killed characters go in front of the kill
+    // run: killing c, b, a one by one yanks back as "abc".
+    wp->dot_line = line;
+    wp->dot_offset = offset;
+    return line_delete(-static_cast<long>(n), f ? TRUE : FALSE);
+}
+
+namespace {
+
+int prompted_string(const char* prompt, int n, int (*put)(std::string_view)) {
+    std::string text;
+    int status = read_string(prompt, text, 128, binds.sterm);
+    if (status != TRUE) return status;
+    int times = n < 0 ? -n : n;
+    for (int i = 0; i < times; ++i) {
+        status = put(text);
+        if (status != TRUE) return status;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+int insert_string(int, int n) {
+    return prompted_string("String to insert: ", n, line_insert_string);
+}
+
+int overwrite_string(int, int n) {
+    return prompted_string("String to overwrite: ", n, line_overwrite_string);
+}
+
+int clear_message_line(int, int) {
+    message_force("");
+    return TRUE;
+}
+
+int print(int, int) {
+    std::string text;
+    int status = prompt_line("Message to write: ", text, 128);
+    if (status != TRUE) return status;
+    message_force(text);
+    return TRUE;
+}
+
+int kill_region(int, int) {
+    if (in_view_mode()) return view_refusal();
+    Region r;
+    int status = get_region(r);
+    if (status != TRUE) return status;
+    kill_rule();
+    record_undo(UNDO_CPOS, 0, 0);
+    Window* wp = cw();
+    wp->dot_line = r.line;
+    wp->dot_offset = r.offset;
+    return line_delete(r.size, TRUE);
+}
+
+int copy_region(int, int) {
+    Region r;
+    int status = get_region(r);
+    if (status != TRUE) return status;
+    kill_rule();
+    const Line* lp = r.line;
+    int32_t off = r.offset;
+    for (long left = r.size; left > 0; --left) {
+        int c;
+        if (off == lp->used) {
+            c = '\r';
+            lp = lp->next;
+            off = 0;
+        } else {
+            c = static_cast<unsigned char>(lp->text()[off++]);
+        }
+        status = kill_insert(KILL_FORWARD, c);
+        if (status != TRUE) return status;
+    }
+    message_write("[region copied]");
+    return TRUE;
+}

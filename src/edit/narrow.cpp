@@ -1,0 +1,138 @@
+// Narrowing: the lines outside the region are unlinked from the buffer's
+// ring into two hidden chains (above and below), so every other part of the
+// editor sees only the region's lines, until widening links them back.
+#include "core/buffer.hpp"
+#include "display/message.hpp"
+#include "display/window.hpp"
+#include "edit/motion.hpp"
+#include "edit/region.hpp"
+#include "input/editor.hpp"
+
+namespace {
+
+void hide_above(Buffer* bp, Line* first_shown) {
+    Line* header = bp->header_line;
+    Line* old_first = header->next;
+    if (first_shown == old_first) return;
+    int32_t count = 0;
+    for (Line* lp = old_first; lp != first_shown; lp = lp->next) ++count;
+    bp->hidden_top = old_first;
+    bp->hidden_top_count = count;
+    old_first->prev = nullptr;
+    first_shown->prev->next = nullptr;
+    header->next = first_shown;
+    first_shown->prev = header;
+}
+
+void hide_from(Buffer* bp, Line* first_hidden) {
+    Line* header = bp->header_line;
+    if (first_hidden == header) return;
+    Line* old_last = header->prev;
+    Line* last_shown = first_hidden->prev;
+    bp->hidden_bottom = first_hidden;
+    first_hidden->prev = nullptr;
+    old_last->next = nullptr;
+    last_shown->next = header;
+    header->prev = last_shown;
+}
+
+void show_above(Buffer* bp) {
+    Line* chain = bp->hidden_top;
+    if (!chain) return;
+    Line* header = bp->header_line;
+    Line* last = chain;
+    while (last->next) last = last->next;
+    Line* first = header->next;
+    last->next = first;
+    first->prev = last;
+    header->next = chain;
+    chain->prev = header;
+    bp->hidden_top = nullptr;
+    bp->hidden_top_count = 0;
+}
+
+void show_below(Buffer* bp) {
+    Line* chain = bp->hidden_bottom;
+    if (!chain) return;
+    Line* header = bp->header_line;
+    // What stood at the end of the visible part stands before the lines
+    // that come back.
+    Window* wp = ed.current_window;
+    if (wp->dot_line == header) {
+        wp->dot_line = chain;
+        wp->dot_offset = 0;
+    }
+    for (int i = 0; i < NMARKS; ++i)
+        if (wp->mark_line[i] == header) {
+            wp->mark_line[i] = chain;
+            wp->mark_offset[i] = 0;
+        }
+    Line* last = chain;
+    while (last->next) last = last->next;
+    Line* old_last = header->prev;
+    old_last->next = chain;
+    chain->prev = old_last;
+    last->next = header;
+    header->prev = last;
+    bp->hidden_bottom = nullptr;
+}
+
+} // namespace
+
+int narrow_to_region(int, int) {
+    Window* wp = ed.current_window;
+    Buffer* bp = wp->buffer;
+    if (bp->flags & BF_NARROWED) {
+        message_write("%%This buffer is already narrowed");
+        return FALSE;
+    }
+    Region r;
+    int status = get_region(r);
+    if (status != TRUE) return status;
+    wp->dot_line = r.line;
+    wp->dot_offset = 0;
+    long size = r.size + r.offset;
+    if (size <= r.line->used) {
+        message_write("%%Must narrow at least 1 full line");
+        return FALSE;
+    }
+    // The first line below the region: a region ending inside a line
+    // leaves that whole line outside.
+    Line* header = bp->header_line;
+    Line* below = r.line;
+    while (below != header && size > below->used) {
+        size -= below->used + 1;
+        below = below->next;
+    }
+    hide_above(bp, r.line);
+    hide_from(bp, below);
+    invalidate_line_numbers(bp);
+    for_each_window([&](Window* w) {
+        if (w->buffer != bp) return;
+        w->top_line = w->dot_line = r.line;
+        w->dot_offset = 0;
+        for (int i = 0; i < NMARKS; ++i) {
+            w->mark_line[i] = r.line;
+            w->mark_offset[i] = 0;
+        }
+        w->flags |= UPD_HARD | UPD_MODE;
+    });
+    bp->flags |= BF_NARROWED;
+    message_write("[Buffer is narrowed]");
+    return TRUE;
+}
+
+int widen_from_region(int, int) {
+    Buffer* bp = ed.current_window->buffer;
+    if (!(bp->flags & BF_NARROWED)) {
+        message_write("%%This buffer is not narrowed");
+        return FALSE;
+    }
+    show_above(bp);
+    show_below(bp);
+    invalidate_line_numbers(bp);
+    mark_buffer_windows(bp, UPD_HARD | UPD_MODE);
+    bp->flags &= ~BF_NARROWED;
+    message_write("[Buffer is widened]");
+    return TRUE;
+}

@@ -1,0 +1,19 @@
+// Word and paragraph commands, and the word test they share.
+#pragma once
+
+// The character at the point is a word character; the end of a line is
+// never in a word.
+bool point_in_word();
+
+int wrap_word(int f, int n);
+int previous_word(int f, int n);
+int next_word(int f, int n);
+int end_of_word(int f, int n);
+int delete_next_word(int f, int n);
+int delete_previous_word(int f, int n);
+int case_word_upper(int f, int n);
+int case_word_lower(int f, int n);
+int case_word_capitalize(int f, int n);
+int fill_paragraph(int f, int n);
+int kill_paragraph(int f, int n);
+int count_words(int f, int n);

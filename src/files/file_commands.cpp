@@ -1,0 +1,108 @@
+// The file commands bound to keys: finding, viewing, reading, inserting,
+// saving, writing and appending files, and renaming a buffer's file.
+#include <string>
+
+#include "core/buffer.hpp"
+#include "display/window.hpp"
+#include "files/files.hpp"
+#include "input/command_decls.hpp"
+#include "input/editor.hpp"
+#include "input/prompt.hpp"
+
+namespace {
+
+// The file-name prompt; an aborted or empty answer without a default ends
+// the command with FALSE and changes nothing.
+bool ask_file_name(const char* prompt, std::string& name) {
+    return prompt_file_name(prompt, name) == TRUE && !name.empty();
+}
+
+} // namespace
+
+int find_file(int, int) {
+    if (ed.restricted_mode) return restricted_refusal();
+    std::string name;
+    if (!ask_file_name("Find file", name)) return FALSE;
+    return find_file_buffer(name, true);
+}
+
+int view_file(int, int) {
+    if (ed.restricted_mode) return restricted_refusal();
+    std::string name;
+    if (!ask_file_name("View file", name)) return FALSE;
+    int status = find_file_buffer(name, false);
+    if (status == TRUE) {
+        ed.current_buffer->modes |= MD_VIEW;
+        mark_all_windows(UPD_MODE);
+    }
+    return status;
+}
+
+int read_file(int, int) {
+    if (ed.restricted_mode) return restricted_refusal();
+    std::string name;
+    if (!ask_file_name("Read file", name)) return FALSE;
+    return read_into_buffer(name, true);
+}
+
+int insert_file(int, int) {
+    if (ed.restricted_mode) return restricted_refusal();
+    if (refuse_in_view()) return FALSE;
+    std::string name;
+    if (!ask_file_name("Insert file", name)) return FALSE;
+    Window* wp = ed.current_window;
+    Buffer* bp = ed.current_buffer;
+    // The line above the insertion survives it and tells where the
+    // inserted text begins.
+    Line* above = wp->dot_line->prev;
+    int status = insert_file_here(name);
+    if (settings.yankflag) {
+        wp->dot_line = above->next;
+        wp->dot_offset = 0;
+        bp->dot_line = wp->dot_line;
+        bp->dot_offset = 0;
+    }
+    return status;
+}
+
+int save_file(int, int) {
+    return save_current_buffer();
+}
+
+int write_file(int, int) {
+    if (ed.restricted_mode) return restricted_refusal();
+    std::string name;
+    if (!ask_file_name("Write file", name)) return FALSE;
+    int status = write_buffer(name, "w");
+    if (status == TRUE) {
+        Buffer* bp = ed.current_buffer;
+        bp->file_name = name;
+        bp->flags &= ~(BF_CHANGED | BF_TRUNCATED);
+        mark_all_windows(UPD_MODE);
+    }
+    return status;
+}
+
+int append_file(int, int) {
+    if (ed.restricted_mode) return restricted_refusal();
+    std::string name;
+    if (!ask_file_name("Append file", name)) return FALSE;
+    int status = write_buffer(name, "a");
+    if (status == TRUE) {
+        ed.current_buffer->flags &= ~BF_CHANGED;
+        mark_all_windows(UPD_MODE);
+    }
+    return status;
+}
+
+int change_file_name(int, int) {
+    if (ed.restricted_mode) return restricted_refusal();
+    std::string name;
+    int status = prompt_line("Name: ", name, NFILEN);
+    if (status == ABORT) return ABORT;
+    Buffer* bp = ed.current_buffer;
+    bp->file_name = name;
+    bp->modes &= ~MD_VIEW;
+    mark_all_windows(UPD_MODE);
+    return TRUE;
+}

@@ -1,0 +1,231 @@
+// Reading files into buffers: the buffer that holds a file (or a new one for
+// it), replacing a buffer's text by a file, and inserting a file above the
+// point.
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "core/buffer.hpp"
+#include "display/message.hpp"
+#include "display/screen.hpp"
+#include "display/update.hpp"
+#include "display/window.hpp"
+#include "files/cipher.hpp"
+#include "files/fileio.hpp"
+#include "files/files.hpp"
+#include "files/lock.hpp"
+#include "input/bindings.hpp"
+#include "input/editor.hpp"
+#include "input/prompt.hpp"
+#include "macro/macro.hpp"
+
+namespace {
+
+// "[Read 3 lines]", with the reason when the read stopped early.
+void report_lines(const char* verb, int status, int count) {
+    const char* why = status == FIO_ERROR       ? "I/O ERROR, "
+                      : status == FIO_NO_MEMORY ? "OUT OF MEMORY, "
+                                                : "";
+    message_write("[%s%s %d line%s]", why, verb, count, count > 1 ? "s" : "");
+}
+
+void report_unreadable(const std::string& file_name) {
+    message_write("%%Cannot read %s: %s", file_name.c_str(), std::strerror(file_open_error()));
+}
+
+// Puts the top of the window up to half its rows above the point.
+void reframe_around_point(Window* wp, Buffer* bp) {
+    Line* lp = wp->dot_line;
+    for (int i = wp->rows / 2; i > 0 && lp->prev != bp->header_line; --i) lp = lp->prev;
+    wp->top_line = lp;
+}
+
+int switch_to_old_buffer(Buffer* bp) {
+    switch_buffer(bp);
+    Window* wp = ed.current_window;
+    reframe_around_point(wp, bp);
+    wp->flags |= UPD_HARD | UPD_MODE;
+    message_write("[Old buffer]");
+    return TRUE;
+}
+
+// Chooses the name of a new buffer for the file: the file's last name
+// component, or (when a buffer has that name) a name the user confirms.
+int choose_buffer_name(const std::string& file_name, std::string& name) {
+    name = buffer_name_from_file(file_name);
+    if (name.empty()) name = file_name.substr(0, NBUFN - 1);
+    while (find_buffer(name, false, 0)) {
+        std::string unique = make_buffer_name_unique(name);
+        if (macro_line_executing()) {
+            name = unique;
+            continue;
+        }
+        std::string prompt = "Buffer name[" + unique + "]: ";
+        std::string answer;
+        int status = prompt_line(prompt.c_str(), answer, NBUFN);
+        if (status == ABORT) return ABORT;
+        name = answer.empty() ? unique : answer;
+    }
+    return TRUE;
+}
+
+void show_new_buffer_on_its_screen(Buffer* bp) {
+    Screen* sp = find_screen_by_name(bp->name);
+    if (!sp) sp = create_screen(bp->name, bp);
+    if (sp) switch_screen(sp, false);
+}
+
+// Every window of the current screen showing bp starts at its first line.
+void reset_windows(Buffer* bp) {
+    for (Window* wp = ed.window_list; wp; wp = wp->next) {
+        if (wp->buffer != bp) continue;
+        wp->top_line = wp->dot_line = bp->first_line();
+        wp->dot_offset = 0;
+        for (int i = 0; i < NMARKS; ++i) {
+            wp->mark_line[i] = nullptr;
+            wp->mark_offset[i] = 0;
+        }
+        wp->flags |= UPD_HARD | UPD_MODE;
+    }
+    bp->dot_line = bp->first_line();
+    bp->dot_offset = 0;
+}
+
+// Appends the open file's lines to bp; returns the status that ended it.
+int read_lines(Buffer* bp, int& count) {
+    size_t length;
+    int status;
+    while ((status = file_get_line(length)) == FIO_OK) {
+        if (buffer_append_line(bp, {file_line(), length}) != TRUE) return FIO_NO_MEMORY;
+        ++count;
+    }
+    return status;
+}
+
+} // namespace
+
+int find_file_buffer(const std::string& file_name, bool lock) {
+    // Names are compared exactly: on a case-sensitive file system two names
+    // differing in case are two files.
+    for (Buffer* bp = ed.buffer_list; bp; bp = bp->next)
+        if (!(bp->flags & BF_INVISIBLE) && bp->file_name == file_name)
+            return switch_to_old_buffer(bp);
+
+    std::string name;
+    int status = choose_buffer_name(file_name, name);
+    if (status != TRUE) return status;
+    Buffer* bp = find_buffer(name, true, 0);
+    if (!bp) {
+        message_write("Cannot create buffer");
+        return FALSE;
+    }
+    if (settings.newscreen) show_new_buffer_on_its_screen(bp);
+    if (ed.current_buffer != bp) switch_buffer(bp);
+    return read_into_buffer(file_name, lock);
+}
+
+int read_into_buffer(const std::string& file_name, bool lock) {
+    bool view_only = lock && lock_file(file_name) == ABORT;
+    Buffer* bp = ed.current_buffer;
+    int status = clear_buffer(bp);
+    if (status != TRUE) return status;
+    // A successful read also ends an earlier truncated one.
+    bp->flags &= ~(BF_INVISIBLE | BF_CHANGED | BF_TRUNCATED);
+    bp->file_name = file_name;
+    bp->file_crlf = false;
+    bp->file_final_newline = true;
+    run_hook(hooks.readhook);
+    status = prepare_crypt_key();
+    if (status != TRUE) return status;
+
+    int result = TRUE;
+    int opened = file_open_read(file_name);
+    if (opened == FIO_NOT_FOUND) {
+        message_write("[New file]");
+        result = FALSE;
+    } else if (opened == FIO_ERROR) {
+        // The file is there but cannot be read: saving the empty buffer over
+        // it must not happen without a question.
+        report_unreadable(file_name);
+        bp->flags |= BF_TRUNCATED;
+        result = FALSE;
+    } else {
+        message_write("[Reading file]");
+        int count = 0;
+        int ended = read_lines(bp, count);
+        const FileShape& shape = file_shape();
+        bp->file_crlf = shape.uses_crlf();
+        bp->file_final_newline = shape.final_newline || ended != FIO_EOF;
+        file_close();
+        if (ended == FIO_ERROR || ended == FIO_NO_MEMORY) bp->flags |= BF_TRUNCATED;
+        if (ended == FIO_ERROR) result = FALSE;
+        report_lines("Read", ended, count);
+        update_display(true);
+    }
+    reset_windows(bp);
+    if (view_only) {
+        bp->modes |= MD_VIEW;
+        mark_all_windows(UPD_MODE);
+    }
+    return result;
+}
+
+int insert_file_here(const std::string& file_name) {
+    Buffer* bp = ed.current_buffer;
+    Window* wp = ed.current_window;
+    bp->flags &= ~BF_INVISIBLE;
+    bp->flags |= BF_CHANGED;
+    int status = prepare_crypt_key();
+    if (status != TRUE) return status;
+    int opened = file_open_read(file_name);
+    if (opened == FIO_NOT_FOUND) {
+        message_write("[No such file]");
+        return FALSE;
+    }
+    if (opened == FIO_ERROR) {
+        report_unreadable(file_name);
+        return FALSE;
+    }
+    message_write("[Inserting file]");
+
+    // The lines go in as one string with CR between lines, so that the
+    // insertion is one undo step and every position is kept by the
+    // primitives.
+    std::string text;
+    int count = 0, ended;
+    size_t length;
+    try {
+        while ((ended = file_get_line(length)) == FIO_OK) {
+            text.append(file_line(), length);
+            text += '\r';
+            ++count;
+        }
+    } catch (const std::bad_alloc&) {
+        message_write("%%Out of memory");
+        ended = FIO_NO_MEMORY;
+    }
+    file_close();
+
+    wp->dot_offset = 0;
+    if (count > 0) {
+        if (wp->dot_line == bp->header_line) {
+            // At the end of the buffer the last inserted line becomes the
+            // last line: open it first and fill it without a line break.
+            line_newline();
+            wp->dot_line = bp->header_line->prev;
+            wp->dot_offset = 0;
+            text.pop_back();
+            line_insert_string(text);
+            wp->dot_line = bp->header_line;
+            wp->dot_offset = 0;
+        } else {
+            line_insert_string(text);
+        }
+    }
+    if (ended == FIO_ERROR || ended == FIO_NO_MEMORY) bp->flags |= BF_TRUNCATED;
+    report_lines("Inserted", ended, count);
+    wp->flags |= UPD_HARD | UPD_MODE;
+    bp->dot_line = wp->dot_line;
+    bp->dot_offset = wp->dot_offset;
+    return ended == FIO_ERROR ? FALSE : TRUE;
+}

@@ -1,0 +1,191 @@
+// The commands that hand control to other programs: an interactive shell,
+// a command line, a program started directly, a command's output shown in
+// the buffer "command", and the current buffer passed through a filter.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/buffer.hpp"
+#include "display/message.hpp"
+#include "display/terminal.hpp"
+#include "display/window.hpp"
+#include "files/child.hpp"
+#include "files/files.hpp"
+#include "input/command_decls.hpp"
+#include "input/editor.hpp"
+#include "input/prompt.hpp"
+#include "macro/macro.hpp"
+
+namespace {
+
+constexpr int NLINE = 256;
+
+// The row above the message line, where the child's output starts.
+int output_row() {
+    return term->last_row > 0 ? term->last_row - 1 : 0;
+}
+
+std::vector<std::string> split_at_blanks(const std::string& text) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+        if (i > start) words.push_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+// A renamed buffer moves to its place in the sorted buffer list.
+void rename_buffer(Buffer* bp, const std::string& name) {
+    Buffer** link = &ed.buffer_list;
+    while (*link != bp) link = &(*link)->next;
+    *link = bp->next;
+    bp->name = name;
+    link = &ed.buffer_list;
+    while (*link && (*link)->name <= name) link = &(*link)->next;
+    bp->next = *link;
+    *link = bp;
+}
+
+bool shown_on_this_screen(Buffer* bp) {
+    for (Window* wp = ed.window_list; wp; wp = wp->next)
+        if (wp->buffer == bp) return true;
+    return false;
+}
+
+// Removes the temporary files when the command is done, whichever way.
+struct TempFiles {
+    std::vector<std::string> names;
+    ~TempFiles() {
+        for (const std::string& name : names) ::unlink(name.c_str());
+    }
+};
+
+} // namespace
+
+int i_shell(int, int) {
+    if (ed.restricted_mode) return restricted_refusal();
+    const char* shell = std::getenv("SHELL");
+    if (!shell || !*shell) shell = "/bin/sh";
+    hand_terminal_over(term->last_row);
+    run_child({shell});
+    take_terminal_back(false);
+    return TRUE;
+}
+
+int shell_command(int, int) {
+    if (ed.restricted_mode) return restricted_refusal();
+    std::string line;
+    int status = prompt_line("!", line, NLINE);
+    if (status != TRUE) return status;
+    hand_terminal_over(output_row());
+    run_shell_line(line);
+    take_terminal_back(!macro_line_executing());
+    return TRUE;
+}
+
+int execute_program(int, int) {
+    if (ed.restricted_mode) return restricted_refusal();
+    std::string line;
+    int status = prompt_line("$", line, NLINE);
+    if (status != TRUE) return status;
+    std::vector<std::string> argv = split_at_blanks(line);
+    if (argv.empty()) return TRUE;
+    // A name without a '/' is looked for along the command-file path first,
+    // then along PATH by exec itself.
+    if (argv[0].find('/') == std::string::npos) {
+        std::string found = find_on_path(argv[0], true);
+        if (!found.empty() && ::access(found.c_str(), X_OK) == 0) argv[0] = found;
+    }
+    hand_terminal_over(output_row());
+    run_child(argv);
+    take_terminal_back(!macro_line_executing());
+    return TRUE;
+}
+
+int pipe_command(int, int) {
+    if (ed.restricted_mode) return restricted_refusal();
+    if (Buffer* old = find_buffer("command", false, 0)) {
+        if (shown_on_this_screen(old)) {
+            if (ed.current_buffer == old) {
+                Buffer* other = next_visible_buffer();
+                if (other) switch_buffer(other);
+            }
+            delete_other_windows(FALSE, 1);
+        }
+        if (kill_buffer(old) != TRUE) return FALSE;
+    }
+    std::string line;
+    if (prompt_line("@", line, NLINE) != TRUE) return FALSE;
+    TempFiles temps;
+    std::string out = make_temp_file();
+    if (out.empty()) {
+        message_write("%%Cannot make a temporary file");
+        return FALSE;
+    }
+    temps.names.push_back(out);
+    hand_terminal_over(output_row());
+    run_shell_line(line + " >>" + shell_quote(out));
+    take_terminal_back(false);
+
+    if (!file_exists(out) || split_current_window(FALSE, 1) != TRUE ||
+        find_file_buffer(out, false) != TRUE)
+        return FALSE;
+    Buffer* bp = ed.current_buffer;
+    rename_buffer(bp, "command");
+    bp->modes |= MD_VIEW;
+    mark_all_windows(UPD_MODE);
+    return TRUE;
+}
+
+int filter_buffer(int, int) {
+    if (ed.restricted_mode) return restricted_refusal();
+    if (refuse_in_view()) return FALSE;
+    std::string line;
+    int status = prompt_line("#", line, NLINE);
+    if (status != TRUE) return status;
+
+    Buffer* bp = ed.current_buffer;
+    TempFiles temps;
+    std::string in = make_temp_file();
+    if (in.empty()) {
+        message_write("[Cannot write filter file]");
+        return FALSE;
+    }
+    temps.names.push_back(in);
+    std::string file_name = bp->file_name;
+    // The filter works on the text itself: an enciphered buffer is passed
+    // in clear (in the private temporary file) and read back in clear.
+    uint32_t crypt = bp->modes & MD_CRYPT;
+    bp->modes &= ~MD_CRYPT;
+    bp->file_name = in;
+    if (write_buffer(in, "w") != TRUE) {
+        message_write("[Cannot write filter file]");
+        bp->file_name = file_name;
+        bp->modes |= crypt;
+        return FALSE;
+    }
+    std::string out = make_temp_file();
+    if (!out.empty()) temps.names.push_back(out);
+
+    int ran = -1;
+    if (!out.empty()) {
+        hand_terminal_over(output_row());
+        ran = run_shell_line(line + " <" + shell_quote(in) + " >" + shell_quote(out));
+        take_terminal_back(false);
+    }
+    // A command that could not run at all leaves an empty output, which is
+    // read like any other, and says so.
+    bool read = !out.empty() && read_into_buffer(out, false) == TRUE;
+    bool ok = read && !could_not_run(ran);
+    if (!ok) message_write("[Execution failed]");
+    bp->file_name = file_name;
+    bp->modes |= crypt;
+    if (ok) bp->flags |= BF_CHANGED;
+    mark_all_windows(UPD_MODE);
+    return TRUE;
+}

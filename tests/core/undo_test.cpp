@@ -1,0 +1,259 @@
+// The undo log: what one undo takes back, the point it leaves, the listing
+// layout, $undoflag, and exact replay across narrowing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/alloc.hpp"
+#include "core/undo.hpp"
+#include "display/message.hpp"
+#include "edit/edit_support.hpp"
+#include "edit/region.hpp"
+#include "input/command_decls.hpp"
+#include "support/editor_fixture.hpp"
+
+using namespace edit_test;
+
+namespace {
+
+TEST(Undo, TypedRunAfterAMotionIsOneEntry) {
+    Editor e;
+    fill("xy", 1, 1);
+    e.keys("^F");
+    e.type("abcd");
+    ASSERT_NE(ed.current_buffer->undo_list, nullptr);
+    EXPECT_EQ(ed.current_buffer->undo_list->type, UNDO_INSC);
+    EXPECT_EQ(ed.current_buffer->undo_list->count, 4);
+    e.keys("^_");
+    EXPECT_EQ(e.text(), "xy");
+    EXPECT_EQ(e.offset(), 2);
+}
+
+TEST(Undo, NewlineCommandSplitsTheTypedRuns) {
+    Editor e;
+    e.type("ab");
+    e.keys("RET");
+    e.type("c");
+    e.keys("^_");
+    EXPECT_EQ(e.text(), "ab");
+    e.keys("^_");
+    EXPECT_EQ(e.text(), "");
+}
+
+TEST(Undo, AnEditFollowedByMotionsIsRevertedAtOnce) {
+    Editor e;
+    fill("hello world", 1, 5);
+    e.keys("ESC 1 ^D ^A ^E ^B ^B ^N");
+    e.keys("^_");
+    EXPECT_EQ(e.text(), "hello world");
+}
+
+TEST(Undo, CountsAndEmptyLog) {
+    Editor e;
+    EXPECT_EQ(undo(TRUE, 0), FALSE);
+    EXPECT_EQ(undo(TRUE, -1), FALSE);
+    EXPECT_EQ(undo(FALSE, 1), TRUE);
+    e.type("a");
+    e.keys("^F");
+    e.type("b");
+    e.keys("^F");
+    e.type("c");
+    e.keys("ESC 2 ^_");
+    EXPECT_EQ(e.text(), "a");
+}
+
+struct UndoCase {
+    const char* name;
+    const char* text;
+    int line, offset;
+    const char* keys;
+    const char* changed; // the text after the keys
+    bool point_back;     // the command logs where the point was
+};
+
+class UndoGivesBackTheText : public ::testing::TestWithParam<UndoCase> {};
+
+TEST_P(UndoGivesBackTheText, AndThePoint) {
+    const UndoCase& c = GetParam();
+    Editor e;
+    fill(c.text, c.line, c.offset);
+    set_mark_at(1, 0);
+    e.keys(c.keys);
+    EXPECT_EQ(e.text(), c.changed);
+    e.keys("^_");
+    EXPECT_EQ(e.text(), c.text);
+    if (!c.point_back) return;
+    EXPECT_EQ(e.line(), c.line);
+    EXPECT_EQ(e.offset(), c.offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Undo, UndoGivesBackTheText,
+    ::testing::Values(UndoCase{"transpose", "abc", 1, 1, "^T", "bac", true},
+                      UndoCase{"kill_to_end", "one two\nthree", 1, 4, "^K", "one \nthree", true},
+                      UndoCase{"kill_lines", "one\ntwo\nthree", 1, 1, "ESC 2 ^K", "othree", true},
+                      UndoCase{"kill_back", "one\ntwo", 2, 2, "ESC - 1 ^K", "o", true},
+                      UndoCase{"delete_back", "ab\ncd", 2, 1, "ESC 3 ^H", "ad", true},
+                      UndoCase{"kill_region", "ab\ncd\nef", 3, 1, "^W", "f", true},
+                      UndoCase{"case_region", "Ab\ncD", 2, 2, "^X^U", "AB\nCD", false},
+                      UndoCase{"trim", "a  \nb\t \nc", 3, 0, "^X^T", "a\nb\nc", false},
+                      UndoCase{"entab", "          x", 1, 11, "ESC 1 ^X^E", "\t  x", false},
+                      UndoCase{"detab", "\tx\n", 1, 0, "ESC 1 ^X^D", "        x\n", false},
+                      UndoCase{"indent", "a\nb\nc", 3, 0, "M-)", "\ta\n\tb\nc", false},
+                      UndoCase{"undent", "\ta\n\t\tb\nc", 3, 0, "ESC 2 M-(", "a\nb\nc", false},
+                      UndoCase{"blank_lines", "a\n\n\n\nb", 1, 0, "^X^O", "a\nb", false},
+                      UndoCase{"open_line", "ab", 1, 1, "ESC 2 ^O", "a\n\nb", true},
+                      UndoCase{"newline_indent", "  ab", 1, 3, "^J", "  a\n  b", false},
+                      UndoCase{"yank", "ab\ncd", 1, 0, "^K ^Y ^Y", "abab\ncd", false},
+                      UndoCase{"join_at_end", "ab\ncd", 2, 2, "^D", "ab\ncd", true},
+                      UndoCase{"delete_last_empty", "ab\n", 2, 0, "^D", "ab", false},
+                      UndoCase{"insert_space", "ab", 1, 1, "ESC 3 ^C", "a   b", true},
+                      UndoCase{"quote_cr", "ab", 1, 1, "^Q ^M", "a\rb", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Undo, TypingOnTheEndOfBufferPositionTakesTheNewLineAway) {
+    Editor e;
+    fill("ab", 1, 0);
+    e.keys("M->");
+    e.type("xy");
+    e.keys("RET");
+    e.type("z");
+    EXPECT_EQ(e.text(), "ab\nxy\nz");
+    e.keys("^_ ^_");
+    EXPECT_EQ(e.text(), "ab");
+}
+
+TEST(Undo, DeletedCarriageReturnInsideALineComesBackAsData) {
+    Editor e;
+    fill("a\rb", 1, 0);
+    e.keys("ESC 3 ^D ^_");
+    EXPECT_EQ(e.text(), "a\rb");
+}
+
+TEST(Undo, UndoFlagChangeEmptiesEveryLog) {
+    Editor e;
+    e.type("abc");
+    ASSERT_GT(ed.current_buffer->undo_count, 0);
+    set_undo_flag(true); // no change of value
+    EXPECT_GT(ed.current_buffer->undo_count, 0);
+    set_undo_flag(false);
+    EXPECT_EQ(ed.current_buffer->undo_count, 0);
+    e.type("d");
+    EXPECT_EQ(ed.current_buffer->undo_count, 0);
+    EXPECT_EQ(undo_step(), FALSE);
+    set_undo_flag(true);
+    e.type("e");
+    EXPECT_EQ(ed.current_buffer->undo_count, 1);
+    set_undo_flag(false);
+    set_undo_flag(true);
+    EXPECT_EQ(ed.current_buffer->undo_count, 0);
+}
+
+TEST(Undo, AReplayRefusedInViewModeIsStillRemoved) {
+    Editor e;
+    e.type("ab");
+    ed.current_buffer->modes |= MD_VIEW;
+    EXPECT_EQ(undo_step(), FALSE);
+    EXPECT_EQ(e.message(), "[Key illegal in VIEW mode]");
+    EXPECT_EQ(ed.current_buffer->undo_list, nullptr);
+    EXPECT_EQ(e.text(), "ab");
+}
+
+TEST(Undo, AKillThatRanOutOfMemoryLeavesNothingToPutBack) {
+    Editor e;
+    fill(std::string(250, 'k') + "\nxyz", 1, 0);
+    e.keys("^K"); // fills one chunk: the next byte killed needs a new one
+    point_at(2, 0);
+    ed.last_command_flags = CF_KILL;
+    fail_next_allocations(1);
+    EXPECT_EQ(kill_to_end_of_line(FALSE, 1), FALSE);
+    EXPECT_EQ(e.message(), "%Out of memory");
+    EXPECT_EQ(e.text(), "\nxyz");
+    e.keys("^_");
+    EXPECT_EQ(e.text(), std::string(250, 'k') + "\nxyz");
+}
+
+TEST(Undo, DeleteUndosEmptiesTheLog) {
+    Editor e;
+    e.type("abc");
+    e.keys("M-^U");
+    EXPECT_EQ(ed.current_buffer->undo_count, 0);
+    e.keys("^_");
+    EXPECT_EQ(e.text(), "abc");
+}
+
+TEST(ListUndos, Layout) {
+    Editor e;
+    fill("0123456789012345678901234\n012345678901234567", 2, 0);
+    e.keys("^K ^P ^K");
+    e.type("x");
+    e.keys("^XU");
+    std::string list = e.list_text("[Undos]");
+    EXPECT_EQ(list, "           Line/Pos  REP   Type  Data\n"
+                    "           --------  ---   ----  ----\n"
+                    "      8       1/1      1   CMND  \n"
+                    "      7       1/0      1   INSC  x\n"
+                    "      6       1/0      25  DSTR  \"0123456789012345678+\"\n"
+                    "      5       1/0      0   CPOS  \n"
+                    "      4       2/0      1   CMND  \n"
+                    "      3       2/0      18  DSTR  \"012345678901234567\"\n"
+                    "      2       2/0      0   CPOS  \n"
+                    "      1       2/0      1   CMND  ");
+}
+
+TEST(UndoNarrowing, EditWhileNarrowedUndoneAfterWidening) {
+    Editor e;
+    fill("l1\nl2\nl3\nl4\nl5\nl6\nl7", 6, 0);
+    set_mark_at(3, 0);
+    e.keys("^X<");
+    ASSERT_EQ(e.text(), "l3\nl4\nl5");
+    e.keys("^N ^K");
+    e.type("new");
+    e.keys("M-> ^B ^H");
+    EXPECT_EQ(e.text(), "l3\nnew\nl");
+    e.keys("^X> ^_ ^_");
+    EXPECT_EQ(e.text(), "l1\nl2\nl3\nl4\nl5\nl6\nl7");
+}
+
+TEST(UndoNarrowing, EditBeforeNarrowingUndoneInside) {
+    Editor e;
+    fill("l1\nl2\nl3\nl4\nl5\nl6", 4, 1);
+    e.type("X");
+    set_mark_at(3, 0);
+    point_at(5, 0);
+    e.keys("^X<");
+    ASSERT_EQ(e.text(), "l3\nlX4");
+    e.keys("^_");
+    EXPECT_EQ(e.text(), "l3\nl4");
+    e.keys("^X>");
+    EXPECT_EQ(e.text(), "l1\nl2\nl3\nl4\nl5\nl6");
+}
+
+TEST(UndoNarrowing, HiddenEditIsRefusedAndKeptUntilWidened) {
+    Editor e;
+    fill("l1\nl2\nl3\nl4\nl5", 1, 0);
+    e.type("X");
+    set_mark_at(3, 0);
+    point_at(5, 0);
+    e.keys("^X<");
+    e.keys("^_");
+    EXPECT_EQ(e.message(), "%Can not undo in text hidden by narrowing");
+    EXPECT_EQ(e.text(), "l3\nl4");
+    e.keys("^X> ^_");
+    EXPECT_EQ(e.text(), "l1\nl2\nl3\nl4\nl5");
+}
+
+TEST(UndoNarrowing, TypingAtTheNarrowedEndUndoneWidened) {
+    Editor e;
+    fill("l1\nl2\nl3\nl4", 2, 0);
+    set_mark_at(3, 0);
+    e.keys("^X< M->");
+    e.type("ab");
+    EXPECT_EQ(e.text(), "l2\nab");
+    e.keys("^X>");
+    EXPECT_EQ(e.text(), "l1\nl2\nab\nl3\nl4");
+    e.keys("^_");
+    EXPECT_EQ(e.text(), "l1\nl2\nl3\nl4");
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+// Small helpers for the display tests: fill the current buffer, place the
+// point, run an update.
+#pragma once
+#include <string>
+
+#include "core/buffer.hpp"
+#include "core/line.hpp"
+#include "display/update.hpp"
+#include "display/window.hpp"
+#include "input/editor.hpp"
+
+// Replaces the current buffer's text with `count` lines named by `make`.
+template <class F> void fill_lines(int count, F make) {
+    Buffer* bp = ed.current_buffer;
+    for (int i = 1; i <= count; ++i) buffer_append_line(bp, make(i));
+    for (Window* wp = ed.window_list; wp; wp = wp->next) {
+        if (wp->buffer != bp) continue;
+        wp->top_line = wp->dot_line = bp->first_line();
+        wp->dot_offset = 0;
+        wp->flags |= UPD_HARD | UPD_MODE;
+    }
+}
+
+inline void fill_numbered(int count) {
+    fill_lines(count, [](int i) { return "line " + std::to_string(i); });
+}
+
+inline Line* nth_line(Buffer* bp, int n) { // 1-based
+    Line* lp = bp->first_line();
+    while (--n > 0 && lp != bp->header_line) lp = lp->next;
+    return lp;
+}
+
+inline void put_point(int line, int offset = 0) {
+    Window* wp = ed.current_window;
+    wp->dot_line = nth_line(wp->buffer, line);
+    wp->dot_offset = offset;
+    wp->flags |= UPD_MOVE;
+}
+
+inline void redisplay() {
+    update_display(true);
+}

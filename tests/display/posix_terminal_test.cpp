@@ -1,0 +1,371 @@
+// The POSIX backend on a pseudo terminal: what it sends to the terminal, the
+// modes it leaves behind, and the keys it reads.
+#include "display/posix_terminal.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "display/update.hpp"
+#include "input/editor.hpp"
+
+namespace {
+
+class Pty {
+  public:
+    Pty(int rows = 24, int columns = 80) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(master_);
+        unlockpt(master_);
+        slave_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
+        resize(rows, columns);
+    }
+    ~Pty() {
+        ::close(slave_);
+        ::close(master_);
+    }
+    int slave() const { return slave_; }
+    void resize(int rows, int columns) {
+        struct winsize ws {};
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(columns);
+        ioctl(master_, TIOCSWINSZ, &ws);
+    }
+    // Everything the backend wrote since the last call.
+    std::string output() {
+        std::string s;
+        char buf[65536];
+        struct pollfd pfd = {master_, POLLIN, 0};
+        while (poll(&pfd, 1, 20) > 0) {
+            ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n <= 0) break;
+            s.append(buf, static_cast<size_t>(n));
+        }
+        return s;
+    }
+    void type(const std::string& bytes) {
+        [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    }
+
+  private:
+    int master_ = -1, slave_ = -1;
+};
+
+bool same_modes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+struct Opened {
+    Pty pty;
+    std::unique_ptr<Terminal> t;
+    explicit Opened(int rows = 24, int columns = 80)
+        : pty(rows, columns), t(make_posix_terminal_on(pty.slave())) {
+        reset_editor_state();
+        t->open();
+        t->kbd_open();
+        t->flush();
+        pty.output();
+    }
+    ~Opened() { t->close(); }
+    void put(int row, int col, const std::string& s) {
+        t->move(row, col);
+        for (char c : s) t->put_char(static_cast<unsigned char>(c));
+    }
+    std::string flushed() {
+        t->flush();
+        return pty.output();
+    }
+};
+
+TEST(PosixTerminal, OpenTakesAndCloseRestoresEverything) {
+    Pty pty;
+    termios before{};
+    tcgetattr(pty.slave(), &before);
+    std::unique_ptr<Terminal> t(make_posix_terminal_on(pty.slave()));
+    t->open();
+    t->kbd_open();
+    termios raw{};
+    tcgetattr(pty.slave(), &raw);
+    EXPECT_FALSE(raw.c_lflag & (ECHO | ICANON | ISIG));
+    EXPECT_FALSE(raw.c_iflag & (IXON | IXOFF | ICRNL));
+    EXPECT_EQ(raw.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    std::string setup = pty.output();
+    for (const char* seq :
+         {"\x1b[?1049h", "\x1b[22;0t", "\x1b]2;Quorvex\x07", "\x1b[?1006h", "\x1b[?2004h"})
+        EXPECT_NE(setup.find(seq), std::string::npos) << seq;
+    EXPECT_EQ(t->last_row, 23);
+    EXPECT_EQ(t->cols, 80);
+    EXPECT_EQ(os_name, "UNIX");
+
+    t->kbd_close();
+    t->close();
+    termios after{};
+    tcgetattr(pty.slave(), &after);
+    EXPECT_TRUE(same_modes(before, after));
+    std::string restore = pty.output();
+    // Left in the reverse order: paste and mouse off first, the title popped,
+    // the main screen last.
+    size_t paste = restore.find("\x1b[?2004l"), mouse = restore.find("\x1b[?1000l");
+    size_t title = restore.find("\x1b[23;0t"), screen = restore.find("\x1b[?1049l");
+    ASSERT_NE(screen, std::string::npos);
+    EXPECT_LT(paste, mouse);
+    EXPECT_LT(mouse, title);
+    EXPECT_LT(title, screen);
+    EXPECT_NE(restore.find("\x1b[?1003l"), std::string::npos);
+    EXPECT_NE(restore.find("\x1b[?25h"), std::string::npos);
+}
+
+// Each abnormal end, in a child process: the terminal must be back in its
+// own modes and on its main screen, and the process must still end the way
+// the signal says (so that shells and core dumps see the truth).
+TEST(PosixTerminal, EveryAbnormalEndRestoresTheTerminal) {
+    struct {
+        const char* what;
+        void (*end)();
+        int signal;
+    } cases[] = {
+        {"SIGTERM", [] { raise(SIGTERM); }, SIGTERM},
+        {"SIGHUP", [] { raise(SIGHUP); }, SIGHUP},
+        {"SIGSEGV", [] { raise(SIGSEGV); }, SIGSEGV},
+        {"SIGFPE", [] { raise(SIGFPE); }, SIGFPE},
+        {"SIGINT from outside", [] { kill(getpid(), SIGINT); }, SIGINT},
+        {"uncaught error", [] { std::terminate(); }, SIGABRT},
+        {"exit without close", [] { std::exit(3); }, 0},
+    };
+    for (auto& c : cases) {
+        Pty pty;
+        termios before{};
+        tcgetattr(pty.slave(), &before);
+        pid_t pid = fork();
+        if (pid == 0) {
+            Terminal* t = make_posix_terminal_on(pty.slave());
+            t->open();
+            t->kbd_open();
+            t->move(1, 1);
+            t->put_char('x');
+            t->flush();
+            c.end();
+            _exit(0);
+        }
+        int status = 0;
+        std::string out;
+        while (waitpid(pid, &status, WNOHANG) == 0) out += pty.output();
+        out += pty.output();
+        if (c.signal) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.what;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status)) << c.what;
+        }
+        termios after{};
+        tcgetattr(pty.slave(), &after);
+        EXPECT_TRUE(same_modes(before, after)) << c.what;
+        size_t taken = out.find("\x1b[?1049h"), left = out.rfind("\x1b[?1049l");
+        EXPECT_NE(taken, std::string::npos) << c.what;
+        EXPECT_NE(left, std::string::npos) << c.what;
+        EXPECT_LT(taken, left) << c.what;
+    }
+}
+
+TEST(PosixTerminal, ChildGetsACookedMainScreenAndTheEditorARedraw) {
+    Opened o;
+    o.put(3, 0, "text");
+    o.flushed();
+    o.t->suspend_for_child();
+    EXPECT_NE(o.pty.output().find("\x1b[?1049l"), std::string::npos);
+    termios cooked{};
+    tcgetattr(o.pty.slave(), &cooked);
+    EXPECT_TRUE(cooked.c_lflag & ICANON);
+    o.t->resume_after_child();
+    std::string back = o.flushed();
+    EXPECT_NE(back.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_NE(back.find("text"), std::string::npos); // everything drawn again
+}
+
+TEST(PosixTerminal, FlushSendsOnlyWhatChanged) {
+    Opened o;
+    o.put(0, 0, "hello world");
+    o.t->move(0, 11);
+    EXPECT_EQ(o.flushed(), "hello world");
+    o.flushed();
+    o.put(12, 40, "x");
+    o.t->move(12, 41);
+    EXPECT_EQ(o.flushed(), "\x1b[13;41Hx");
+    // Nothing changed: not even a cursor move.
+    EXPECT_EQ(o.flushed(), "");
+    // The cursor alone moves.
+    o.t->move(2, 0);
+    EXPECT_EQ(o.flushed(), "\x1b[3H");
+}
+
+TEST(PosixTerminal, BlankTailsUseEraseSequences) {
+    Opened o;
+    for (int r = 0; r < 24; ++r) o.put(r, 0, std::string(80, 'a' + r % 26));
+    o.flushed();
+    o.t->move(5, 10);
+    o.t->erase_eol();
+    o.t->move(5, 10);
+    EXPECT_EQ(o.flushed(), "\x1b[6;11H\x1b[K");
+    o.t->move(10, 0);
+    o.t->erase_eop();
+    o.t->move(10, 0);
+    std::string out = o.flushed();
+    EXPECT_EQ(out, "\x1b[11H\x1b[J");
+}
+
+TEST(PosixTerminal, ShiftedLinesUseInsertAndDeleteCharacter) {
+    Opened o;
+    o.put(4, 0, "The quick brown fox jumps over the lazy dog");
+    o.t->move(0, 0);
+    o.flushed();
+    o.put(4, 10, "Xbrown fox jumps over the lazy dog");
+    o.t->move(4, 11);
+    EXPECT_EQ(o.flushed(), "\x1b[5;11H\x1b[@X");
+    o.put(4, 4, "uick Xbrown fox jumps over the lazy dog ");
+    o.t->move(4, 4);
+    EXPECT_EQ(o.flushed(), "\x1b[7D\x1b[P");
+    // Not a shift (two cells changed far apart): the cells themselves.
+    o.put(4, 0, "the");
+    o.put(4, 30, "O");
+    o.t->move(4, 4);
+    EXPECT_EQ(o.flushed(), "\rt\x1b[29CO\x1b[27D");
+}
+
+TEST(PosixTerminal, ColoursAndReverseAsSgr) {
+    struct {
+        int fore, back;
+        bool rev;
+        const char* sgr;
+    } cases[] = {
+        {9, 4, false, "\x1b[91;44m"},   // LRED on BLUE
+        {0, 7, false, "\x1b[30;47m"},   // BLACK on GREY
+        {15, 8, false, "\x1b[97;100m"}, // WHITE on GRAY
+        {7, 0, true, "\x1b[7m"},        // the default pair reversed
+    };
+    for (auto& c : cases) {
+        Opened o;
+        o.t->set_fore(c.fore);
+        o.t->set_back(c.back);
+        o.t->reverse(c.rev);
+        o.put(0, 0, "z");
+        o.t->move(0, 1);
+        EXPECT_EQ(o.flushed(), std::string(c.sgr) + "z") << c.fore << "/" << c.back;
+    }
+}
+
+TEST(PosixTerminal, DefaultPairIsExplicitOnceTheDefaultsChange) {
+    Opened o;
+    disp.default_fore = 15;
+    disp.default_back = 4;
+    o.put(0, 0, "g");
+    o.t->move(0, 1);
+    // The whole screen is cleared in explicit grey on black, then drawn.
+    EXPECT_EQ(o.flushed(), "\x1b[0;37;40m\x1b[H\x1b[2Jg");
+}
+
+TEST(PosixTerminal, ControlAndHighBytesNeverReachTheTerminalRaw) {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    Opened o;
+    unsetenv("LC_ALL");
+    o.put(0, 0, "\x1b\x9b\xe9");
+    o.t->move(0, 3);
+    EXPECT_EQ(o.flushed(), "??\xc3\xa9");
+}
+
+TEST(PosixTerminal, BackspaceBlanksTheColumnBefore) {
+    Opened o;
+    o.put(0, 0, "abcdef");
+    o.flushed();
+    o.t->move(0, 5);
+    o.t->put_char('\b');
+    o.t->put_char('X');
+    o.t->move(0, 0);
+    EXPECT_EQ(o.flushed(), "\x1b[4CX\r");
+}
+
+TEST(PosixTerminal, KeysAreDecodedAndLoneEscWaitsOnlyBriefly) {
+    Opened o;
+    o.pty.type("\x1b[1;5Dq");
+    EXPECT_TRUE(o.t->typeahead());
+    std::string got;
+    for (int i = 0; i < 4; ++i) got += static_cast<char>(o.t->get_char());
+    EXPECT_EQ(got, std::string("\0\x09"
+                               "Bq",
+                               4));
+    EXPECT_FALSE(o.t->typeahead());
+    o.pty.type("\x1b");
+    EXPECT_EQ(o.t->get_char(), 27);
+}
+
+// A sequence whose second half comes 100 ms after its first: a separate
+// ESC with the default delay, one key with ESCDELAY=400, and the end of a
+// paste is waited for whatever the delay.
+TEST(PosixTerminal, SplitSequencesAndTheEscDelay) {
+    const std::string up("\0\x08P", 3), paste_start("\0\x08[", 3), paste_end("\0\x08]", 3);
+    struct {
+        const char* delay;
+        std::string first, later, expected;
+    } cases[] = {
+        {nullptr, "\x1b", "[A", "\x1b[A"},
+        {"400", "\x1b", "[A", up},
+        {nullptr, "\x1b[200~ab\x1b[20", "1~", paste_start + "ab" + paste_end},
+    };
+    for (auto& c : cases) {
+        if (c.delay)
+            setenv("ESCDELAY", c.delay, 1);
+        else
+            unsetenv("ESCDELAY");
+        Opened o;
+        unsetenv("ESCDELAY");
+        o.pty.type(c.first);
+        std::thread later([&] {
+            usleep(100000);
+            o.pty.type(c.later);
+        });
+        std::string got;
+        for (size_t i = 0; i < c.expected.size(); ++i) got += static_cast<char>(o.t->get_char());
+        later.join();
+        EXPECT_EQ(got, c.expected) << (c.delay ? c.delay : "default") << " " << c.later;
+    }
+}
+
+TEST(PosixTerminal, FollowsResizeUpToHugeTerminals) {
+    Opened o;
+    o.pty.type("kl"); // typed before the resize: not lost
+    o.pty.resize(500, 1000);
+    raise(SIGWINCH);
+    EXPECT_EQ(o.t->get_char(), 'k');
+    EXPECT_EQ(o.t->get_char(), 'l');
+    EXPECT_EQ(o.t->last_row, 499);
+    EXPECT_EQ(o.t->cols, 1000);
+    EXPECT_GE(o.t->max_rows, 499);
+    EXPECT_GE(o.t->max_cols, 1000);
+    o.put(499, 995, "corner and beyond");
+    o.t->move(499, 999);
+    std::string out = o.flushed();
+    EXPECT_NE(out.find("corne"), std::string::npos);
+    EXPECT_EQ(out.find("corner"), std::string::npos); // nothing past the right edge
+    // Shrinking keeps the images; only the visible part is sent.
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    o.pty.resize(0, 0);
+    raise(SIGWINCH);
+    o.pty.type("j");
+    EXPECT_EQ(o.t->get_char(), 'j');
+    EXPECT_EQ(o.t->last_row, 23); // a size of 0: LINES/COLUMNS, else 24x80
+    EXPECT_EQ(o.t->cols, 80);
+}
+
+} // namespace
