@@ -1,5 +1,6 @@
 // The tag commands over a small hand-written tags file.
 #include <cstdio>
+#include <filesystem>
 #include <tuple>
 
 #include "input/command_decls.hpp"
@@ -145,6 +146,27 @@ TEST(Tags, EachDirectoryKeepsItsOwnOpenTagsFile) {
     EXPECT_EQ(tag_from(d1, 4), "[No tag entry for 'two' found]");
     std::remove(d1.file("tags").c_str()); // the open record is used again
     EXPECT_EQ(tag_from(d1, 0), "x.c");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Tags, OpensTheDefiningFileFromDisk) {
+    TempDir dir;
+    dir.write("tags", "helper\tlib/util.c\t/^static int helper(void)$/\n");
+    std::filesystem::create_directory(dir.file("lib"));
+    dir.write("lib/util.c", "#include <x.h>\n\nstatic int helper(void)\n{\n}\n");
+    Editor e;
+    e.buffer()->file_name = dir.file("main.c");
+    set_text("x = helper();", 1, 5);
+    EXPECT_EQ(tag_word(FALSE, 1), TRUE);
+    EXPECT_EQ(ed.current_buffer->file_name, dir.file("lib/util.c"));
+    EXPECT_EQ(e.line(), 3);
+    EXPECT_EQ(e.offset(), 11);
+    EXPECT_EQ(back_from_tag_word(FALSE, 1), TRUE);
+    EXPECT_EQ(ed.current_buffer->file_name, dir.file("main.c"));
+    EXPECT_EQ(e.offset(), 5);
 }
 
 } // namespace
