@@ -8,6 +8,10 @@
 #include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
+// A namespace of their own: other test folders have helpers of the same
+// names, and two inline functions with one name would be one function.
+namespace searchfx {
+
 inline void fill_buffer(Buffer* bp, const std::string& text) {
     size_t start = 0;
     for (;;) {
@@ -31,3 +35,8 @@ inline void set_text(const std::string& text, int line = 1, int offset = 0) {
     wp->top_line = bp->first_line();
     wp->flags |= UPD_HARD;
 }
+
+} // namespace searchfx
+
+using searchfx::fill_buffer;
+using searchfx::set_text;
