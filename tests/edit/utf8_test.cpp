@@ -250,6 +250,16 @@ TEST(Utf8Files, BytesRoundTripUnchanged) {
     EXPECT_EQ(dir.read("t.txt"), bytes);
 }
 
+// Search compares bytes: a match never starts inside a sequence it does not
+// spell, and the point lands after the whole match.
+TEST(Utf8Search, MatchesBytes) {
+    Editor e(24, 80, UTF8_ON);
+    fill("x\xe6\x97\xa5\xe6\x9c\xac y");
+    e.type(Editor::encode_script("^S") + "\xe6\x9c\xac\x1b");
+    EXPECT_EQ(e.offset(), 7);
+    EXPECT_EQ(e.terminal().cursor_col(), 5);
+}
+
 TEST(Paste, GoesIntoAPromptAnswerLiterallyUpToItsSize) {
     Editor e;
     e.type(Editor::encode_script("ESC X insert-string RET") + Editor::encode(PASTE_START) +
