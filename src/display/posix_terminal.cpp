@@ -231,12 +231,17 @@ void PosixTerminal::put_char(int c) {
         if (col_ > 0) --col_;
         put_char(' ');
         if (col_ > 0) --col_;
+        vis_col_ = col_;
         return;
     }
     if (c < 0) c &= 0xff; // a byte that went through a signed char
     if (row_ >= 0 && row_ < alloc_rows_ && col_ >= 0 && col_ < alloc_cols_)
         wanted_row(row_)[col_] = TermCell{static_cast<uint32_t>(c) & 0x1fffff, fore_, back_, rev_};
     ++col_;
+    // As on a real terminal, writing leaves the cursor after what was
+    // written: the display counts on that and skips a move to that spot.
+    vis_row_ = row_;
+    vis_col_ = col_;
 }
 
 void PosixTerminal::erase_cells(int row, int from_col) {

@@ -284,9 +284,45 @@ TEST(PosixTerminal, ControlAndHighBytesNeverReachTheTerminalRaw) {
     EXPECT_EQ(o.flushed(), "??\xc3\xa9");
 }
 
+// On a UTF-8 terminal a wide glyph goes out once for its two cells, and the
+// cursor is known to be two columns on.
+TEST(PosixTerminal, WideGlyphsCoverTwoCells) {
+    const char* saved = std::getenv("LC_ALL");
+    std::string old = saved ? saved : "";
+    setenv("LC_ALL", "C.UTF-8", 1);
+    {
+        Opened o;
+        o.t->move(0, 0);
+        for (int c : {int('x'), 0x65e5, WIDE_RIGHT_HALF, int('y')}) o.t->put_char(c);
+        EXPECT_EQ(o.flushed(), "x\xe6\x97\xa5y");
+        o.t->move(0, 1);
+        for (int c : {0x672c, WIDE_RIGHT_HALF, int('z')}) o.t->put_char(c);
+        EXPECT_EQ(o.flushed(), "\x1b[3D\xe6\x9c\xacz");
+        // Two narrow characters in the glyph's place.
+        o.put(0, 1, "ab");
+        EXPECT_EQ(o.flushed(), "\x1b[3Dab");
+        o.put(0, 4, "q");
+        EXPECT_EQ(o.flushed(), "zq"); // the cursor is known to be on the z
+    }
+    if (saved)
+        setenv("LC_ALL", old.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}
+
+// Writing leaves the cursor after the text, as a prompt's answer needs.
+TEST(PosixTerminal, TheCursorStaysAfterWrittenText) {
+    Opened o;
+    o.put(0, 0, "Find: ab");
+    EXPECT_EQ(o.flushed(), "Find: ab");
+    o.t->put_char('c');
+    EXPECT_EQ(o.flushed(), "c");
+}
+
 TEST(PosixTerminal, BackspaceBlanksTheColumnBefore) {
     Opened o;
     o.put(0, 0, "abcdef");
+    o.t->move(0, 0);
     o.flushed();
     o.t->move(0, 5);
     o.t->put_char('\b');
