@@ -9,6 +9,7 @@
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "edit/chars.hpp"
+#include "edit/utf8.hpp"
 #include "input/bindings.hpp"
 #include "input/commands.hpp"
 #include "input/editor.hpp"
@@ -37,6 +38,13 @@ std::string echo_form(int ch) {
 // Rubs out the last character of the text on the screen: control
 // characters were shown in two cells, a carriage return in four.
 void rub_out_last(std::string& text) {
+    // A UTF-8 character goes whole; the message line rubs out its glyph.
+    const int32_t len = previous_char_length(text.data(), static_cast<int32_t>(text.size()));
+    if (len > 1) {
+        text.resize(text.size() - static_cast<size_t>(len));
+        echo_input("\b \b");
+        return;
+    }
     unsigned char last = static_cast<unsigned char>(text.back());
     text.pop_back();
     echo_input("\b \b");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/headless_terminal.hpp"
+#include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "edit/edit_support.hpp"
 #include "edit/modes.hpp"
@@ -248,6 +249,16 @@ TEST(Utf8Files, BytesRoundTripUnchanged) {
     EXPECT_EQ(dir.read("t.txt"), bytes);
     e.keys("^N ESC 9 ^F ^H ^_ x ^H ^X^S");
     EXPECT_EQ(dir.read("t.txt"), bytes);
+}
+
+TEST(Utf8MessageLine, ShowsGlyphsAndPromptsRubOutWholeCharacters) {
+    Editor e(24, 80, UTF8_ON);
+    message_write("[%s ok \xff]", "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac");
+    EXPECT_EQ(e.row(23), "[caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac ok \xc3\xbf]");
+    EXPECT_EQ(e.terminal().cursor_col(), 16);
+    e.type(Editor::encode_script("ESC X insert-string RET") +
+           "a\xc3\xa9\xe6\x97\xa5\x08\x08z\xe6\x9c\xac\x1b");
+    EXPECT_EQ(e.text(), "az\xe6\x9c\xac");
 }
 
 // Search compares bytes: a match never starts inside a sequence it does not
