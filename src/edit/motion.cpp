@@ -187,6 +187,37 @@ int backward_character(int f, int n) {
     return TRUE;
 }
 
+int forward_bytes(long n) {
+    Window* wp = ed.current_window;
+    while (n-- > 0) {
+        if (wp->dot_offset == wp->dot_line->used) {
+            if (wp->dot_line == wp->buffer->header_line) return FALSE;
+            wp->dot_line = wp->dot_line->next;
+            wp->dot_offset = 0;
+            wp->flags |= UPD_MOVE;
+        } else {
+            ++wp->dot_offset;
+        }
+    }
+    return TRUE;
+}
+
+int backward_bytes(long n) {
+    Window* wp = ed.current_window;
+    while (n-- > 0) {
+        if (wp->dot_offset > 0) {
+            --wp->dot_offset;
+            continue;
+        }
+        Line* prev = wp->dot_line->prev;
+        if (prev == wp->buffer->header_line) return FALSE;
+        wp->dot_line = prev;
+        wp->dot_offset = prev->used;
+        wp->flags |= UPD_MOVE;
+    }
+    return TRUE;
+}
+
 int beginning_of_line(int, int) {
     ed.current_window->dot_offset = 0;
     return TRUE;

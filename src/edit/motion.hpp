@@ -26,6 +26,11 @@ int32_t line_number_of(Buffer* bp, const Line* lp); // 1-based
 // Counts a buffer's structure change so that cached line numbers are dropped.
 void invalidate_line_numbers(Buffer* bp);
 
+// The point moved by n bytes, a line end counting one: for callers that
+// return over text they counted in bytes. FALSE at the buffer's ends.
+int forward_bytes(long n);
+int backward_bytes(long n);
+
 int forward_character(int f, int n);
 int backward_character(int f, int n);
 int beginning_of_line(int f, int n);

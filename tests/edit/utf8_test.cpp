@@ -175,6 +175,54 @@ TEST(Utf8Editing, GoalColumnsAndTheMouseCountGlyphColumns) {
     EXPECT_EQ(e.offset(), 6); // 語 covers columns 4 and 5
 }
 
+// Word motion keeps to character boundaries and the word deletions count
+// bytes of whole characters.
+TEST(Utf8Editing, WordsHoldTheirUtf8Characters) {
+    const std::string start = "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac x";
+    struct {
+        const char* keys;
+        std::string text;
+        int offset;
+    } cases[] = {
+        {"ESC F", start, 6},
+        {"ESC F ESC F ESC B", start, 6},
+        {"ESC D", "\xe6\x97\xa5\xe6\x9c\xac x", 0},
+        {"ESC F ESC D", "caf\xc3\xa9 x", 6},
+        {"ESC F ESC F ^H", "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xacx", 12},
+        {"^E ESC ^H", "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac ", 13},
+        {"ESC F ESC F ^B ESC ^H", "caf\xc3\xa9  x", 6},
+    };
+    for (auto& c : cases) {
+        Editor e(24, 80, UTF8_ON);
+        fill(start);
+        e.keys(c.keys);
+        EXPECT_EQ(e.text(), c.text) << c.keys;
+        EXPECT_EQ(e.offset(), c.offset) << c.keys;
+    }
+}
+
+// Filling counts glyph columns, and it and yanking return the point over
+// text counted in bytes.
+TEST(Utf8Editing, FillAndYankKeepThePointOnItsCharacter) {
+    Editor e(24, 80, UTF8_ON);
+    settings.fillcol = 12;
+    // "éé 日本 été café x": 11 columns fit before "café" (but 17 bytes).
+    fill("\xc3\xa9\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9 caf\xc3\xa9 x", 1, 15);
+    e.keys("ESC Q");
+    EXPECT_EQ(e.text(),
+              "\xc3\xa9\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9\ncaf\xc3\xa9 x");
+    EXPECT_EQ(e.line(), 1);
+    EXPECT_EQ(e.offset(), 15);
+}
+
+TEST(Utf8Editing, YankPopTakesTheWholeYankBack) {
+    Editor e(24, 80, UTF8_ON);
+    settings.yankflag = true; // the yank leaves the point at its start
+    fill("ab\n\xe6\x97\xa5\xe6\x9c\xacx\n");
+    e.keys("^K ^N ^K ^P ^Y ESC Y");
+    EXPECT_EQ(e.text(), "ab\n\n");
+}
+
 TEST(Utf8Editing, CurcharSetsAWholeCharacter) {
     Editor e(24, 80, UTF8_ON);
     fill("a\xe6\x97\xa5z", 1, 1);
