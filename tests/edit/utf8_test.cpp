@@ -223,6 +223,28 @@ TEST(Utf8Editing, YankPopTakesTheWholeYankBack) {
     EXPECT_EQ(e.text(), "ab\n\n");
 }
 
+// Overwriting replaces whole characters, whatever their byte lengths.
+TEST(Utf8Editing, OverwriteReplacesWholeCharacters) {
+    struct {
+        std::string start, typed, text;
+    } cases[] = {
+        {"\xe6\x97\xa5\xe6\x9c\xac", "\xc3\xa9", "\xc3\xa9\xe6\x9c\xac"},
+        {"\xc3\xa9z", "a", "az"},
+        {"\xc3\xa9\xe6\x97\xa5z", "x\xe6\x9c\xac", "x\xe6\x9c\xacz"},
+    };
+    for (auto& c : cases) {
+        Editor e(24, 80, UTF8_ON);
+        fill(c.start);
+        ed.current_buffer->modes |= MD_OVER;
+        e.type(c.typed);
+        EXPECT_EQ(e.text(), c.text) << c.typed;
+        ed.current_buffer->modes &= ~MD_OVER;
+        fill(c.start, 2, 0); // a second line, the point at its start
+        e.type(Editor::encode_script("ESC X overwrite-string RET") + c.typed + "\x1b");
+        EXPECT_EQ(e.text(), c.text + "\n" + c.text) << c.typed;
+    }
+}
+
 TEST(Utf8Editing, CurcharSetsAWholeCharacter) {
     Editor e(24, 80, UTF8_ON);
     fill("a\xe6\x97\xa5z", 1, 1);
