@@ -131,7 +131,7 @@ std::string HeadlessTerminal::row_text(int row) const {
     for (const Cell& c : image_[static_cast<size_t>(row)]) {
         if (c.ch == static_cast<char32_t>(WIDE_RIGHT_HALF)) continue;
         if (utf8_mode() && c.ch >= 0x80)
-            s += encode_utf8(c.ch);
+            for (char32_t cp : cell_code_points(c.ch)) s += encode_utf8(cp);
         else
             s += static_cast<char>(c.ch);
     }

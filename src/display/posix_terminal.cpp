@@ -236,7 +236,7 @@ void PosixTerminal::put_char(int c) {
     }
     if (c < 0) c &= 0xff; // a byte that went through a signed char
     if (row_ >= 0 && row_ < alloc_rows_ && col_ >= 0 && col_ < alloc_cols_)
-        wanted_row(row_)[col_] = TermCell{static_cast<uint32_t>(c) & 0x1fffff, fore_, back_, rev_};
+        wanted_row(row_)[col_] = TermCell{static_cast<uint32_t>(c), fore_, back_, rev_};
     ++col_;
     // As on a real terminal, writing leaves the cursor after what was
     // written: the display counts on that and skips a move to that spot.
@@ -340,6 +340,14 @@ void PosixTerminal::out_look(const TermCell& c) {
 // above 127 is shown as the Latin-1 character of that number on a UTF-8
 // terminal so that it cannot start a multi-byte sequence by accident.
 void PosixTerminal::out_char(uint32_t ch) {
+    if (ch >= static_cast<uint32_t>(CLUSTER_BASE)) {
+        // A glyph and its combining marks; a terminal without UTF-8 gets
+        // the glyph alone.
+        std::u32string glyph = cell_code_points(ch);
+        if (!utf8_) glyph.resize(1);
+        for (char32_t cp : glyph) out_char(cp);
+        return;
+    }
     if (ch < 0x20 || ch == 0x7f || (ch >= 0x80 && ch < 0xa0) || ch > 0x10ffff ||
         (!utf8_ && ch > 0xff))
         ch = '?';
@@ -367,7 +375,7 @@ void PosixTerminal::out_cell(int row, int col, const TermCell& c) {
     out_look(c);
     TermCell* want = wanted_row(row);
     const bool wide = utf8_ && col + 1 < phys_cols_ && col + 1 < alloc_cols_ &&
-                      is_right_half(want[col + 1]) && glyph_width(c.ch) == 2;
+                      is_right_half(want[col + 1]) && glyph_width(cell_base(c.ch)) == 2;
     out_char(is_right_half(c) ? ' ' : c.ch);
     shown_row(row)[col] = c;
     if (wide) {

@@ -45,8 +45,22 @@ void put_escaped(int c) {
     put_cell(c);
 }
 
+// A combining mark joins the glyph before it in that glyph's cell; one whose
+// glyph is off the screen is not shown.
+void put_mark(uint32_t cp) {
+    int col = disp.vt_col - 1;
+    if (col < 0 || col >= term->cols) return;
+    std::u32string& text = disp.vscreen[static_cast<size_t>(disp.vt_row)].text;
+    if (text[static_cast<size_t>(col)] == static_cast<char32_t>(WIDE_RIGHT_HALF) && col > 0) --col;
+    char32_t& cell = text[static_cast<size_t>(col)];
+    cell = static_cast<char32_t>(cluster_cell(cell_code_points(cell) + static_cast<char32_t>(cp)));
+}
+
 void put_glyph(uint32_t cp, int width) {
-    if (width == 0) return; // a combining mark: drawn with no cell of its own
+    if (width == 0) {
+        put_mark(cp);
+        return;
+    }
     if (disp.vt_col >= term->cols) {
         put_cell('$');
         return;
@@ -130,9 +144,11 @@ void virtual_put_text(const char* text, int32_t used) {
             Utf8Char ch = decode_utf8(text, i, used);
             len = ch.length;
             int width = ch.code_point < 0 ? -1 : glyph_width(static_cast<uint32_t>(ch.code_point));
-            if (disp.vt_col >= term->cols)
+            if (width == 0)
+                put_glyph(static_cast<uint32_t>(ch.code_point), 0);
+            else if (disp.vt_col >= term->cols)
                 put_cell('$');
-            else if (width >= 0)
+            else if (width > 0)
                 put_glyph(static_cast<uint32_t>(ch.code_point), width);
             else
                 put_escaped(ch.code_point < 0 ? b : ch.code_point);

@@ -260,7 +260,7 @@ void expect_whole_glyphs(Editor& e, int row, const std::string& where) {
     for (int c = 0; c < t.cols; ++c) {
         char32_t ch = t.cell(row, c).ch;
         bool half = ch == static_cast<char32_t>(WIDE_RIGHT_HALF);
-        bool wide = !half && glyph_width(ch) == 2;
+        bool wide = !half && glyph_width(cell_base(ch)) == 2;
         if (wide) {
             ASSERT_LT(c + 1, t.cols) << where;
             EXPECT_EQ(t.cell(row, c + 1).ch, static_cast<char32_t>(WIDE_RIGHT_HALF)) << where;
@@ -299,12 +299,18 @@ TEST(Utf8Display, ALineOfWideGlyphsScrollsSidewaysWithoutCuttingOne) {
     }
 }
 
+// A combining mark shares the cell of the glyph before it, a wide one too.
 TEST(Utf8Display, CombiningMarksTakeNoColumn) {
     Editor e(24, 80, UTF8_ON);
-    fill("e\xcc\x81x");
+    fill("e\xcc\x81x \xe6\x97\xa5\xcc\x81\xcc\x88y");
     e.keys("^F ^F");
     EXPECT_EQ(e.offset(), 3);
     EXPECT_EQ(e.terminal().cursor_col(), 1);
+    EXPECT_EQ(e.row(0), "e\xcc\x81x \xe6\x97\xa5\xcc\x81\xcc\x88y");
+    EXPECT_EQ(e.terminal().cell(0, 5).ch, U'y');
+    expect_whole_glyphs(e, 0, "marks");
+    e.keys("^E");
+    EXPECT_EQ(e.terminal().cursor_col(), 6);
 }
 
 TEST(Utf8Files, BytesRoundTripUnchanged) {
