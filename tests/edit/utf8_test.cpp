@@ -337,6 +337,13 @@ TEST(Utf8MessageLine, ShowsGlyphsAndPromptsRubOutWholeCharacters) {
     EXPECT_EQ(e.text(), "az\xe6\x9c\xac");
 }
 
+TEST(Utf8Display, TheModeLineShowsNamesAsGlyphs) {
+    TempDir dir;
+    dir.write("caf\xc3\xa9.txt", "x\n");
+    Editor e(24, 80, {"-i$utf8", "TRUE", dir.file("caf\xc3\xa9.txt")});
+    EXPECT_NE(e.row(22).find("== caf\xc3\xa9.txt == File: "), std::string::npos) << e.row(22);
+}
+
 // Search compares bytes: a match never starts inside a sequence it does not
 // spell, and the point lands after the whole match.
 TEST(Utf8Search, MatchesBytes) {
