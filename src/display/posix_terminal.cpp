@@ -430,6 +430,9 @@ void PosixTerminal::repaint_row(int r, int ncols) {
     int c = first;
     if (c > 0 && (is_right_half(want[c]) || is_right_half(have[c]))) --c;
     for (; c < tail; ++c) {
+        // The right half of a wide glyph went out with the glyph.
+        if (is_right_half(want[c]) && c > 0 && utf8_ && glyph_width(cell_base(want[c - 1].ch)) == 2)
+            continue;
         bool pair = c + 1 < ncols && !(want[c + 1] == have[c + 1]) &&
                     (is_right_half(want[c + 1]) || is_right_half(have[c + 1]));
         if (!(want[c] == have[c]) || pair) out_cell(r, c, want[c]);

@@ -303,6 +303,23 @@ TEST(PosixTerminal, WideGlyphsCoverTwoCells) {
         EXPECT_EQ(o.flushed(), "\x1b[3Dab");
         o.put(0, 4, "q");
         EXPECT_EQ(o.flushed(), "zq"); // the cursor is known to be on the z
+        // A row of wide glyphs shifted by one column (sideways scrolling):
+        // each glyph goes out once, and no half is written on its own.
+        o.t->move(1, 0);
+        for (int i = 0; i < 3; ++i) {
+            o.t->put_char(0x65e5);
+            o.t->put_char(WIDE_RIGHT_HALF);
+        }
+        o.t->move(1, 6);
+        o.flushed();
+        o.t->move(1, 0);
+        o.t->put_char(' ');
+        for (int i = 0; i < 2; ++i) {
+            o.t->put_char(0x65e5);
+            o.t->put_char(WIDE_RIGHT_HALF);
+        }
+        o.t->put_char(' ');
+        EXPECT_EQ(o.flushed(), "\r \xe6\x97\xa5\xe6\x97\xa5\x1b[K ");
     }
     if (saved)
         setenv("LC_ALL", old.c_str(), 1);
