@@ -226,7 +226,7 @@ int set_undoflag(const std::string& v) {
 }
 
 int set_screen_name(const std::string& v) {
-    if (Screen* sp = find_screen_by_name(v)) return switch_screen(sp, false);
+    if (Screen* sp = find_screen_by_name(v)) return switch_screen(sp, true);
     return TRUE;
 }
 
