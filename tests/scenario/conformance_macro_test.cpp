@@ -81,4 +81,15 @@ TEST(ConformanceStartup, WritingScreenNameAnnouncesTheSwitch) {
     EXPECT_EQ(e.message(), "[Switched to screen MAIN]");
 }
 
+// A command file runs before the display has framed the window.
+TEST(ConformanceStartup, WindowLineBeforeTheFirstRedraw) {
+    TempDir home;
+    home.write("vexil.rc", "insert-string \"a~nb~nc~nd\"\nset %before $cwline\nset $cwline 2\n"
+                           "set %after &cat $cwline $curline\n");
+    HomeAt at(home.path());
+    Editor e;
+    EXPECT_EQ(var("%before"), "4");
+    EXPECT_EQ(var("%after"), "22");
+}
+
 } // namespace
