@@ -3,8 +3,8 @@
 // screen's edge.
 #include "display/message.hpp"
 
-#include <cstdarg>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 #include "display/terminal.hpp"
@@ -19,9 +19,19 @@ namespace {
 // In UTF-8 mode a sequence arrives one byte at a time: its bytes wait here
 // until it is whole and then go out as one glyph.
 std::string pending_sequence;
+// The text on the message line before the current message began.
+std::string previous_message;
+// A message that began with a line feed and has not yet been moved up by
+// the next one: the macro error report waits here for the pause after it.
+std::string held_message;
+bool hold_this_message = false;
+
 StateReset reset_message([] {
     last_message.clear();
     pending_sequence.clear();
+    previous_message.clear();
+    held_message.clear();
+    hold_this_message = false;
 });
 
 // Unprintable bytes are shown in a visible form and never reach the
@@ -132,6 +142,35 @@ void put_cursor_back() {
     term->move(term->last_row + term->row_origin, col + term->col_origin);
 }
 
+// A message that begins with a line feed (the macro error report and the
+// pause after it) moves the message before it up one row, as a line feed
+// would, so that both can be read. The row belongs to the windows again at
+// the next redraw.
+void keep_above(const std::string& text) {
+    const int row = term->last_row - 1;
+    if (row < 0 || text.empty() || static_cast<size_t>(row) >= disp.pscreen.size()) return;
+    move_cursor(row, 0);
+    int col = 0;
+    auto put = [&col](int c) {
+        if (col < term->cols) term->put_char(c);
+        ++col;
+    };
+    for (unsigned char c : text) {
+        if (c == '\n') continue;
+        if (c < 0x20 || c == 0x7f) {
+            put('^');
+            put(c ^ 0x40);
+        } else {
+            put(c);
+        }
+    }
+    for (; col < term->cols; ++col) term->put_char(' ');
+    disp.pscreen[static_cast<size_t>(row)].flags |= PF_UNKNOWN;
+    disp.vscreen[static_cast<size_t>(row)].flags |= VF_CHANGED;
+    disp.term_col = 1000;
+    move_cursor(term->last_row, 0);
+}
+
 void report_to_listener() {
     if (message_listener) message_listener(last_message);
 }
@@ -144,6 +183,7 @@ void write_formatted(const char* format, va_list args) {
         term->flush();
     }
     move_cursor(term->last_row, 0);
+    previous_message = disp.message_present ? last_message : std::string();
     last_message.clear();
     pending_sequence.clear();
     for (const char* p = format; *p; ++p) {
@@ -184,6 +224,10 @@ void write_formatted(const char* format, va_list args) {
     }
     term->flush();
     disp.message_present = true;
+    if (hold_this_message) {
+        held_message = last_message.substr(1);
+        hold_this_message = false;
+    }
     report_to_listener();
 }
 
@@ -192,6 +236,17 @@ void write_formatted(const char* format, va_list args) {
 void message_put_char(int c) {
     c &= 0xff;
     if (c == '\b' && rub_out_sequence()) return;
+    if (c == '\n' && last_message.empty()) {
+        last_message += '\n';
+        if (!held_message.empty()) {
+            keep_above(held_message);
+            held_message.clear();
+        } else {
+            keep_above(previous_message);
+            hold_this_message = true;
+        }
+        return;
+    }
     if (c == '\b') {
         if (!last_message.empty()) last_message.pop_back();
     } else {
@@ -224,7 +279,9 @@ void message_put_int(long value, int radix) {
     write_digits(magnitude, radix);
 }
 
-void message_put_long(long value, int radix) { message_put_int(value, radix); }
+void message_put_long(long value, int radix) {
+    message_put_int(value, radix);
+}
 
 void message_put_fixed(long hundredths) {
     if (hundredths < 0) {

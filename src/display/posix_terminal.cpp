@@ -74,6 +74,7 @@ class PosixTerminal : public Terminal {
     }
     int get_char() override;
     void put_char(int c) override;
+    void put_cell(int c);
     int flush() override;
     void move(int row, int col) override {
         row_ = vis_row_ = row;
@@ -222,6 +223,14 @@ int PosixTerminal::close() {
 }
 
 void PosixTerminal::put_char(int c) {
+    put_cell(c);
+    // Like a real terminal, the cursor follows what is written: the display
+    // and the message line skip a move to where writing left the cursor.
+    vis_row_ = row_;
+    vis_col_ = col_;
+}
+
+void PosixTerminal::put_cell(int c) {
     if (c == '\n' || c == '\r') {
         ++row_;
         col_ = 0;
@@ -229,7 +238,7 @@ void PosixTerminal::put_char(int c) {
     }
     if (c == '\b') {
         if (col_ > 0) --col_;
-        put_char(' ');
+        put_cell(' ');
         if (col_ > 0) --col_;
         vis_col_ = col_;
         return;

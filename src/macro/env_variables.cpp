@@ -170,7 +170,11 @@ int set_current_char(const std::string& v) {
 
 int window_line() {
     int row = 0;
-    for (Line* lp = cw()->top_line; lp != cw()->dot_line; lp = lp->next) {
+    // A window not yet framed by the display starts at the header line; its
+    // first row will show the first line.
+    Line* top = cw()->top_line;
+    if (top == cb()->header_line) top = top->next;
+    for (Line* lp = top; lp != cw()->dot_line; lp = lp->next) {
         if (lp == cb()->header_line) return 0;
         ++row;
     }
@@ -238,7 +242,7 @@ int set_undoflag(const std::string& v) {
 }
 
 int set_screen_name(const std::string& v) {
-    if (Screen* sp = find_screen_by_name(v)) return switch_screen(sp, false);
+    if (Screen* sp = find_screen_by_name(v)) return switch_screen(sp, true);
     return TRUE;
 }
 

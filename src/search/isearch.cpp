@@ -66,6 +66,8 @@ class SearchRun {
 
     void echo(const std::string& text) {
         if (macro_line_executing() || !settings.discmd) return;
+        // The display update between keys leaves the cursor on the point.
+        move_cursor(term->last_row, col_);
         message_put_string(text);
         col_ += static_cast<int>(text.size());
         term->flush();

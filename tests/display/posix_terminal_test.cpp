@@ -210,6 +210,17 @@ TEST(PosixTerminal, FlushSendsOnlyWhatChanged) {
     EXPECT_EQ(o.flushed(), "\x1b[3H");
 }
 
+// The display and the message line skip a move to where writing left the
+// cursor, so the cursor must stay after the last written character.
+TEST(PosixTerminal, CursorStaysAfterWrittenText) {
+    Opened o;
+    o.put(23, 0, "Search <META>: ");
+    EXPECT_EQ(o.flushed(), "\x1b[24HSearch <META>: ");
+    o.put(2, 0, "delta");
+    o.t->put_char('\b');
+    EXPECT_EQ(o.flushed(), "\x1b[3Hdelt");
+}
+
 TEST(PosixTerminal, BlankTailsUseEraseSequences) {
     Opened o;
     for (int r = 0; r < 24; ++r) o.put(r, 0, std::string(80, 'a' + r % 26));
