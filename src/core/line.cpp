@@ -11,6 +11,7 @@
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
 #include "core/kill_ring.hpp"
+#include "core/line_block.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
@@ -29,7 +30,8 @@ Line* make_line(int32_t size, int32_t used) {
         return nullptr;
     }
     lp->next = lp->prev = lp;
-    lp->size = size;
+    lp->size = static_cast<uint32_t>(size);
+    lp->carved = 0;
     lp->used = used;
     return lp;
 }
@@ -95,7 +97,11 @@ void line_free(Line* lp) {
     }
     lp->prev->next = lp->next;
     lp->next->prev = lp->prev;
-    std::free(lp);
+    line_release(lp);
+}
+
+void line_release(Line* lp) {
+    if (!lp->carved) std::free(lp);
 }
 
 void line_changed(int flag) {
@@ -158,7 +164,7 @@ char* open_gap(int32_t n) {
                 if (w->mark_offset[i] > d) w->mark_offset[i] += n;
             }
     });
-    if (target != lp) std::free(lp);
+    if (target != lp) line_release(lp);
     return target->text() + d;
 }
 
@@ -381,8 +387,8 @@ int line_join() {
     // Unlink l2 (joined now stands where l1 was).
     joined->next = l2->next;
     l2->next->prev = joined;
-    std::free(l2);
-    if (joined != l1) std::free(l1);
+    line_release(l2);
+    if (joined != l1) line_release(l1);
     return TRUE;
 }
 
@@ -458,7 +464,14 @@ int line_replace_text(std::string_view text) {
 
 int buffer_append_line(Buffer* bp, std::string_view text) {
     if (line_too_long(static_cast<int64_t>(text.size()))) return FALSE;
-    Line* lp = make_line(static_cast<int32_t>(text.size()), static_cast<int32_t>(text.size()));
+    auto used = static_cast<int32_t>(text.size());
+    Line* lp;
+    if (line_fits_block(used)) {
+        lp = carve_line(bp, used);
+        if (!lp) message_abort("%%Out of memory");
+    } else {
+        lp = make_line(used, used);
+    }
     if (!lp) return FALSE;
     std::memcpy(lp->text(), text.data(), text.size());
     link_before(lp, bp->header_line);
