@@ -6,12 +6,12 @@
 
 #include "core/line_block.hpp"
 #include "core/undo.hpp"
+#include "display/message.hpp"
 #include "display/window.hpp"
 #include "files/files.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "input/prompt.hpp"
-#include "display/message.hpp"
 
 namespace {
 
@@ -67,7 +67,8 @@ void free_lines(Buffer* bp) {
     });
     to_header(bp->dot_line, bp->dot_offset, hp);
     for (int i = 0; i < NMARKS; ++i) to_header(bp->mark_line[i], bp->mark_offset[i], hp);
-    for (Buffer* other = ed.buffer_list; other; other = other->next) other->line_cache_line = nullptr;
+    for (Buffer* other = ed.buffer_list; other; other = other->next)
+        other->line_cache_line = nullptr;
     bp->line_cache_line = nullptr;
     for (Line* lp = hp->next; lp != hp;) {
         Line* next = lp->next;
@@ -218,7 +219,8 @@ int kill_buffer(Buffer* bp) {
     clear_undo(bp);
     int status = clear_buffer(bp);
     if (status != TRUE) return status;
-    if (ed.buffer_list == bp) ed.buffer_list = bp->next;
+    if (ed.buffer_list == bp)
+        ed.buffer_list = bp->next;
     else
         for (Buffer* at = ed.buffer_list; at; at = at->next)
             if (at->next == bp) {

@@ -29,6 +29,17 @@ struct Line {
 inline constexpr int32_t MAX_LINE_BYTES = 0x7fffff00;
 static_assert(sizeof(Line) == 2 * sizeof(Line*) + 8, "the line header stays small");
 
+// Counts text changes and line records given back, and remembers where the
+// last change began when the primitive that made it knows (an insertion):
+// caches of columns tell by it whether the text before a position changed.
+struct TextChange {
+    uint64_t count = 0;
+    const Line* line = nullptr; // nullptr: anywhere
+    int32_t from = 0;           // bytes before `from` on `line` are unchanged
+};
+extern TextChange last_text_change;
+void note_text_change(); // a change anywhere
+
 Line* line_alloc(int32_t n);
 void line_free(Line* lp);
 // Gives back the storage of a line that is off every ring and referred to

@@ -44,7 +44,9 @@ LineBlock* add_block(Buffer* bp, size_t bytes) {
 
 } // namespace
 
-bool line_fits_block(int32_t used) { return record_bytes(used) <= LAST_BLOCK / 8; }
+bool line_fits_block(int32_t used) {
+    return record_bytes(used) <= LAST_BLOCK / 8;
+}
 
 Line* carve_line(Buffer* bp, int32_t used) {
     size_t bytes = record_bytes(used);
@@ -61,6 +63,7 @@ Line* carve_line(Buffer* bp, int32_t used) {
 }
 
 void release_line_blocks(Buffer* bp) {
+    if (bp->line_blocks) note_text_change(); // their addresses may be reused
     while (LineBlock* block = bp->line_blocks) {
         bp->line_blocks = block->next;
         std::free(block);

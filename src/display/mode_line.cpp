@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "core/buffer.hpp"
+#include "display/column_cache.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
@@ -65,7 +66,7 @@ void build_mode_line(Window* wp) {
     if (wp->first_col > 0) put("[<" + std::to_string(wp->first_col) + "]");
     if (settings.posflag && current)
         put("L:" + std::to_string(line_number_of(wp->buffer, wp->dot_line)) +
-            " C:" + std::to_string(current_column()) + " ");
+            " C:" + std::to_string(point_column(ed.current_window)) + " ");
     std::string modes;
     for (int i = 0; i < NUMMODES; ++i) {
         if (!(bp->modes & (1u << i))) continue;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "display/column_cache.hpp"
 #include "display/message.hpp"
 #include "display/mode_line.hpp"
 #include "display/terminal.hpp"
@@ -158,7 +159,7 @@ void render_extended(Window* wp) {
 bool compute_cursor(Window* wp) {
     disp.cursor_row =
         wp->top_row + std::max(0, row_of_line(wp, wp->dot_line, window_text_rows(wp)));
-    disp.cursor_col = current_column() - wp->first_col;
+    disp.cursor_col = point_column(wp) - wp->first_col;
     int hjump = std::max(1, settings.hjump);
     while (disp.cursor_col < 0) {
         if (wp->first_col < hjump) {
