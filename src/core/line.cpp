@@ -279,6 +279,9 @@ namespace {
 // After removing [s, s + k) from lp: positions beyond move back, inside
 // collapse to s.
 void fix_after_removal(Line* lp, int32_t s, int32_t k) {
+    // Only bytes from s on moved.
+    last_text_change.line = lp;
+    last_text_change.from = s;
     auto fix = [&](int32_t& off) {
         if (off >= s + k)
             off -= k;

@@ -25,13 +25,17 @@ StateReset reset_display([] { disp = DisplayState{}; });
 
 // Renders one buffer line (or nothing, for the header line) into row s.
 void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
-    virtual_move(s, start_col);
+    // A line scrolled sideways is drawn from the last character start known
+    // before the window's left edge, not from its first byte.
+    ColumnMark from;
+    if (start_col < 0 && lp != wp->buffer->header_line) from = line_column_start(lp, -start_col);
+    virtual_move(s, start_col + from.col);
     disp.tab_offset = tab_offset;
     if (lp != wp->buffer->header_line) {
         const char* text = lp->text();
         // Stop at the first byte past the right edge: it only leaves the
         // "$" marker, and a very long line must not cost its whole length.
-        for (int32_t i = 0; i < lp->used; ++i) {
+        for (int32_t i = from.offset; i < lp->used; ++i) {
             bool past_edge = disp.vt_col >= term->cols;
             virtual_put_char(static_cast<unsigned char>(text[i]));
             if (past_edge) break;
@@ -159,7 +163,7 @@ void render_extended(Window* wp) {
 bool compute_cursor(Window* wp) {
     disp.cursor_row =
         wp->top_row + std::max(0, row_of_line(wp, wp->dot_line, window_text_rows(wp)));
-    disp.cursor_col = point_column(wp) - wp->first_col;
+    disp.cursor_col = line_column(wp->dot_line, wp->dot_offset) - wp->first_col;
     int hjump = std::max(1, settings.hjump);
     while (disp.cursor_col < 0) {
         if (wp->first_col < hjump) {

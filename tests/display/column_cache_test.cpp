@@ -13,9 +13,21 @@
 
 namespace {
 
+int point_column() {
+    const Window* wp = ed.current_window;
+    return line_column(wp->dot_line, wp->dot_offset);
+}
+
 int fresh_column() {
     const Window* wp = ed.current_window;
     return column_of(wp->dot_line, wp->dot_offset);
+}
+
+// Tabs, control characters and high bytes over a few thousand bytes.
+std::string long_start() {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += i % 7 == 0 ? "a\tb\x01\xc3\xa9 " : "word ";
+    return text;
 }
 
 struct ColumnCase {
@@ -37,15 +49,16 @@ TEST(ColumnCache, FollowsEveryEdit) {
     for (const ColumnCase& c : cases) {
         SCOPED_TRACE(c.name);
         Editor e;
-        e.type(c.text);
-        EXPECT_EQ(point_column(ed.current_window), fresh_column());
+        // A long start, so that the column comes from the line's marks.
+        e.type(long_start() + c.text);
+        EXPECT_EQ(point_column(), fresh_column());
         std::string keys = c.keys;
         size_t at = 0;
         while (at < keys.size()) {
             size_t end = keys.find(' ', at);
             if (end == std::string::npos) end = keys.size();
             e.keys(keys.substr(at, end - at));
-            EXPECT_EQ(point_column(ed.current_window), fresh_column()) << "after " << keys.substr(at, end - at);
+            EXPECT_EQ(point_column(), fresh_column()) << "after " << keys.substr(at, end - at);
             at = end + 1;
         }
     }
@@ -54,17 +67,47 @@ TEST(ColumnCache, FollowsEveryEdit) {
 TEST(ColumnCache, TabWidthChangeIsSeen) {
     Editor e;
     e.type("\t\tx");
-    int before = point_column(ed.current_window);
+    int before = point_column();
     settings.hardtab = 4;
-    EXPECT_EQ(point_column(ed.current_window), fresh_column());
-    EXPECT_NE(point_column(ed.current_window), before);
+    EXPECT_EQ(point_column(), fresh_column());
+    EXPECT_NE(point_column(), before);
 }
 
-TEST(ColumnCache, CursorAtTheEndOfALongLineWhileTyping) {
+TEST(ColumnCache, LongRunWithoutAsciiStillCounts) {
     Editor e;
-    e.type(std::string(5000, 'w') + "\t");
-    e.type("abc");
-    EXPECT_EQ(point_column(ed.current_window), fresh_column());
+    std::string text;
+    for (int i = 0; i < 1500; ++i) text += "\xe2\x82\xac";
+    e.type(text + "x\t");
+    EXPECT_EQ(point_column(), fresh_column());
+    e.keys("^A ^I ^E");
+    EXPECT_EQ(point_column(), fresh_column());
+}
+
+// A line scrolled sideways is drawn from a mark near the window's edge: the
+// row must show what drawing it from its first byte shows.
+TEST(ColumnCache, ScrolledLongLineShowsItsEnd) {
+    Editor e(5, 40);
+    std::string text = long_start();
+    for (int i = 0; i < 40; ++i) text += "\tx" + std::to_string(i);
+    e.type(text);
+    std::string tail;
+    for (int col = 0; unsigned char c : text) { // the expected cells of the line
+        if (c == '\t') {
+            do tail += ' ';
+            while (++col % 8 != 0);
+        } else if (c < 32) {
+            tail += '^', tail += char(c ^ 0x40), col += 2;
+        } else if (c >= 0x80) {
+            tail += '?', ++col; // compared only where the text is plain
+        } else {
+            tail += char(c), ++col;
+        }
+    }
+    std::string row = e.row(0);
+    std::string shown = row.substr(row.find_first_not_of('$'));
+    ASSERT_NE(shown.rfind("x39"), std::string::npos) << row;
+    shown = shown.substr(0, shown.rfind("x39") + 3); // the text, not the marks after it
+    EXPECT_EQ(tail.substr(tail.size() - shown.size()), shown) << row;
 }
 
 } // namespace
