@@ -72,10 +72,20 @@ LineIndex& index_of(const Line* lp) {
     return e;
 }
 
+// Printable ASCII takes one column a byte in every display mode; most long
+// lines are nothing else, and are measured at the speed of memory.
+bool plain_ascii(const char* text, int32_t n) {
+    unsigned other = 0; // branch-free, so that the loop runs on vectors
+    for (int32_t i = 0; i < n; ++i)
+        other |= static_cast<unsigned char>(static_cast<unsigned char>(text[i]) - 0x20) > 0x5e;
+    return other == 0;
+}
+
 // Width of lp's bytes [from, to) (at most RUN_MAX) when they start at column
 // `col`, measured by the one column function on a copy placed at the same
 // tab phase (the padding spaces are one column each).
 int run_width(const Line* lp, int32_t from, int32_t to, int col) {
+    if (plain_ascii(lp->text() + from, to - from)) return to - from;
     int32_t pad = settings.hardtab > 0 ? col % settings.hardtab : 0;
     pad = std::min(pad, RUN_MAX);
     int32_t n = to - from;
