@@ -23,20 +23,25 @@ namespace {
 constexpr size_t FIRST_BLOCK = 16 * 1024;
 constexpr size_t LAST_BLOCK = 1024 * 1024;
 constexpr size_t ALIGN = alignof(Line);
+constexpr size_t MALLOC_HEADER = 2 * sizeof(size_t); // glibc's chunk header
 
 size_t record_bytes(int32_t used) {
     return (sizeof(Line) + static_cast<size_t>(used) + ALIGN - 1) & ~(ALIGN - 1);
 }
 
-// A new block, larger than the last one and large enough for `bytes`.
+// A new block, larger than the last one and large enough for `bytes`. The
+// request is a whole number of pages with the allocator's own header, so
+// that a large block, which the allocator maps from the system, does not
+// touch one more page for its last few bytes.
 LineBlock* add_block(Buffer* bp, size_t bytes) {
-    size_t capacity = FIRST_BLOCK;
-    if (bp->line_blocks) capacity = std::min(bp->line_blocks->capacity * 2, LAST_BLOCK);
-    while (capacity < bytes) capacity *= 2;
-    auto* block = static_cast<LineBlock*>(alloc_or_reclaim(sizeof(LineBlock) + capacity));
+    constexpr size_t OVERHEAD = sizeof(LineBlock) + MALLOC_HEADER;
+    size_t total = FIRST_BLOCK;
+    if (bp->line_blocks) total = std::min((bp->line_blocks->capacity + OVERHEAD) * 2, LAST_BLOCK);
+    while (total - OVERHEAD < bytes) total *= 2;
+    auto* block = static_cast<LineBlock*>(alloc_or_reclaim(total - MALLOC_HEADER));
     if (!block) return nullptr;
     block->next = bp->line_blocks;
-    block->capacity = capacity;
+    block->capacity = total - OVERHEAD;
     block->used = 0;
     bp->line_blocks = block;
     return block;
