@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,8 @@ struct FileState {
     size_t pos = 0, end = 0;
     size_t next_lf = 0;    // position of the next LF in the block, or end
     bool lf_known = false; // next_lf is valid for the current block
+    size_t next_cr = 0;    // the same for CR
+    bool cr_known = false;
     bool check_lf = false; // a CR ended the last line: an LF next belongs to it
     bool at_eof = false;
     char* line = nullptr; // a line that spans blocks is gathered here
@@ -76,6 +79,7 @@ bool fill() {
     fs.pos = 0;
     fs.end = static_cast<size_t>(got);
     fs.lf_known = false;
+    fs.cr_known = false;
     return true;
 }
 
@@ -293,9 +297,14 @@ int file_get_line(size_t& length) {
             fs.next_lf = lf ? static_cast<size_t>(lf - fs.block) : fs.end;
             fs.lf_known = true;
         }
-        size_t stop = fs.next_lf;
-        auto* cr = static_cast<const char*>(std::memchr(fs.block + fs.pos, '\r', stop - fs.pos));
-        if (cr) stop = static_cast<size_t>(cr - fs.block);
+        // The next CR likewise: a file without any costs one search a block.
+        if (!fs.cr_known || fs.next_cr < fs.pos) {
+            auto* cr =
+                static_cast<const char*>(std::memchr(fs.block + fs.pos, '\r', fs.end - fs.pos));
+            fs.next_cr = cr ? static_cast<size_t>(cr - fs.block) : fs.end;
+            fs.cr_known = true;
+        }
+        size_t stop = std::min(fs.next_lf, fs.next_cr);
         size_t n = stop - fs.pos;
         if (!spans && stop != fs.end) {
             // The whole line lies in the block: it is handed out where it
