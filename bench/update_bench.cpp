@@ -91,6 +91,35 @@ void BM_TypeAtEndOfLine(benchmark::State& state) {
     report(state, scope.counter, keys);
 }
 
+// Typing at the end of the only line, the typed text taken away again every
+// 100 characters as above: an empty line, and a 50 MB line whose end is in
+// view (the window scrolled sideways), which must cost the same per key.
+void type_at_end_of_only_line(benchmark::State& state, int32_t line_bytes) {
+    BenchEditor editor(1, line_bytes);
+    Window* wp = ed.current_window;
+    wp->dot_offset = wp->dot_line->used;
+    wp->flags |= UPD_HARD | UPD_MODE;
+    update_display(true);
+    CountingScope scope;
+    long keys = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(timed_keystroke());
+        if (++keys % 100 == 0) {
+            wp->dot_offset -= 100;
+            line_delete(100, FALSE);
+            quiet_update(scope.counter);
+        }
+    }
+    report(state, scope.counter, keys);
+}
+
+void BM_TypeInEmptyLine(benchmark::State& state) {
+    type_at_end_of_only_line(state, 0);
+}
+void BM_TypeAtEndOfHugeLine(benchmark::State& state) {
+    type_at_end_of_only_line(state, 50 * 1000 * 1000);
+}
+
 // Typing in the middle of a line: the rest of the row shifts right. The
 // typed character is deleted again untimed.
 void type_in_middle(benchmark::State& state, int lines, int32_t line_bytes) {
@@ -121,3 +150,5 @@ void BM_TypeInHugeLine(benchmark::State& state) {
 BENCHMARK(BM_TypeAtEndOfLine)->UseManualTime()->Iterations(100000);
 BENCHMARK(BM_TypeInMiddleOfLine)->UseManualTime()->Iterations(100000);
 BENCHMARK(BM_TypeInHugeLine)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_TypeInEmptyLine)->UseManualTime()->Iterations(10000);
+BENCHMARK(BM_TypeAtEndOfHugeLine)->UseManualTime()->Iterations(20000);

@@ -102,7 +102,13 @@ int main(int argc, char** argv) {
     int status = 1;
     if (start_editor(static_cast<int>(args.size()) - 1, args.data()) == TRUE) status = run_editor();
     else status = ed.exit_status ? ed.exit_status : 1;
-    shutdown_editor();
-    delete terminal;
+    // A batch run ends here: the system takes the memory back at once,
+    // where freeing a large buffer line by line would cost a walk over all
+    // of it. Everything stays reachable from the editor state, so a leak
+    // checker has nothing to report.
+    if (!batch) {
+        shutdown_editor();
+        delete terminal;
+    }
     return status;
 }

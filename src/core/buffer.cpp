@@ -4,13 +4,14 @@
 
 #include <cstdlib>
 
+#include "core/line_block.hpp"
 #include "core/undo.hpp"
+#include "display/message.hpp"
 #include "display/window.hpp"
 #include "files/files.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "input/prompt.hpp"
-#include "display/message.hpp"
 
 namespace {
 
@@ -44,16 +45,44 @@ void copy_buffer_to_window(const Buffer* bp, Window* wp) {
     wp->first_col = bp->first_col;
 }
 
+// A position on one of the lines going away ends on the header line.
+void to_header(Line*& line, int32_t& offset, Line* header) {
+    if (!line || line == header) return;
+    line = header;
+    offset = 0;
+}
+
+// Frees the whole ring at once: every position on it moves to the header
+// line, where freeing the lines one by one would leave it, in one pass over
+// the windows instead of one per line (a million lines at exit).
 void free_lines(Buffer* bp) {
     Line* hp = bp->header_line;
-    while (hp->next != hp) line_free(hp->next);
+    if (hp->next == hp) return;
+    for_each_window([&](Window* wp) {
+        if (wp->buffer != bp) return;
+        int32_t unused = 0;
+        to_header(wp->top_line, unused, hp);
+        to_header(wp->dot_line, wp->dot_offset, hp);
+        for (int i = 0; i < NMARKS; ++i) to_header(wp->mark_line[i], wp->mark_offset[i], hp);
+    });
+    to_header(bp->dot_line, bp->dot_offset, hp);
+    for (int i = 0; i < NMARKS; ++i) to_header(bp->mark_line[i], bp->mark_offset[i], hp);
+    for (Buffer* other = ed.buffer_list; other; other = other->next)
+        other->line_cache_line = nullptr;
+    bp->line_cache_line = nullptr;
+    for (Line* lp = hp->next; lp != hp;) {
+        Line* next = lp->next;
+        line_release(lp);
+        lp = next;
+    }
+    hp->next = hp->prev = hp;
 }
 
 // Lines hidden by narrowing are off the ring; no position refers to them.
 void free_hidden_chain(Line*& chain) {
     while (Line* lp = chain) {
         chain = lp->next;
-        std::free(lp);
+        line_release(lp);
     }
 }
 
@@ -63,6 +92,7 @@ void destroy(Buffer* bp) {
     free_lines(bp);
     free_hidden_chain(bp->hidden_top);
     free_hidden_chain(bp->hidden_bottom);
+    release_line_blocks(bp);
     std::free(bp->header_line);
     delete bp;
 }
@@ -162,6 +192,8 @@ int clear_buffer(Buffer* bp) {
     }
     bp->flags &= ~BF_CHANGED;
     free_lines(bp);
+    // Lines hidden by narrowing may still live in the blocks.
+    if (!bp->hidden_top && !bp->hidden_bottom) release_line_blocks(bp);
     bp->dot_line = bp->header_line;
     bp->dot_offset = 0;
     for (int i = 0; i < NMARKS; ++i) {
@@ -187,7 +219,8 @@ int kill_buffer(Buffer* bp) {
     clear_undo(bp);
     int status = clear_buffer(bp);
     if (status != TRUE) return status;
-    if (ed.buffer_list == bp) ed.buffer_list = bp->next;
+    if (ed.buffer_list == bp)
+        ed.buffer_list = bp->next;
     else
         for (Buffer* at = ed.buffer_list; at; at = at->next)
             if (at->next == bp) {

@@ -9,6 +9,7 @@
 #include "core/status.hpp"
 
 struct UndoEntry;
+struct LineBlock;
 
 inline constexpr int NMARKS = 16;
 
@@ -55,6 +56,9 @@ struct Buffer {
     Line* line_cache_line = nullptr;
     int32_t line_cache_number = 0;
     uint64_t line_cache_epoch = 0;
+
+    // Blocks the lines read from files are carved out of (core/line_block).
+    LineBlock* line_blocks = nullptr;
 
     Line* first_line() const { return header_line->next; }
     bool is_changed() const { return flags & BF_CHANGED; }

@@ -11,17 +11,29 @@
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
 #include "core/kill_ring.hpp"
+#include "core/line_block.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "edit/utf8.hpp"
-#include "input/editor.hpp"
 #include "input/command_decls.hpp"
+#include "input/editor.hpp"
 
 namespace {
 
-int32_t round_up_16(int64_t n) { return static_cast<int32_t>((n + 15) & ~int64_t{15}); }
+int32_t round_up_16(int64_t n) {
+    return static_cast<int32_t>((n + 15) & ~int64_t{15});
+}
+
+// The size a line grows to when `need` bytes no longer fit. Short lines grow
+// to the next 16 bytes; a long one gets an eighth more besides, so that
+// typing at the end of a line of megabytes copies it now and then instead of
+// every 16 keys.
+int32_t grown_size(int64_t need) {
+    int64_t spare = need >= 4096 ? need / 8 : 0;
+    return round_up_16(std::min<int64_t>(need + spare, MAX_LINE_BYTES));
+}
 
 Line* make_line(int32_t size, int32_t used) {
     auto* lp = static_cast<Line*>(alloc_or_reclaim(sizeof(Line) + static_cast<size_t>(size)));
@@ -30,7 +42,8 @@ Line* make_line(int32_t size, int32_t used) {
         return nullptr;
     }
     lp->next = lp->prev = lp;
-    lp->size = size;
+    lp->size = static_cast<uint32_t>(size);
+    lp->carved = 0;
     lp->used = used;
     return lp;
 }
@@ -61,11 +74,15 @@ bool line_too_long(int64_t bytes) {
     return true;
 }
 
-Window* cw() { return ed.current_window; }
+Window* cw() {
+    return ed.current_window;
+}
 
 } // namespace
 
-Line* line_alloc(int32_t n) { return make_line(n, n); }
+Line* line_alloc(int32_t n) {
+    return make_line(n, n);
+}
 
 void line_free(Line* lp) {
     Line* next = lp->next;
@@ -96,10 +113,27 @@ void line_free(Line* lp) {
     }
     lp->prev->next = lp->next;
     lp->next->prev = lp->prev;
-    std::free(lp);
+    line_release(lp);
+}
+
+TextChange last_text_change;
+namespace {
+StateReset reset_text_change([] { last_text_change = TextChange{}; });
+}
+
+void note_text_change() {
+    ++last_text_change.count;
+    last_text_change.line = nullptr;
+}
+
+void line_release(Line* lp) {
+    // Its address may come back as another line.
+    note_text_change();
+    if (!lp->carved) std::free(lp);
 }
 
 void line_changed(int flag) {
+    note_text_change();
     Buffer* bp = ed.current_buffer;
     if (bp->window_count != 1) flag = UPD_HARD;
     if (!(bp->flags & BF_CHANGED)) {
@@ -136,7 +170,7 @@ char* open_gap(int32_t n) {
     int32_t d = wp->dot_offset;
     Line* target = lp;
     if (int64_t{lp->used} + n > lp->size) {
-        target = make_line(round_up_16(int64_t{lp->used} + n), lp->used + n);
+        target = make_line(grown_size(int64_t{lp->used} + n), lp->used + n);
         if (!target) return nullptr;
         std::memcpy(target->text(), lp->text(), static_cast<size_t>(d));
         std::memcpy(target->text() + d + n, lp->text() + d, static_cast<size_t>(lp->used - d));
@@ -159,7 +193,10 @@ char* open_gap(int32_t n) {
                 if (w->mark_offset[i] > d) w->mark_offset[i] += n;
             }
     });
-    if (target != lp) std::free(lp);
+    if (target != lp) line_release(lp);
+    // Only bytes from the point on moved.
+    last_text_change.line = target;
+    last_text_change.from = d;
     return target->text() + d;
 }
 
@@ -167,7 +204,8 @@ char* open_gap(int32_t n) {
 // the caller logged the whole string).
 int insert_run(std::string_view run) {
     if (run.empty()) return TRUE;
-    if (line_too_long(int64_t{cw()->dot_line->used} + static_cast<int64_t>(run.size()))) return FALSE;
+    if (line_too_long(int64_t{cw()->dot_line->used} + static_cast<int64_t>(run.size())))
+        return FALSE;
     line_changed(UPD_EDIT);
     char* gap = open_gap(static_cast<int32_t>(run.size()));
     if (!gap) return FALSE;
@@ -213,19 +251,25 @@ int line_newline() {
     lp->used -= d;
     link_before(first, lp);
     // lp moved down one line; any other cached line may have moved too.
-    if (bp->line_cache_line == lp) ++bp->line_cache_number;
-    else bp->line_cache_line = nullptr;
+    if (bp->line_cache_line == lp)
+        ++bp->line_cache_number;
+    else
+        bp->line_cache_line = nullptr;
 
     for_each_window([&](Window* w) {
         if (w->top_line == lp) w->top_line = first;
         if (w->dot_line == lp) {
-            if (w->dot_offset < d) w->dot_line = first;
-            else w->dot_offset -= d;
+            if (w->dot_offset < d)
+                w->dot_line = first;
+            else
+                w->dot_offset -= d;
         }
         for (int i = 0; i < NMARKS; ++i)
             if (w->mark_line[i] == lp) {
-                if (w->mark_offset[i] < d) w->mark_line[i] = first;
-                else w->mark_offset[i] -= d;
+                if (w->mark_offset[i] < d)
+                    w->mark_line[i] = first;
+                else
+                    w->mark_offset[i] -= d;
             }
     });
     return TRUE;
@@ -236,9 +280,14 @@ namespace {
 // After removing [s, s + k) from lp: positions beyond move back, inside
 // collapse to s.
 void fix_after_removal(Line* lp, int32_t s, int32_t k) {
+    // Only bytes from s on moved.
+    last_text_change.line = lp;
+    last_text_change.from = s;
     auto fix = [&](int32_t& off) {
-        if (off >= s + k) off -= k;
-        else if (off > s) off = s;
+        if (off >= s + k)
+            off -= k;
+        else if (off > s)
+            off = s;
     };
     for_each_window([&](Window* w) {
         if (w->dot_line == lp) fix(w->dot_offset);
@@ -273,7 +322,8 @@ int delete_forward(long n, int to_kill) {
         // Logged once the bytes will really go: a kill that ran out of
         // memory keeps them, and undo must not put them in a second time.
         record_undo_string(std::string_view(lp->text() + off, static_cast<size_t>(k)));
-        std::memmove(lp->text() + off, lp->text() + off + k, static_cast<size_t>(lp->used - off - k));
+        std::memmove(lp->text() + off, lp->text() + off + k,
+                     static_cast<size_t>(lp->used - off - k));
         lp->used -= k;
         fix_after_removal(lp, off, k);
         n -= k;
@@ -357,22 +407,26 @@ int line_join() {
         std::memcpy(joined->text() + l1->used, l2->text(), static_cast<size_t>(l2->used));
         replace_in_ring(l1, joined);
     }
-    if (bp->line_cache_line == l1) bp->line_cache_line = joined;
+    if (bp->line_cache_line == l1)
+        bp->line_cache_line = joined;
     else if (bp->line_cache_line == l2) {
         bp->line_cache_line = joined;
         --bp->line_cache_number;
-    } else bp->line_cache_line = nullptr;
+    } else
+        bp->line_cache_line = nullptr;
 
     for_each_window([&](Window* w) {
         if (w->top_line == l1) w->top_line = joined;
         if (w->top_line == l2) w->top_line = joined;
-        if (w->dot_line == l1) w->dot_line = joined;
+        if (w->dot_line == l1)
+            w->dot_line = joined;
         else if (w->dot_line == l2) {
             w->dot_line = joined;
             w->dot_offset += old_used;
         }
         for (int i = 0; i < NMARKS; ++i) {
-            if (w->mark_line[i] == l1) w->mark_line[i] = joined;
+            if (w->mark_line[i] == l1)
+                w->mark_line[i] = joined;
             else if (w->mark_line[i] == l2) {
                 w->mark_line[i] = joined;
                 w->mark_offset[i] += old_used;
@@ -382,8 +436,8 @@ int line_join() {
     // Unlink l2 (joined now stands where l1 was).
     joined->next = l2->next;
     l2->next->prev = joined;
-    std::free(l2);
-    if (joined != l1) std::free(l1);
+    line_release(l2);
+    if (joined != l1) line_release(l1);
     return TRUE;
 }
 
@@ -423,8 +477,7 @@ int line_overwrite_char(int c) {
     const bool continuation = utf8_mode() && (c & 0xc0) == 0x80;
     if (!continuation && lp != ed.current_buffer->header_line && wp->dot_offset < lp->used) {
         int h = settings.hardtab;
-        bool keep_tab = lp->text()[wp->dot_offset] == '\t' && h != 0 &&
-                        wp->dot_offset % h != h - 1;
+        bool keep_tab = lp->text()[wp->dot_offset] == '\t' && h != 0 && wp->dot_offset % h != h - 1;
         if (!keep_tab) {
             int status = line_delete(next_char_offset(lp, wp->dot_offset) - wp->dot_offset, FALSE);
             if (status != TRUE) return status;
@@ -435,7 +488,8 @@ int line_overwrite_char(int c) {
 
 int line_overwrite_string(std::string_view text) {
     for (char ch : text) {
-        int status = ch == '\r' ? line_newline() : line_overwrite_char(static_cast<unsigned char>(ch));
+        int status =
+            ch == '\r' ? line_newline() : line_overwrite_char(static_cast<unsigned char>(ch));
         if (status != TRUE) {
             message_write("%%Out of memory while overwriting");
             return status;
@@ -462,7 +516,14 @@ int line_replace_text(std::string_view text) {
 
 int buffer_append_line(Buffer* bp, std::string_view text) {
     if (line_too_long(static_cast<int64_t>(text.size()))) return FALSE;
-    Line* lp = make_line(static_cast<int32_t>(text.size()), static_cast<int32_t>(text.size()));
+    auto used = static_cast<int32_t>(text.size());
+    Line* lp;
+    if (line_fits_block(used)) {
+        lp = carve_line(bp, used);
+        if (!lp) message_abort("%%Out of memory");
+    } else {
+        lp = make_line(used, used);
+    }
     if (!lp) return FALSE;
     std::memcpy(lp->text(), text.data(), text.size());
     link_before(lp, bp->header_line);

@@ -9,13 +9,17 @@
 
 struct Buffer;
 
-// One heap block: the header fields followed by `size` bytes of text. Sizes
-// and offsets are 32-bit so that very long lines (minified files) survive.
+// The header fields followed by `size` bytes of text. Sizes and offsets are
+// 32-bit so that very long lines (minified files) survive. A line is its own
+// heap block, or, when `carved`, a slice of a large block owned by its buffer
+// (lines read from a file): such a line is never passed to free(), its block
+// goes with the buffer's other blocks.
 struct Line {
     Line* next;
     Line* prev;
-    int32_t size; // bytes allocated for the text
-    int32_t used; // bytes in use, 0..size
+    uint32_t size : 31;  // bytes allocated for the text
+    uint32_t carved : 1; // storage is part of a buffer's line block
+    int32_t used;        // bytes in use, 0..size
     char* text() { return reinterpret_cast<char*>(this + 1); }
     const char* text() const { return reinterpret_cast<const char*>(this + 1); }
     std::string_view view() const { return {text(), static_cast<size_t>(used)}; }
@@ -23,9 +27,24 @@ struct Line {
 
 // Longest line the store holds; longer insertions fail with a message.
 inline constexpr int32_t MAX_LINE_BYTES = 0x7fffff00;
+static_assert(sizeof(Line) == 2 * sizeof(Line*) + 8, "the line header stays small");
+
+// Counts text changes and line records given back, and remembers where the
+// last change began when the primitive that made it knows (an insertion):
+// caches of columns tell by it whether the text before a position changed.
+struct TextChange {
+    uint64_t count = 0;
+    const Line* line = nullptr; // nullptr: anywhere
+    int32_t from = 0;           // bytes before `from` on `line` are unchanged
+};
+extern TextChange last_text_change;
+void note_text_change(); // a change anywhere
 
 Line* line_alloc(int32_t n);
 void line_free(Line* lp);
+// Gives back the storage of a line that is off every ring and referred to
+// by nothing (free() unless it is carved out of a buffer's block).
+void line_release(Line* lp);
 void line_changed(int flag);
 int line_insert(int n, int c);
 int line_insert_string(std::string_view text);

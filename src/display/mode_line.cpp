@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "core/buffer.hpp"
+#include "display/column_cache.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
@@ -65,8 +66,10 @@ void build_mode_line(Window* wp) {
     if (settings.dispundo && current) put("{" + std::to_string(bp->undo_count) + "} ");
     if (wp->first_col > 0) put("[<" + std::to_string(wp->first_col) + "]");
     if (settings.posflag && current)
-        put("L:" + std::to_string(line_number_of(wp->buffer, wp->dot_line)) +
-            " C:" + std::to_string(current_column()) + " ");
+        put("L:" + std::to_string(line_number_of(wp->buffer, wp->dot_line)) + " C:" +
+            std::to_string(
+                line_column(ed.current_window->dot_line, ed.current_window->dot_offset)) +
+            " ");
     std::string modes;
     for (int i = 0; i < NUMMODES; ++i) {
         if (!(bp->modes & (1u << i))) continue;

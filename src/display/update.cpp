@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "display/column_cache.hpp"
 #include "display/message.hpp"
 #include "display/mode_line.hpp"
 #include "display/terminal.hpp"
@@ -25,9 +26,16 @@ StateReset reset_display([] { disp = DisplayState{}; });
 
 // Renders one buffer line (or nothing, for the header line) into row s.
 void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
-    virtual_move(s, start_col);
+    // A line scrolled sideways is drawn from the last character start known
+    // before the window's left edge, not from its first byte.
+    ColumnMark from;
+    if (start_col < 0 && lp != wp->buffer->header_line) from = line_column_start(lp, -start_col);
+    virtual_move(s, start_col + from.col);
     disp.tab_offset = tab_offset;
-    if (lp != wp->buffer->header_line) virtual_put_text(lp->text(), lp->used);
+    // virtual_put_text stops at the first character past the right edge, so
+    // a very long line does not cost its whole length.
+    if (lp != wp->buffer->header_line)
+        virtual_put_text(lp->text() + from.offset, lp->used - from.offset);
     VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
     row.req_fore = wp->fore_color;
     row.req_back = wp->back_color;
@@ -160,7 +168,8 @@ int point_glyph_extra(const Window* wp) {
 bool compute_cursor(Window* wp) {
     disp.cursor_row =
         wp->top_row + std::max(0, row_of_line(wp, wp->dot_line, window_text_rows(wp)));
-    disp.cursor_col = current_column() - wp->first_col;
+    // The column cache: no walk from the start of a long line on every key.
+    disp.cursor_col = line_column(wp->dot_line, wp->dot_offset) - wp->first_col;
     disp.cursor_extra = point_glyph_extra(wp);
     const int reach = disp.cursor_col + disp.cursor_extra;
     int hjump = std::max(1, settings.hjump);

@@ -126,10 +126,11 @@ int32_t line_number_of(Buffer* bp, const Line* target) {
     if (bp->line_cache_line) {
         Line* base = bp->line_cache_line;
         if (base == target) return bp->line_cache_number;
-        // Look a little way in both directions from the cached line.
+        // Look in both directions from the cached line: the cost is twice
+        // the distance to it, never a walk from the top of a huge buffer.
         const Line* fwd = base;
         const Line* back = base;
-        for (int32_t d = 1; d <= 4096; ++d) {
+        for (int32_t d = 1; fwd != header || back->prev != header; ++d) {
             if (fwd != header) {
                 fwd = fwd->next;
                 if (fwd == target)

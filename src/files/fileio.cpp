@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -35,10 +36,13 @@ struct FileState {
     size_t pos = 0, end = 0;
     size_t next_lf = 0;    // position of the next LF in the block, or end
     bool lf_known = false; // next_lf is valid for the current block
+    size_t next_cr = 0;    // the same for CR
+    bool cr_known = false;
     bool check_lf = false; // a CR ended the last line: an LF next belongs to it
     bool at_eof = false;
-    char* line = nullptr;
+    char* line = nullptr; // a line that spans blocks is gathered here
     size_t capacity = 0;
+    char* result = nullptr; // the last line read: in the block or in `line`
     FileShape shape;
     // Writing.
     bool crlf = false;
@@ -75,6 +79,7 @@ bool fill() {
     fs.pos = 0;
     fs.end = static_cast<size_t>(got);
     fs.lf_known = false;
+    fs.cr_known = false;
     return true;
 }
 
@@ -227,30 +232,50 @@ int file_put_line(const char* text, size_t length, bool terminate) {
     return FIO_OK;
 }
 
+namespace {
+
+// Makes sure the line buffer exists for a line that spans blocks.
+bool ensure_line() {
+    if (fs.line) return true;
+    fs.line = static_cast<char*>(alloc_or_reclaim(LINE_START + 1));
+    if (!fs.line) return false;
+    fs.capacity = LINE_START;
+    return true;
+}
+
+// Counts the line end just read and moves past it.
+void take_line_end() {
+    char ended_by = fs.block[fs.pos++];
+    if (ended_by == '\n') {
+        ++fs.shape.lf_ends;
+    } else {
+        ++fs.shape.cr_ends;
+        fs.check_lf = true;
+    }
+    fs.shape.final_newline = true;
+}
+
+} // namespace
+
 int file_get_line(size_t& length) {
     length = 0;
+    fs.result = nullptr;
     if (fs.end_of_data) return FIO_EOF;
     if (fs.capacity > LINE_START) {
         std::free(fs.line);
         fs.line = nullptr;
-    }
-    if (!fs.line) {
-        fs.capacity = LINE_START;
-        fs.line = static_cast<char*>(alloc_or_reclaim(fs.capacity + 1));
-        if (!fs.line) {
-            fs.capacity = 0;
-            return FIO_NO_MEMORY;
-        }
+        fs.capacity = 0;
     }
 
     size_t count = 0;
+    bool spans = false; // part of the line is in the line buffer already
     for (;;) {
         if (fs.pos == fs.end && !fill()) {
             if (fs.open_error) {
                 message_write("File read error");
                 return FIO_ERROR;
             }
-            if (count == 0) return FIO_EOF;
+            if (count == 0 && !spans) return FIO_EOF;
             fs.end_of_data = true;
             fs.shape.final_newline = false;
             break;
@@ -272,33 +297,46 @@ int file_get_line(size_t& length) {
             fs.next_lf = lf ? static_cast<size_t>(lf - fs.block) : fs.end;
             fs.lf_known = true;
         }
-        size_t stop = fs.next_lf;
-        auto* cr = static_cast<const char*>(std::memchr(fs.block + fs.pos, '\r', stop - fs.pos));
-        if (cr) stop = static_cast<size_t>(cr - fs.block);
+        // The next CR likewise: a file without any costs one search a block.
+        if (!fs.cr_known || fs.next_cr < fs.pos) {
+            auto* cr =
+                static_cast<const char*>(std::memchr(fs.block + fs.pos, '\r', fs.end - fs.pos));
+            fs.next_cr = cr ? static_cast<size_t>(cr - fs.block) : fs.end;
+            fs.cr_known = true;
+        }
+        size_t stop = std::min(fs.next_lf, fs.next_cr);
         size_t n = stop - fs.pos;
-        if (!grow_line(count + n)) return FIO_NO_MEMORY;
+        if (!spans && stop != fs.end) {
+            // The whole line lies in the block: it is handed out where it
+            // is, its line end overwritten by the NUL after it.
+            fs.result = fs.block + fs.pos;
+            count = n;
+            fs.pos = stop;
+            take_line_end();
+            fs.block[stop] = '\0';
+            break;
+        }
+        if (!ensure_line() || !grow_line(count + n)) return FIO_NO_MEMORY;
         std::memcpy(fs.line + count, fs.block + fs.pos, n);
         count += n;
+        spans = true;
         fs.pos = stop;
         if (stop == fs.end) continue; // the line goes on in the next block
-        char ended_by = fs.block[fs.pos++];
-        if (ended_by == '\n') {
-            ++fs.shape.lf_ends;
-        } else {
-            ++fs.shape.cr_ends;
-            fs.check_lf = true;
-        }
-        fs.shape.final_newline = true;
+        take_line_end();
         break;
     }
-    fs.line[count] = '\0';
-    if (fs.cipher_on) cipher_apply(fs.line, count);
+    if (!fs.result) {
+        if (!ensure_line()) return FIO_NO_MEMORY;
+        fs.result = fs.line;
+        fs.line[count] = '\0';
+    }
+    if (fs.cipher_on) cipher_apply(fs.result, count);
     length = count;
     return FIO_OK;
 }
 
 const char* file_line() {
-    return fs.line;
+    return fs.result;
 }
 
 const FileShape& file_shape() {

@@ -6,10 +6,13 @@
 // line.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "edit/chars.hpp"
+#include "input/editor.hpp"
 #include "search/pattern.hpp"
 
 bool TextStream::advance(Pos& p, long n) const {
@@ -303,16 +306,34 @@ bool line_scan_reverse(const TextStream& ts, const LineLiteral& lit, Pos p, Pos&
     }
 }
 
+// The anchor learned for the last forward text: replace-string and
+// repeated searches scan for the same text again and again, and must not
+// learn again in every call that the rarest-looking letter is common.
+struct LearnedLiteral {
+    std::string text;
+    bool exact = false;
+    std::unique_ptr<LineLiteral> lit;
+};
+LearnedLiteral learned;
+StateReset reset_learned([] { learned = LearnedLiteral{}; });
+
+LineLiteral& forward_literal(const std::string& text, bool exact) {
+    if (!learned.lit || learned.text != text || learned.exact != exact) {
+        learned.text = text;
+        learned.exact = exact;
+        learned.lit = std::make_unique<LineLiteral>(learned.text, exact);
+    }
+    return *learned.lit;
+}
+
 } // namespace
 
 bool skip_scan(const TextStream& ts, const SkipTable& t, Direction dir, Pos from, Pos& at,
                Pos& after) {
     if (t.last_index < 0) return false;
     if (t.text.find('\r') == std::string::npos) {
-        if (dir == FORWARD) {
-            LineLiteral lit(t.text, ts.exact);
-            return line_scan_forward(ts, lit, from, at, after);
-        }
+        if (dir == FORWARD)
+            return line_scan_forward(ts, forward_literal(t.text, ts.exact), from, at, after);
         std::string text(t.text.rbegin(), t.text.rend());
         return line_scan_reverse(ts, LineLiteral(text, ts.exact), from, at, after);
     }

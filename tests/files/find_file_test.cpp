@@ -279,15 +279,17 @@ TEST(InsertFile, IsOneUndoStep) {
 TEST(ReadFile, OutOfMemoryKeepsWhatWasReadAndMarksItTruncated) {
     TempDir dir;
     std::string bytes;
-    for (int i = 0; i < 100; ++i) bytes += "line " + std::to_string(i) + "\n";
+    // Lines long enough that the buffer needs several blocks for them.
+    for (int i = 0; i < 100; ++i) bytes += "line " + std::to_string(i) + std::string(1000, 'y') + "\n";
     dir.write("f", bytes);
     Editor e;
-    fail_every_allocation(40);
+    fail_every_allocation(3);
     int status = read_into_buffer(dir.file("f"), false);
     fail_every_allocation(0);
     EXPECT_EQ(status, TRUE);
     EXPECT_TRUE(ed.current_buffer->flags & BF_TRUNCATED);
     EXPECT_EQ(e.message().rfind("[OUT OF MEMORY, Read ", 0), 0u) << e.message();
+    EXPECT_FALSE(e.text().empty());
     EXPECT_EQ(bytes.rfind(e.text() + "\n", 0), 0u); // the lines read so far, in order
     e.type("x");
     e.keys("^X^S n"); // saving the shortened text asks first

@@ -1,0 +1,18 @@
+// Line blocks: lines read into a buffer are carved out of a few large heap
+// blocks instead of one heap request each, which saves the allocator's
+// per-request overhead (a tenth of a file of short lines) and most of the
+// time of reading. The blocks belong to the buffer and go with it.
+#pragma once
+#include <cstdint>
+
+struct Buffer;
+struct Line;
+
+// Whether a line of `used` bytes is carved; a long one would waste most of a
+// block when it does not fit and is a heap block of its own.
+bool line_fits_block(int32_t used);
+// A line record of `used` bytes (size == used, line_fits_block) in one of
+// bp's blocks, linked to nothing; nullptr when memory ran out.
+Line* carve_line(Buffer* bp, int32_t used);
+// Frees all of bp's blocks; no line of bp may be carved out of them any more.
+void release_line_blocks(Buffer* bp);
