@@ -40,8 +40,8 @@ std::string echo_form(int ch) {
 void rub_out_last(std::string& text) {
     // A UTF-8 character goes whole; the message line rubs out its glyph.
     const int32_t len = previous_char_length(text.data(), static_cast<int32_t>(text.size()));
-    if (len > 1) {
-        text.resize(text.size() - static_cast<size_t>(len));
+    if (len > 1 && static_cast<size_t>(len) <= text.size()) {
+        text.erase(text.size() - static_cast<size_t>(len));
         echo_input("\b \b");
         return;
     }
