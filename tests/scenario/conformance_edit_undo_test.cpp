@@ -97,6 +97,14 @@ TEST(ConformanceEditUndo, KillRingCollectsAndCycles) {
         {"abc", "ESC 1 ^H ESC 1 ^H ESC 1 ^H ^Y", "abc", nullptr},
         // forward then backward kill in a row: the backward part goes in front
         {"ab cd", "^B ^B ^B ESC 1 ^D ESC 1 ^H ^E ^Y", "acdb ", nullptr},
+        // different kill commands in a row chain into one text
+        {"ab cd\ref", "M-< ^K ^K M-D ^Y", "ab cd\nef\n", nullptr},
+        {"ab cd", "M-^H M-^H ^Y", "ab cd", nullptr},
+        // a refused kill at the buffer's start still starts a new, empty slot
+        {"ab", "^A ^K ^A ESC 1 ^H ^Y", "", nullptr},
+        {"ab", "^A ^K ^A ESC 1 ^H ESC 1 ^XY ^Y", "ab", nullptr},
+        // a yank between two kills separates them
+        {"ab", "^A ^K ^Y ^A ^K ^Y ^Y", "abab", nullptr},
         // a motion between kills starts a new slot; yank-pop goes back to the older one
         {"one\rtwo", "M-< ^K ^N ^K ^Y", "\ntwo", nullptr},
         {"one\rtwo", "M-< ^K ^N ^K ^Y M-Y", "\none", nullptr},
