@@ -2,6 +2,8 @@
 // leave, where the point ends up and what they say.
 #include <gtest/gtest.h>
 
+#include "display/window.hpp"
+#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -32,7 +34,7 @@ void run_cases(const char* suite, const std::vector<EditCase>& cases) {
     }
 }
 
-TEST(ConformanceEditChars, Scratch) {
+TEST(ConformanceEditChars, CharacterAndLineCommands) {
     run_cases(
         "chars",
         {
@@ -119,8 +121,42 @@ TEST(ConformanceEditChars, Scratch) {
              "[Key illegal in VIEW mode]"},
             {"ab", "^XM VIEW RET ^X=", "ab", 1, 2, nullptr},
             {"ab", "M-X write-message RET hi%d RET", "ab", 1, 2, "hi%d"},
+            {"abcd", "^A ^XM OVER RET xy", "xycd", 1, 2, nullptr},
+            {"ab", "^A ^XM OVER RET xyz", "xyz", 1, 3, nullptr},
+            {"a\tb", "^A ^XM OVER RET xy", "xy\tb", 1, 2, nullptr},
+            {"abcdefg\tb", "^A ^XM OVER RET ESC 7 ^F x", "abcdefgxb", 1, 8, nullptr},
+            {"a\tb", "^A ^XM REP RET xy", "xyb", 1, 2, nullptr},
+            {"a\tb", "^A M-X set RET $hardtab RET 0 RET M-. ^E ^X^D", "a\tb", 1, 3, nullptr},
+            {"\tab", "M-X set RET $hardtab RET 0 RET ^J", "\tab\n", 2, 0, nullptr},
+            {"  \tab", "M-X set RET $hardtab RET 4 RET ^J", "  \tab\n\t", 2, 1, nullptr},
+            {"\ta\r\tb", "ESC - 2 ^X^D", "        a\n        b", 1, 0, nullptr},
+            {"          a\r          b", "ESC - 2 ^X^E", "\t  a\n\t  b", 0, 0, nullptr},
+            {"a", "ESC - 1 ^O", "a", 1, 1, nullptr},
+            {"a", "ESC - 1 RET", "a", 1, 1, nullptr},
+            {"a", "ESC - 1 ^J", "a", 1, 1, nullptr},
+            {"a", "ESC - 1 ^Q x", "a", 1, 1, nullptr},
+            {"ab", "^A ESC 2 ^T", "ab", 1, 0, nullptr},
             {"ab", "M-X print RET hi RET", "ab", 1, 2, "hi"},
         });
+}
+
+} // namespace
+
+namespace {
+
+// trim-region shortens lines without logging, so positions of every window
+// that lay past the new end must follow it.
+TEST(ConformanceEditChars, TrimMovesOtherWindowsPoints) {
+    Editor e;
+    e.type("ab   \rcd");
+    e.keys("M-< ^E ^X2 M-. ^A ^X^T");
+    EXPECT_EQ(e.text(), "ab\ncd");
+    for (Window* wp = ed.window_list; wp; wp = wp->next) {
+        EXPECT_LE(wp->dot_offset, 2);
+        if (wp->mark_line[0]) {
+            EXPECT_LE(wp->mark_offset[0], 2);
+        }
+    }
 }
 
 } // namespace

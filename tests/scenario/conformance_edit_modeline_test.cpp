@@ -47,3 +47,19 @@ TEST(ConformanceEditModeLine, SidewaysScrollAndFileName) {
 }
 
 } // namespace
+
+namespace {
+
+// The clock shows on the last window's mode line only.
+TEST(ConformanceEditModeLine, TimeOnLastWindow) {
+    Editor e;
+    e.keys("M-X set RET $timeflag RET TRUE RET ^X2");
+    std::string upper = e.row(10), lower = e.row(22);
+    EXPECT_EQ(upper.substr(0, 19), "==== Quorvex 4.04 (") << upper;
+    ASSERT_GE(lower.size(), 27u);
+    EXPECT_EQ(lower.substr(0, 19), "     Quorvex 4.04 [");
+    EXPECT_EQ(lower.substr(21, 1), ":") << lower;
+    EXPECT_EQ(lower.substr(24, 3), "] (") << lower;
+}
+
+} // namespace
