@@ -160,3 +160,35 @@ TEST(ConformanceEditChars, TrimMovesOtherWindowsPoints) {
 }
 
 } // namespace
+
+namespace {
+
+// Commands that refuse or find nothing ring the bell exactly once.
+TEST(ConformanceEditChars, BellOnRefusals) {
+    struct BellCase {
+        const char* start;
+        const char* keys;
+        int beeps;
+    };
+    const BellCase cases[] = {
+        {"(a b", "M-< M-^F", 1},
+        {"a b)", "M-^F", 1}, // a line end is no fence
+        {"a b)", "^B M-^F", 1},
+        {"(a b)", "M-< M-^F", 0},
+        {"x", "M-^F", 1},
+        {"x", "^XM VIEW RET ^K", 1},
+        {"", "M-X add-abbrev RET a RET b RET M-X set RET $abbell RET TRUE RET ^XM abbrev RET a SPC",
+         1},
+        {"", "M-X add-abbrev RET a RET b RET ^XM abbrev RET a SPC", 0},
+    };
+    for (const BellCase& c : cases) {
+        Editor e;
+        e.type(c.start);
+        int before = e.terminal().beeps();
+        e.keys(c.keys);
+        SCOPED_TRACE(std::string(c.start) + " / " + c.keys);
+        EXPECT_EQ(e.terminal().beeps() - before, c.beeps);
+    }
+}
+
+} // namespace

@@ -63,13 +63,17 @@ TEST(ConformanceEditMouse, ClickSelectsWindowAndDragsModeLine) {
 }
 
 TEST(ConformanceEditMouse, RightButtonCopiesPastesAndKills) {
-    Editor e;
-    e.type("hello world\rsecond");
-    e.mouse('e', 1, 0);
-    e.mouse('f', 5, 0); // drag: copy "ello"
-    EXPECT_EQ(e.text(), "hello world\nsecond");
-    right_click(e, 5, 1); // click: paste at the click
-    EXPECT_EQ(e.text(), "hello world\nseconellod");
+    {
+        Editor e;
+        e.type("hello world\rsecond");
+        e.mouse('e', 1, 0);
+        e.mouse('f', 5, 0); // drag: copy "ello"
+        EXPECT_EQ(e.text(), "hello world\nsecond");
+        right_click(e, 5, 1); // click: paste at the click
+        EXPECT_EQ(e.text(), "hello world\nseconellod");
+        e.keys("^_"); // a mouse edit undoes like any other command
+        EXPECT_EQ(e.text(), "hello world\nsecond");
+    }
     // a second right press where the last release was kills the region
     Editor k;
     k.type("hello world");
@@ -79,29 +83,35 @@ TEST(ConformanceEditMouse, RightButtonCopiesPastesAndKills) {
     EXPECT_EQ(k.text(), "h world");
     k.keys("^E ^Y");
     EXPECT_EQ(k.text(), "h worldello");
+    k.keys("^_ ^_");
+    EXPECT_EQ(k.text(), "hello world");
 }
 
 TEST(ConformanceEditMouse, CornerMakesScreensAndBottomRowDeletes) {
-    Editor e;
-    right_click(e, 0, 0);
-    EXPECT_NE(e.message().find("SCREEN0"), std::string::npos) << e.message();
-    right_click(e, 0, 0);
-    EXPECT_NE(e.message().find("SCREEN1"), std::string::npos) << e.message();
-    right_click(e, 4, 23);
-    EXPECT_FALSE(e.exited());
+    {
+        Editor e;
+        right_click(e, 0, 0);
+        EXPECT_NE(e.message().find("SCREEN0"), std::string::npos) << e.message();
+        right_click(e, 0, 0);
+        EXPECT_NE(e.message().find("SCREEN1"), std::string::npos) << e.message();
+        right_click(e, 4, 23);
+        EXPECT_FALSE(e.exited());
+    }
     Editor one;
     right_click(one, 4, 23);
     EXPECT_TRUE(one.exited());
 }
 
 TEST(ConformanceEditMouse, MoveAfterRightPressFollowsHighlight) {
-    Editor e;
-    e.type("hello world");
-    e.keys("M-X set RET $hilight RET 10 RET");
-    e.mouse('e', 1, 0);
-    e.mouse('m', 4, 0);
-    EXPECT_EQ(ed.current_window->mark_offset[11], 4);
-    EXPECT_EQ(ed.current_window->mark_offset[10], 1);
+    {
+        Editor e;
+        e.type("hello world");
+        e.keys("M-X set RET $hilight RET 10 RET");
+        e.mouse('e', 1, 0);
+        e.mouse('m', 4, 0);
+        EXPECT_EQ(ed.current_window->mark_offset[11], 4);
+        EXPECT_EQ(ed.current_window->mark_offset[10], 1);
+    }
     Editor off;
     off.type("hello world");
     off.keys("M-X set RET $hilight RET 16 RET");

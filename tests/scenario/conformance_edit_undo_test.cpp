@@ -67,6 +67,13 @@ TEST(ConformanceEditUndo, OneUndoRestoresTextBeforeCommand) {
         {"M-< ^XM OVER RET ^E", "xy"},
         {"M-< M-. M->", "^X^T"},
         {"M-< ^N", "ESC 2 ^X^T"},
+        {"M-< M-X add-abbrev RET teh RET the RET ^XM abbrev RET ^E", "SPC teh SPC"},
+        {"M-< M-X set RET $fillcol RET 10 RET ^XM wrap RET ^E", "SPC xx SPC yy"},
+        {"M-< M-X set RET $fillcol RET 10 RET ^XM wrap RET ^E", "RET"},
+        {"M-< ^N M-X wrap-word RET", "M-X wrap-word RET"},
+        {"M-< ^N", "M-^W"},
+        {"M-< ^F ^F M-X set RET $yankflag RET TRUE RET ^K ^N", "ESC 2 ^Y"},
+        {"M-< ^K ^K ^K ^F ^F", "M-X insert-abbrevs RET ESC 2 ^Y"},
     };
     for (const UndoCase& c : cases) {
         Editor e;
@@ -127,6 +134,10 @@ TEST(ConformanceEditUndo, KillRingCollectsAndCycles) {
         {"one", "^A ^K M-X set RET $yankflag RET TRUE RET ^Y X", "Xone", nullptr},
         {"one", "^A ^K M-X set RET $yankflag RET TRUE RET ^Y ^F ^F ^F X", "oneX", nullptr},
         {"one", "^A ^K ^Y ^Y ^Y ^A M-W", "oneoneone", "No mark set in this window"},
+        // yank-pop after a yank that left the point at the start of its text
+        {"one\rtwo", "M-< ^K ^N ^K M-X set RET $yankflag RET TRUE RET ^Y M-Y", "\none", nullptr},
+        {"one\rtwo", "M-< ^K ^N ^K M-X set RET $yankflag RET TRUE RET ESC 2 ^Y M-Y", "\ntwoone",
+         nullptr},
     };
     for (const KillCase& c : cases) {
         Editor e;
