@@ -63,6 +63,10 @@ TEST(ConformanceEditChars, CharacterAndLineCommands) {
             {"{\r      a\r   ", "^XM CMODE RET }", "{\n      a\n}", 3, 1, nullptr},
             {"\t\t{\r      a\r", "^XM CMODE RET }", "\t\t{\n      a\n\t\t}", 3, 3, nullptr},
             {"  x", "^XM CMODE RET #", "  x#", 1, 4, nullptr},
+            {"    ", "^XM CMODE RET }", "    }", 1, 5, nullptr},
+            {"  a {\r", "^XM CMODE RET RET", "  a {\n\n  ", 3, 2, nullptr},
+            {"(a\r   ", "^XM CMODE RET )", "(a\n   )", 2, 4, nullptr},
+            {"", "^XM CMODE RET RET", "", 2, 0, nullptr},
             {"  ", "^XM CMODE RET #", "#", 1, 1, nullptr},
             {"a\r\r\r\rb", "M-< ^X^O", "a\nb", 2, 0, nullptr},
             {"a\r\r\r\rb", "M-< ^N ^N ^X^O", "a\nb", 0, 0, nullptr},
@@ -189,6 +193,19 @@ TEST(ConformanceEditChars, BellOnRefusals) {
         SCOPED_TRACE(std::string(c.start) + " / " + c.keys);
         EXPECT_EQ(e.terminal().beeps() - before, c.beeps);
     }
+}
+
+} // namespace
+
+namespace {
+
+// write-message and clear-message-line act even with $discmd FALSE.
+TEST(ConformanceEditChars, MessageCommandsIgnoreDiscmd) {
+    Editor e;
+    e.keys("M-X set RET $discmd RET FALSE RET M-X write-message RET 100%%d RET");
+    EXPECT_EQ(e.row(23), "100%%d");
+    e.keys("M-X clear-message-line RET");
+    EXPECT_EQ(e.row(23), "");
 }
 
 } // namespace

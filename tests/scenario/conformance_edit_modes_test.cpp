@@ -106,3 +106,30 @@ TEST(ConformanceEditModes, DescribeAbbrevsLayout) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConformanceEditModes, AbbreviationLimits) {
+    const std::string long_name(40, 'n');
+    const std::string long_value(200, 'v');
+    {
+        // names are cut to 32 characters
+        Editor e;
+        e.keys("M-X add-abbrev RET " + long_name + " RET x RET M-X insert-abbrevs RET");
+        EXPECT_EQ(e.text(), std::string(32, 'n') + "\nx");
+    }
+    {
+        // a name longer than the column stays whole; the value is cut to 108
+        Editor e;
+        e.keys("M-X add-abbrev RET " + std::string(25, 'a') + " RET " + long_value.substr(0, 120) +
+               " RET M-X describe-abbrevs RET");
+        EXPECT_EQ(e.list_text("Abbreviation list"), std::string(25, 'a') + std::string(102, 'v'));
+    }
+    {
+        Editor e;
+        e.keys("M-^X insert-string SPC $region RET");
+        EXPECT_EQ(e.text(), "ERROR");
+    }
+}
+
+} // namespace
