@@ -84,6 +84,14 @@ TEST(ConformanceEditMotion, Pages) {
         EXPECT_EQ(e.line(), c.line);
         EXPECT_EQ(e.offset(), c.offset);
     }
+    // Keys that arrive together get no redisplay in between: paging must
+    // still start from a view that shows the point, not from a stale one.
+    Editor e;
+    e.type(text);
+    e.keys("M-< ^V");
+    EXPECT_EQ(e.line(), 21);
+    e.keys("M-> ^Z"); // the end centred in the view, then one page back
+    EXPECT_EQ(e.line(), 31);
 }
 
 } // namespace
