@@ -1,6 +1,7 @@
 // Paging: scrolling the window by a screenful (less the overlap) or by a
 // counted number of lines, with the point on the new top line.
 #include "core/buffer.hpp"
+#include "display/update.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "input/editor.hpp"
@@ -10,6 +11,27 @@ namespace {
 int page_length(const Window* wp) {
     int length = wp->rows + (settings.modeflag ? 0 : 1) - settings.overlap;
     return length > 0 ? length : 1;
+}
+
+bool point_in_view(const Window* wp) {
+    const Line* header = wp->buffer->header_line;
+    const Line* lp = wp->top_line;
+    for (int i = 0; i < window_text_rows(wp); ++i) {
+        if (lp == wp->dot_line) return true;
+        if (lp == header) break;
+        lp = lp->next;
+    }
+    return false;
+}
+
+// Keys that arrive together (typed ahead, or run from a macro) get no
+// redisplay in between, so after a jump the top line may still belong to
+// the old view. Paging counts from the view the user is about to see:
+// bring it to the point first.
+void frame_point(Window* wp) {
+    if (point_in_view(wp)) return;
+    wp->flags |= UPD_MOVE; // so that the update reframes this window
+    update_display(true);
 }
 
 int finish_page(Window* wp) {
@@ -24,6 +46,7 @@ int finish_page(Window* wp) {
 int next_page(int f, int n) {
     Window* wp = ed.current_window;
     if (f && n < 0) return previous_page(f, -n);
+    frame_point(wp);
     if (!f) n = page_length(wp);
     Line* header = wp->buffer->header_line;
     Line* lp = wp->top_line;
@@ -35,6 +58,7 @@ int next_page(int f, int n) {
 int previous_page(int f, int n) {
     Window* wp = ed.current_window;
     if (f && n < 0) return next_page(f, -n);
+    frame_point(wp);
     if (!f) n = page_length(wp);
     Line* header = wp->buffer->header_line;
     Line* lp = wp->top_line;

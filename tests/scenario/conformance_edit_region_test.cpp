@@ -1,0 +1,75 @@
+// Regions through the real keys: case changes, narrowing and widening, and
+// shifting lines by tabs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/editor_fixture.hpp"
+
+namespace {
+
+struct RegionCase {
+    const char* start;
+    const char* keys;
+    const char* text;
+    int line; // 0 = not checked
+    int offset;
+    const char* message; // nullptr = not checked
+};
+
+TEST(ConformanceEditRegion, RegionCommands) {
+    const RegionCase cases[] = {
+        {"ab Cd\ref", "M-< ^F M-. ^N ^X^U", "aB CD\nEf", 2, 1, nullptr},
+        {"AB Cd\rEF", "M-< ^F M-. ^N ^X^L", "Ab cd\neF", 2, 1, nullptr},
+        {"ab", "^X^U", "ab", 1, 2, "No mark set in this window"},
+        {"ab", "M-. ^X^U", "ab", 1, 2, nullptr},
+        {"ab", "^XM VIEW RET M-. ^A ^X^U", "ab", 1, 0, "[Key illegal in VIEW mode]"},
+        {"a\r#b\r\rc", "^XM CMODE RET M-< M-. M-> ESC 2 M-)", "\t\ta\n#b\n\t\t\n\t\tc", 0, 0,
+         nullptr},
+        {"a\rb", "M-< M-. ^N M-)", "\ta\nb", 2, 0, nullptr},
+        {"a\rb", "M-X set RET $softtab RET 4 RET M-< M-. M-> M-)", "\ta\n\tb", 0, 0, nullptr},
+        {"\t\ta\r  b\r\tc", "M-< M-. M-> M-(", "\ta\n  b\nc", 0, 0, nullptr},
+        {"\t\ta\r  b\r\tc", "M-< M-. M-> ESC 3 M-(", "a\n  b\nc", 0, 0, nullptr},
+        {"ab", "M-)", "ab", 1, 0, "No mark set in this window"},
+        {"ab", "M-(", "ab", 1, 2, "No mark set in this window"},
+        {"abc", "^A M-. ^E ^X<", "abc", 1, 0, "%Must narrow at least 1 full line"},
+        {"ab", "^X>", "ab", 1, 2, "%This buffer is not narrowed"},
+        {"1\r2\r3\r4\r5\r6\r7", "M-< ^N ^N M-. ^N ^N ^N ^X<", "3\n4\n5", 1, 0,
+         "[Buffer is narrowed]"},
+        {"1\r2\r3\r4\r5\r6\r7", "M-< ^N ^N M-. ^N ^N ^N ^X< M-> ^X<", "3\n4\n5", 4, 0,
+         "%This buffer is already narrowed"},
+        {"1\r2\r3\r4\r5\r6\r7", "M-< ^N ^N M-. ^N ^N ^N ^X< M-> ^X>", "1\n2\n3\n4\n5\n6\n7", 6, 0,
+         "[Buffer is widened]"},
+        {"1\r2\r3\r4\r5\r6\r7", "M-< ^N ^N M-. ^N ^N ^N ^X< M-> x ^X>", "1\n2\n3\n4\n5\nx\n6\n7", 0,
+         0, "[Buffer is widened]"},
+        {"1\r2\r3\r4", "M-< ^N M-. ^N ^F ^X<", "2", 1, 0, "[Buffer is narrowed]"},
+        {"ab\rcd", "M-< ^F M-. ^N ^W ^Y ^Y", "ab\ncb\ncd", 0, 0, nullptr},
+    };
+    for (const RegionCase& c : cases) {
+        Editor e;
+        e.type(c.start);
+        e.keys(c.keys);
+        SCOPED_TRACE(std::string(c.start) + " / " + c.keys);
+        EXPECT_EQ(e.text(), c.text);
+        if (c.line) {
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_EQ(e.offset(), c.offset);
+        }
+        if (c.message) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
+
+TEST(ConformanceEditRegion, RegionVariableCutsAt127) {
+    std::string text(300, 'x');
+    text[10] = '\r';
+    Editor e;
+    e.type(text);
+    e.keys("M-< M-. M-> M-^X insert-string SPC $region RET");
+    std::string region = text.substr(0, 127);
+    region[10] = '\n';
+    EXPECT_EQ(e.text().substr(301), region);
+}
+
+} // namespace

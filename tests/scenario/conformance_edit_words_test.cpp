@@ -1,0 +1,102 @@
+// Word and paragraph commands through the real keys.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/editor_fixture.hpp"
+
+namespace {
+
+struct WordCase {
+    const char* start;
+    const char* keys;
+    const char* text;
+    int line; // 0 = not checked
+    int offset;
+    const char* message; // nullptr = not checked
+};
+
+TEST(ConformanceEditWords, WordCommands) {
+    const WordCase cases[] = {
+        {"alpha beta gamma", "^A ^F ^F M-F", "alpha beta gamma", 1, 6, nullptr},
+        {"alpha beta gamma", "^A ^F ^F M-X end-of-word RET", "alpha beta gamma", 1, 5, nullptr},
+        {"alpha beta gamma", "M-B", "alpha beta gamma", 1, 11, nullptr},
+        {"alpha beta gamma", "ESC 3 M-B", "alpha beta gamma", 1, 0, nullptr},
+        {"alpha beta gamma", "ESC - 1 M-F", "alpha beta gamma", 1, 11, nullptr},
+        {"ab1_cd ef", "M-X set RET $wchars RET abcdef RET ^A M-F", "ab1_cd ef", 1, 4, nullptr},
+        {"hELLO wORLD", "^A ESC 2 M-C", "Hello World", 1, 11, nullptr},
+        {"hello world", "^A ESC 2 M-U", "HELLO WORLD", 1, 11, nullptr},
+        {"HeLLo", "^A M-L", "hello", 1, 5, nullptr},
+        {"hello", "^A ESC - 1 M-U", "hello", 1, 0, nullptr},
+        {"foo   bar", "^A M-D", "bar", 1, 0, nullptr},
+        {"foo   bar", "^A M-D M-D ^Y", "foo   bar\n", 0, 0, nullptr},
+        {"foo bar\r  baz", "M-< ESC 2 M-D", "baz", 0, 0, nullptr},
+        {"foo bar", "^A ESC 0 M-D", " bar", 1, 0, nullptr},
+        {"foo   ", "M-^H", "", 1, 0, nullptr},
+        {"one two", "ESC 2 M-^H ^Y", "one two", 1, 7, nullptr},
+        {"one two", "ESC 0 M-^H", "one two", 1, 7, nullptr},
+        {"one two", "M-^H M-^H ^Y", "one two", 1, 7, nullptr},
+        {"one two", "M-. M-< M-^C", "one two", 1, 0, "Words 2 Chars 7 Lines 1 Avg chars/word 3.50"},
+        {"one two\rthree", "M-. M-< M-^C", "one two\nthree", 1, 0,
+         "Words 3 Chars 13 Lines 2 Avg chars/word 4.33"},
+        {"a_b 12x", "M-. M-< M-^C", "a_b 12x", 1, 0, "Words 3 Chars 7 Lines 1 Avg chars/word 2.33"},
+        {"...", "M-. M-< M-^C", "...", 1, 0, "Words 0 Chars 3 Lines 1 Avg chars/word 0.00"},
+    };
+    for (const WordCase& c : cases) {
+        Editor e;
+        e.type(c.start);
+        e.keys(c.keys);
+        SCOPED_TRACE(std::string(c.start) + " / " + c.keys);
+        EXPECT_EQ(e.text(), c.text);
+        if (c.line) {
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_EQ(e.offset(), c.offset);
+        }
+        if (c.message) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
+
+TEST(ConformanceEditWords, FillWrapAndKillParagraph) {
+    const WordCase cases[] = {
+        {"aaa bbb ccc ddd", "M-X set RET $fillcol RET 10 RET M-Q", "aaa bbb\nccc ddd", 0, 0,
+         nullptr},
+        {"aaa bbbbbbbbbbbbbbb ccc", "M-X set RET $fillcol RET 10 RET M-Q",
+         "aaa\nbbbbbbbbbbbbbbb\nccc", 0, 0, nullptr},
+        {"aaa bbb\rccc ddd\r\rnext", "M-< ^F M-X set RET $fillcol RET 20 RET M-Q",
+         "aaa bbb ccc ddd\n\nnext", 1, 1, nullptr},
+        {"aaa bbb ccc ddd", "^B ^B M-X set RET $fillcol RET 10 RET M-Q", "aaa bbb\nccc ddd", 2, 5,
+         nullptr},
+        {"aaa bbb", "M-X set RET $fillcol RET 0 RET M-Q", "aaa bbb", 1, 7, "No fill column set"},
+        {"aaa bbb ccc ddd", "M-X set RET $fillcol RET 10 RET M-Q ^_", "aaa bbb ccc ddd", 0, 0,
+         nullptr},
+        {"aaa bbb", "^XM VIEW RET M-Q", "aaa bbb", 1, 7, "[Key illegal in VIEW mode]"},
+        {"", "M-X set RET $fillcol RET 10 RET ^XM wrap RET aaa SPC bbb SPC ccc SPC ddd",
+         "aaa bbb\nccc ddd", 2, 7, nullptr},
+        {"", "M-X set RET $fillcol RET 10 RET ^XM wrap RET aaa SPC bbbbbbbbbbbbb RET",
+         "aaa\nbbbbbbbbbbbbb\n", 3, 0, nullptr},
+        {"ab cd", "M-X wrap-word RET", "ab\ncd", 2, 2, nullptr},
+        {"abcd", "M-X wrap-word RET", "abcd\n", 2, 0, nullptr},
+        {"one\rtwo\r\rthree\r\rfour", "M-< M-^W", "three\n\nfour", 1, 0, nullptr},
+        {"one\rtwo\r\rthree\r\rfour", "M-< M-^W ^Y", "one\ntwo\n\nthree\n\nfour", 0, 0, nullptr},
+        {"one\rtwo\r\rthree\r\rfour", "M-< ESC 2 M-^W ^Y", "three\n\nfour", 0, 0, nullptr},
+        {"one\rtwo\r\rthree\r\rfour", "M-< ESC 0 M-^W", "one\ntwo\n\nthree\n\nfour", 1, 0, nullptr},
+    };
+    for (const WordCase& c : cases) {
+        Editor e;
+        e.type(c.start);
+        e.keys(c.keys);
+        SCOPED_TRACE(std::string(c.start) + " / " + c.keys);
+        EXPECT_EQ(e.text(), c.text);
+        if (c.line) {
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_EQ(e.offset(), c.offset);
+        }
+        if (c.message) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
+
+} // namespace
