@@ -1,6 +1,7 @@
 // The terminal in use and the one-byte push-back slot in front of it.
 #include "display/terminal.hpp"
 
+#include "input/bindings.hpp"
 #include "input/editor.hpp"
 
 Terminal* term = nullptr;
@@ -28,4 +29,14 @@ int term_get_char() {
         return unget_value;
     }
     return term->get_char();
+}
+
+bool abort_key_typed() {
+    if (unget_pending || !term || term->input_exhausted() || !term->typeahead()) return false;
+    int c = term->get_char();
+    // The abort key is a control character in every sensible binding.
+    KeyCode k = binds.abort_key;
+    if ((k & 0xff00) == K_CTRL && c == ((k & 0xff) ^ 0x40)) return true;
+    unget_key(c);
+    return false;
 }

@@ -68,6 +68,9 @@ extern Terminal* term;
 void unget_key(int c);
 // get_char through the unget slot; every reader uses this.
 int term_get_char();
+// TRUE when the next waiting input byte is the abort key's; any other byte is
+// left in front of the input. Never waits.
+bool abort_key_typed();
 
 extern bool mouse_moves_enabled;
 extern std::string os_name; // $os

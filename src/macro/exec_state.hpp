@@ -24,6 +24,9 @@ struct MacroState {
     // Lines a buffer execution may still run before it is stopped; negative
     // means no limit. Only the fuzz driver sets it.
     long line_budget = -1;
+    // The user pressed the abort key while a macro ran: every level stops.
+    bool interrupted = false;
+    unsigned long lines_run = 0; // how often to look for the abort key
 };
 extern MacroState mac;
 

@@ -5,6 +5,7 @@
 
 #include "core/buffer.hpp"
 #include "display/message.hpp"
+#include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "input/commands.hpp"
 #include "input/editor.hpp"
@@ -172,6 +173,12 @@ class BufferRun {
                 return FALSE;
             }
             if (mac.line_budget > 0) --mac.line_budget;
+            // A loop that never ends can still be stopped from the keyboard.
+            if ((++mac.lines_run & 1023) == 0 && abort_key_typed()) mac.interrupted = true;
+            if (mac.interrupted) {
+                report(bp_, "[Macro aborted]", k_);
+                return ABORT;
+            }
             RunResult r = line(strip_leading(lines_[k_]));
             if (r.done) return r.status;
         }
@@ -409,6 +416,7 @@ int execute_buffer_lines(Buffer* bp) {
     mac.skip_level = 0;
     --mac.exec_depth;
     --bp->exec_count;
+    if (mac.exec_depth == 0) mac.interrupted = false;
     return status;
 }
 
