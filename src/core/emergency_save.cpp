@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/alloc.hpp"
 #include "core/buffer.hpp"
+#include "display/terminal_modes.hpp"
 #include "input/editor.hpp"
 
 namespace {
@@ -135,6 +137,8 @@ const bool home_known = [] {
     return true;
 }();
 
+StateReset reset_written([] { written_count = 0; });
+
 } // namespace
 
 int emergency_save() {
@@ -158,4 +162,14 @@ void report_emergency_save() {
         write_all(2, "\n", 1);
     }
     written_count = 0;
+}
+
+void check_memory_for_good() {
+    if (allocation_give_ups_in_a_row() < 2) return;
+    emergency_save();
+    restore_terminal();
+    const char* why = "quorvex: out of memory\n";
+    write_all(2, why, std::strlen(why));
+    report_emergency_save();
+    ::_exit(2);
 }

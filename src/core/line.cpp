@@ -12,6 +12,7 @@
 #include "core/buffer.hpp"
 #include "core/kill_ring.hpp"
 #include "core/undo.hpp"
+#include "core/emergency_save.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
@@ -25,6 +26,7 @@ int32_t round_up_16(int64_t n) { return static_cast<int32_t>((n + 15) & ~int64_t
 Line* make_line(int32_t size, int32_t used) {
     auto* lp = static_cast<Line*>(alloc_or_reclaim(sizeof(Line) + static_cast<size_t>(size)));
     if (!lp) {
+        check_memory_for_good();
         message_abort("%%Out of memory");
         return nullptr;
     }
