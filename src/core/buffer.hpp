@@ -49,6 +49,13 @@ struct Buffer {
     // same way: CR LF line ends, and whether the last line had a line end.
     bool file_crlf = false;
     bool file_final_newline = true;
+    // The file's identity when last read or saved, so that a change made
+    // meanwhile by someone else is noticed before it is overwritten.
+    bool disk_known = false;
+    uint64_t disk_device = 0;
+    uint64_t disk_inode = 0;
+    int64_t disk_size = 0;
+    int64_t disk_mtime_ns = 0;
 
     // Line-number cache for the point's line (see line_number_of): valid
     // while `line_cache_line` is on the buffer and nothing moved lines.

@@ -46,7 +46,10 @@ int switch_to_old_buffer(Buffer* bp) {
     Window* wp = ed.current_window;
     reframe_around_point(wp, bp);
     wp->flags |= UPD_HARD | UPD_MODE;
-    message_write("[Old buffer]");
+    if (changed_on_disk(bp))
+        warn_if_changed_on_disk(bp);
+    else
+        message_write("[Old buffer]");
     return TRUE;
 }
 
@@ -138,6 +141,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
     bp->file_name = file_name;
     bp->file_crlf = false;
     bp->file_final_newline = true;
+    bp->disk_known = false;
     run_hook(hooks.readhook);
     status = prepare_crypt_key();
     if (status != TRUE) return status;
@@ -155,6 +159,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
         result = FALSE;
     } else {
         message_write("[Reading file]");
+        remember_disk_identity(bp);
         int count = 0;
         int ended = read_lines(bp, count);
         const FileShape& shape = file_shape();

@@ -218,10 +218,12 @@ int save_current_buffer() {
             return FALSE;
         }
     }
+    if (confirm_overwrite_of_changed_file(bp) != TRUE) return FALSE;
     int status = write_buffer(bp->file_name, "w");
     if (status == TRUE) {
         // The file now holds what the buffer holds.
         bp->flags &= ~(BF_CHANGED | BF_TRUNCATED);
+        remember_disk_identity(bp);
         mark_all_windows(UPD_MODE);
     }
     return status;
