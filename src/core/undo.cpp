@@ -288,7 +288,10 @@ int undo_step() {
     return status;
 }
 
+uint64_t undo_log_cuts = 0;
+
 void clear_undo(Buffer* bp) {
+    if (bp->undo_list) ++undo_log_cuts;
     UndoEntry* up = bp->undo_list;
     while (up) {
         UndoEntry* older = up->next;
@@ -311,6 +314,7 @@ void set_undo_flag(bool on) {
 bool drop_oldest_undo(Buffer* bp) {
     UndoEntry** link = &bp->undo_list;
     if (!*link) return false;
+    ++undo_log_cuts;
     while ((*link)->next) link = &(*link)->next;
     free_entry(*link);
     *link = nullptr;
