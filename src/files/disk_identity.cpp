@@ -18,21 +18,21 @@ int64_t mtime_ns(const struct stat& st) {
 
 void remember_disk_identity(Buffer* bp) {
     struct stat st;
-    bp->disk_known = !bp->file_name.empty() && ::stat(bp->file_name.c_str(), &st) == 0;
-    if (!bp->disk_known) return;
-    bp->disk_device = static_cast<uint64_t>(st.st_dev);
-    bp->disk_inode = static_cast<uint64_t>(st.st_ino);
-    bp->disk_size = static_cast<int64_t>(st.st_size);
-    bp->disk_mtime_ns = mtime_ns(st);
+    bp->disk.known = !bp->file_name.empty() && ::stat(bp->file_name.c_str(), &st) == 0;
+    if (!bp->disk.known) return;
+    bp->disk.device = static_cast<uint64_t>(st.st_dev);
+    bp->disk.inode = static_cast<uint64_t>(st.st_ino);
+    bp->disk.size = static_cast<int64_t>(st.st_size);
+    bp->disk.mtime_ns = mtime_ns(st);
 }
 
 bool changed_on_disk(const Buffer* bp) {
     struct stat st;
-    if (!bp->disk_known || bp->file_name.empty() || ::stat(bp->file_name.c_str(), &st) != 0)
+    if (!bp->disk.known || bp->file_name.empty() || ::stat(bp->file_name.c_str(), &st) != 0)
         return false;
-    return static_cast<uint64_t>(st.st_dev) != bp->disk_device ||
-           static_cast<uint64_t>(st.st_ino) != bp->disk_inode ||
-           static_cast<int64_t>(st.st_size) != bp->disk_size || mtime_ns(st) != bp->disk_mtime_ns;
+    return static_cast<uint64_t>(st.st_dev) != bp->disk.device ||
+           static_cast<uint64_t>(st.st_ino) != bp->disk.inode ||
+           static_cast<int64_t>(st.st_size) != bp->disk.size || mtime_ns(st) != bp->disk.mtime_ns;
 }
 
 void warn_if_changed_on_disk(const Buffer* bp) {

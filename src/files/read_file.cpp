@@ -141,7 +141,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
     bp->file_name = file_name;
     bp->file_crlf = false;
     bp->file_final_newline = true;
-    bp->disk_known = false;
+    bp->disk = FileIdentity{};
     run_hook(hooks.readhook);
     status = prepare_crypt_key();
     if (status != TRUE) return status;

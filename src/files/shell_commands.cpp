@@ -158,6 +158,7 @@ int filter_buffer(int, int) {
     }
     temps.names.push_back(in);
     std::string file_name = bp->file_name;
+    FileIdentity disk = bp->disk; // reading the output must not make it the buffer's file
     // The filter works on the text itself: an enciphered buffer is passed
     // in clear (in the private temporary file) and read back in clear.
     uint32_t crypt = bp->modes & MD_CRYPT;
@@ -184,6 +185,7 @@ int filter_buffer(int, int) {
     bool ok = read && !could_not_run(ran);
     if (!ok) message_write("[Execution failed]");
     bp->file_name = file_name;
+    bp->disk = disk;
     bp->modes |= crypt;
     if (ok) bp->flags |= BF_CHANGED;
     mark_all_windows(UPD_MODE);
