@@ -231,6 +231,9 @@ int write_buffer(const std::string& file_name, const char* mode) {
         if (safe) ::unlink(temp.c_str());
         if (kept && !put_back_old_contents(target, old_contents))
             message_write("%%Could not put back the old contents of %s", target.c_str());
+        // A failed append takes back what it added, so the file is as it was.
+        if (mode[0] == 'a' && exists && S_ISREG(old.st_mode))
+            [[maybe_unused]] int r = ::truncate(target.c_str(), old.st_size);
         return FALSE;
     }
 
