@@ -3,15 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "core/alloc.hpp"
 #include "core/invariants.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "edit/motion.hpp"
+#include "files/sysio.hpp"
 #include "input/editor.hpp"
 #include "input/loop.hpp"
 
@@ -42,6 +45,11 @@ Editor::Editor(int rows, int cols, std::vector<std::string> args) {
     argv.push_back(nullptr);
     EXPECT_EQ(start_editor(static_cast<int>(argv.size()) - 1, argv.data()), TRUE);
     EXPECT_EQ(check_invariants(), "");
+    // Whole-suite fault runs (scripts/fault_matrix): the heap refusing every
+    // k-th request, or every file write failing after the first n.
+    if (const char* k = std::getenv("QUORVEX_FAIL_EVERY")) fail_every_allocation(std::atoi(k));
+    if (const char* n = std::getenv("QUORVEX_FAIL_WRITES"))
+        sys_inject_fault(SYS_WRITE, std::atoi(n), ENOSPC, true);
 }
 
 Editor::~Editor() {
