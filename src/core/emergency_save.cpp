@@ -29,7 +29,9 @@ bool append(char* dst, const char* src, size_t len) {
     dst[used + len] = '\0';
     return true;
 }
-bool append(char* dst, const char* src) { return append(dst, src, std::strlen(src)); }
+bool append(char* dst, const char* src) {
+    return append(dst, src, std::strlen(src));
+}
 
 void append_number(char* dst, int n) {
     char digits[16];
@@ -77,7 +79,8 @@ bool write_buffer_lines(int fd, const Buffer* bp) {
     const Line* hp = bp->header_line;
     // A narrowed buffer's hidden lines are saved too.
     for (const Line* lp = bp->hidden_top; lp; lp = lp->next) {
-        if (!write_all(fd, lp->text(), static_cast<size_t>(lp->used)) || !write_all(fd, end, end_len))
+        if (!write_all(fd, lp->text(), static_cast<size_t>(lp->used)) ||
+            !write_all(fd, end, end_len))
             return false;
     }
     for (const Line* lp = hp->next; lp != hp; lp = lp->next) {
@@ -85,7 +88,8 @@ bool write_buffer_lines(int fd, const Buffer* bp) {
         if (!write_all(fd, end, end_len)) return false;
     }
     for (const Line* lp = bp->hidden_bottom; lp; lp = lp->next) {
-        if (!write_all(fd, lp->text(), static_cast<size_t>(lp->used)) || !write_all(fd, end, end_len))
+        if (!write_all(fd, lp->text(), static_cast<size_t>(lp->used)) ||
+            !write_all(fd, end, end_len))
             return false;
     }
     return true;

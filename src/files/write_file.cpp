@@ -232,8 +232,9 @@ int write_buffer(const std::string& file_name, const char* mode) {
         if (kept && !put_back_old_contents(target, old_contents))
             message_write("%%Could not put back the old contents of %s", target.c_str());
         // A failed append takes back what it added, so the file is as it was.
-        if (mode[0] == 'a' && exists && S_ISREG(old.st_mode))
-            [[maybe_unused]] int r = ::truncate(target.c_str(), old.st_size);
+        if (mode[0] == 'a' && exists && S_ISREG(old.st_mode) &&
+            ::truncate(target.c_str(), old.st_size) != 0)
+            message_write("%%Could not take back the appended text of %s", target.c_str());
         return FALSE;
     }
 

@@ -33,7 +33,8 @@ TEST(Security, TemporaryFilesOfFiltersArePrivate) {
     Editor e;
     e.type("text");
     // The filter reports the permissions of its own input and output.
-    e.type(Editor::encode_script("^X#") + "stat -L -c %a /dev/stdin /dev/stdout\ry"); // y: replace the text
+    e.type(Editor::encode_script("^X#") +
+           "stat -L -c %a /dev/stdin /dev/stdout\ry"); // y: replace the text
     EXPECT_EQ(e.text(), "600\n600") << e.message();
 }
 
