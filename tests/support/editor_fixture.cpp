@@ -45,11 +45,6 @@ Editor::Editor(int rows, int cols, std::vector<std::string> args) {
     argv.push_back(nullptr);
     EXPECT_EQ(start_editor(static_cast<int>(argv.size()) - 1, argv.data()), TRUE);
     EXPECT_EQ(check_invariants(), "");
-    // Whole-suite fault runs (scripts/fault_matrix): the heap refusing every
-    // k-th request, or every file write failing after the first n.
-    if (const char* k = std::getenv("QUORVEX_FAIL_EVERY")) fail_every_allocation(std::atoi(k));
-    if (const char* n = std::getenv("QUORVEX_FAIL_WRITES"))
-        sys_inject_fault(SYS_WRITE, std::atoi(n), ENOSPC, true);
 }
 
 Editor::~Editor() {
@@ -103,7 +98,16 @@ std::string Editor::encode_script(const std::string& script) {
 
 void Editor::run() {
     if (exited_) return;
+    // Whole-suite fault runs (scripts/fault_matrix): while the keys run, the
+    // heap refuses every k-th request, or file writes fail after the first n.
+    // What a test sets up directly stays outside the faults.
+    const char* every = std::getenv("QUORVEX_FAIL_EVERY");
+    const char* writes = std::getenv("QUORVEX_FAIL_WRITES");
+    if (every) fail_every_allocation(std::atoi(every));
+    if (writes) sys_inject_fault(SYS_WRITE, std::atoi(writes), ENOSPC, true);
     int status = run_editor();
+    if (every) fail_every_allocation(0);
+    if (writes) sys_clear_faults();
     if (status != -1 || ed.exit_requested) {
         exited_ = true;
         exit_status_ = status;
