@@ -23,6 +23,13 @@ namespace {
 
 int32_t round_up_16(int64_t n) { return static_cast<int32_t>((n + 15) & ~int64_t{15}); }
 
+// A change logged for undo that could not be made (the heap refused) would
+// make a later undo change text that was never there: the log goes.
+int forget_unmade_change() {
+    clear_undo(ed.current_buffer);
+    return FALSE;
+}
+
 Line* make_line(int32_t size, int32_t used) {
     auto* lp = static_cast<Line*>(alloc_or_reclaim(sizeof(Line) + static_cast<size_t>(size)));
     if (!lp) {
@@ -186,7 +193,7 @@ int line_insert(int n, int c) {
     record_undo(UNDO_INSC, n, c);
     line_changed(UPD_EDIT);
     char* gap = open_gap(n);
-    if (!gap) return FALSE;
+    if (!gap) return forget_unmade_change();
     std::memset(gap, c, static_cast<size_t>(n));
     return TRUE;
 }
@@ -202,13 +209,13 @@ int line_newline() {
     if (lp == bp->header_line) {
         // At the end of the buffer a line break adds an empty last line.
         Line* fresh = make_line(0, 0);
-        if (!fresh) return FALSE;
+        if (!fresh) return forget_unmade_change();
         link_before(fresh, bp->header_line);
         if (bp->line_cache_line) bp->line_cache_line = nullptr;
         return TRUE;
     }
     Line* first = make_line(d, d);
-    if (!first) return FALSE;
+    if (!first) return forget_unmade_change();
     std::memcpy(first->text(), lp->text(), static_cast<size_t>(d));
     std::memmove(lp->text(), lp->text() + d, static_cast<size_t>(lp->used - d));
     lp->used -= d;
@@ -353,7 +360,7 @@ int line_join() {
         l1->used += l2->used;
     } else {
         joined = make_line(l1->used + l2->used, l1->used + l2->used);
-        if (!joined) return FALSE;
+        if (!joined) return forget_unmade_change();
         std::memcpy(joined->text(), l1->text(), static_cast<size_t>(l1->used));
         std::memcpy(joined->text() + l1->used, l2->text(), static_cast<size_t>(l2->used));
         replace_in_ring(l1, joined);
@@ -409,6 +416,7 @@ int line_insert_string(std::string_view text) {
         }
         if (status != TRUE) {
             message_write("%%Can not insert string");
+            forget_unmade_change();
             break;
         }
     }
