@@ -37,3 +37,27 @@ TEST(OutOfMemory, OneRefusalIsReportedAndEditingGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+// An insertion logged for undo but refused by the heap must not be undone
+// later: that would delete text that was there before it.
+TEST(OutOfMemory, UndoNeverTakesBackAnInsertionThatWasRefused) {
+    const char* const refused[] = {"ESC 4 0 x", "RET", "ESC 3 RET"};
+    for (const char* keys : refused) {
+        SCOPED_TRACE(keys);
+        Editor e;
+        e.type("keep these words");
+        e.keys("RET and SPC these ^P ^E");
+        // A buffer the reclaim found empty earlier gives up no history.
+        ed.current_buffer->last_used = 0;
+        fail_next_allocations(1);
+        e.keys(keys);
+        fail_next_allocations(0);
+        e.keys("^_");
+        EXPECT_EQ(e.text(), "keep these words\nand these");
+        EXPECT_EQ(check_invariants(), "");
+    }
+}
+
+} // namespace
