@@ -14,6 +14,7 @@
 #include "display/posix_terminal.hpp"
 #include "display/terminal_modes.hpp"
 #include "display/message.hpp"
+#include "edit/utf8.hpp"
 #include "input/editor.hpp"
 #include "input/loop.hpp"
 
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
     term = terminal;
     ed.batch_mode = batch;
     if (batch) message_listener = message_to_stderr;
+    // The startup file may still turn it off through $utf8.
+    set_utf8_mode(locale_names_utf8());
     int status = 1;
     if (start_editor(static_cast<int>(args.size()) - 1, args.data()) == TRUE) status = run_editor();
     else status = ed.exit_status ? ed.exit_status : 1;

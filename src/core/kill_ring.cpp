@@ -213,7 +213,7 @@ int yank_pop(int f, int n) {
     if (after_yank) {
         // A yank made with $yankflag left the point at the start of its
         // text: go to its end first, so the backward delete takes the yank.
-        if (settings.yankflag) forward_character(FALSE, static_cast<int>(yanked_total));
+        if (settings.yankflag) forward_bytes(static_cast<long>(yanked_total));
         line_delete(-static_cast<long>(yanked_count), FALSE);
     }
     return yank(FALSE, 1);

@@ -16,6 +16,7 @@
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
+#include "edit/utf8.hpp"
 #include "input/editor.hpp"
 #include "input/command_decls.hpp"
 
@@ -427,12 +428,15 @@ int line_insert_string(std::string_view text) {
 int line_overwrite_char(int c) {
     Window* wp = cw();
     Line* lp = wp->dot_line;
-    if (lp != ed.current_buffer->header_line && wp->dot_offset < lp->used) {
+    // A UTF-8 character replaces a whole character: its later bytes go in
+    // after its first one, which took the place of the one under the point.
+    const bool continuation = utf8_mode() && (c & 0xc0) == 0x80;
+    if (!continuation && lp != ed.current_buffer->header_line && wp->dot_offset < lp->used) {
         int h = settings.hardtab;
         bool keep_tab = lp->text()[wp->dot_offset] == '\t' && h != 0 &&
                         wp->dot_offset % h != h - 1;
         if (!keep_tab) {
-            int status = line_delete(1, FALSE);
+            int status = line_delete(next_char_offset(lp, wp->dot_offset) - wp->dot_offset, FALSE);
             if (status != TRUE) return status;
         }
     }

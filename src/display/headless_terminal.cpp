@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "edit/utf8.hpp"
 #include "input/bindings.hpp"
 
 HeadlessTerminal::HeadlessTerminal(int rows, int columns) : rows_(rows), columns_(columns) {
@@ -69,7 +70,7 @@ void HeadlessTerminal::put_char(int c) {
     }
     if (row_ >= 0 && row_ < rows_ && col_ >= 0 && col_ < columns_) {
         Cell& cell = image_[static_cast<size_t>(row_)][static_cast<size_t>(col_)];
-        cell.ch = static_cast<char>(c);
+        cell.ch = static_cast<char32_t>(c < 0 ? c & 0xff : c);
         cell.fore = fore_;
         cell.back = back_;
         cell.reverse = rev_;
@@ -91,7 +92,7 @@ void HeadlessTerminal::erase_eol() {
     if (row_ < 0 || row_ >= rows_) return;
     for (int c = col_ < 0 ? 0 : col_; c < columns_; ++c) {
         Cell& cell = image_[static_cast<size_t>(row_)][static_cast<size_t>(c)];
-        cell = Cell{' ', fore_, back_, rev_};
+        cell = Cell{U' ', fore_, back_, rev_};
     }
     // Like a console, the erase leaves the cursor at the end of the row.
     if (col_ < columns_) col_ = columns_;
@@ -127,7 +128,13 @@ void HeadlessTerminal::resize(int rows, int columns) {
 std::string HeadlessTerminal::row_text(int row) const {
     std::string s;
     if (row < 0 || row >= rows_) return s;
-    for (const Cell& c : image_[static_cast<size_t>(row)]) s += c.ch;
+    for (const Cell& c : image_[static_cast<size_t>(row)]) {
+        if (c.ch == static_cast<char32_t>(WIDE_RIGHT_HALF)) continue;
+        if (utf8_mode() && c.ch >= 0x80)
+            for (char32_t cp : cell_code_points(c.ch)) s += encode_utf8(cp);
+        else
+            s += static_cast<char>(c.ch);
+    }
     return s;
 }
 

@@ -9,13 +9,13 @@
 #include "display/terminal.hpp"
 
 struct Cell {
-    char ch = ' ';
+    char32_t ch = U' '; // a code point, or WIDE_RIGHT_HALF
     unsigned char fore = 7, back = 0;
     bool reverse = false;
 };
 
 class HeadlessTerminal : public Terminal {
-public:
+  public:
     HeadlessTerminal(int rows, int columns);
 
     int open() override;
@@ -39,6 +39,8 @@ public:
 
     void feed(const std::string& bytes);
     void resize(int rows, int columns); // as a window-size change would
+    // The row's characters: in UTF-8 mode as UTF-8 (a wide glyph once),
+    // otherwise one byte per cell as before.
     std::string row_text(int row) const;
     const Cell& cell(int row, int col) const;
     int cursor_row() const { return row_; }
@@ -46,7 +48,7 @@ public:
     int beeps() const { return beeps_; }
     int flushes() const { return flushes_; }
 
-private:
+  private:
     int rows_, columns_;
     std::vector<std::vector<Cell>> image_;
     std::deque<unsigned char> input_;

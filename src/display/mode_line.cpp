@@ -17,8 +17,9 @@ namespace {
 constexpr const char* MODE_NAMES[NUMMODES] = {"WRAP",  "CMODE", "SPELL", "EXACT", "VIEW",  "OVER",
                                               "MAGIC", "CRYPT", "ASAVE", "REP",   "ABBREV"};
 
+// Names in UTF-8 show as their glyphs, like the text.
 void put(const std::string& s) {
-    for (unsigned char c : s) virtual_put_char(c);
+    virtual_put_text(s.data(), static_cast<int32_t>(s.size()));
 }
 
 bool is_last_window(const Window* wp) {

@@ -162,8 +162,9 @@ Line* line_at_row(const Window* wp, int row) {
 int32_t offset_at_column(const Window* wp, const Line* lp, int col) {
     const int target = col + wp->first_col;
     int end = 0;
-    for (int32_t i = 0; i < lp->used; ++i) {
-        end += char_width(static_cast<unsigned char>(lp->text()[i]), end);
+    int32_t len;
+    for (int32_t i = 0; i < lp->used; i += len) {
+        end = char_end_column(lp->text(), i, lp->used, end, &len);
         if (end > target) return i;
     }
     return lp->used;

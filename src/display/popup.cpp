@@ -20,11 +20,7 @@ void write_page() {
 
 void render_popup_row(int row, const Line* lp) {
     virtual_move(row, 0);
-    for (int32_t i = 0; i < lp->used; ++i) {
-        bool past_edge = disp.vt_col >= term->cols;
-        virtual_put_char(static_cast<unsigned char>(lp->text()[i]));
-        if (past_edge) break;
-    }
+    virtual_put_text(lp->text(), lp->used);
     virtual_erase_eol();
     VideoRow& v = disp.vscreen[static_cast<size_t>(row)];
     v.req_fore = disp.default_fore;

@@ -23,6 +23,7 @@
 #include "display/terminal_modes.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
+#include "edit/utf8.hpp"
 #include "input/editor.hpp"
 
 namespace {
@@ -40,16 +41,8 @@ struct TermCell {
     bool operator==(const TermCell& o) const { return ch == o.ch && same_look(o); }
 };
 
-bool locale_is_utf8() {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* v = std::getenv(name);
-        if (v && *v) {
-            std::string s(v);
-            for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
-        }
-    }
-    return false;
+bool is_right_half(const TermCell& c) {
+    return c.ch == static_cast<uint32_t>(WIDE_RIGHT_HALF);
 }
 
 int env_number(const char* name, int fallback) {
@@ -81,6 +74,7 @@ class PosixTerminal : public Terminal {
     }
     int get_char() override;
     void put_char(int c) override;
+    void put_cell(int c);
     int flush() override;
     void move(int row, int col) override {
         row_ = vis_row_ = row;
@@ -198,7 +192,7 @@ void PosixTerminal::take_size() {
 int PosixTerminal::open() {
     if (open_) return TRUE;
     os_name = "UNIX";
-    utf8_ = locale_is_utf8();
+    utf8_ = locale_names_utf8();
     esc_delay_ = env_number("ESCDELAY", 25);
     if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
     read_size(phys_rows_, phys_cols_);
@@ -229,6 +223,14 @@ int PosixTerminal::close() {
 }
 
 void PosixTerminal::put_char(int c) {
+    put_cell(c);
+    // Like a real terminal, the cursor follows what is written: the display
+    // and the message line skip a move to where writing left the cursor.
+    vis_row_ = row_;
+    vis_col_ = col_;
+}
+
+void PosixTerminal::put_cell(int c) {
     if (c == '\n' || c == '\r') {
         ++row_;
         col_ = 0;
@@ -236,14 +238,19 @@ void PosixTerminal::put_char(int c) {
     }
     if (c == '\b') {
         if (col_ > 0) --col_;
-        put_char(' ');
+        put_cell(' ');
         if (col_ > 0) --col_;
+        vis_col_ = col_;
         return;
     }
     if (c < 0) c &= 0xff; // a byte that went through a signed char
     if (row_ >= 0 && row_ < alloc_rows_ && col_ >= 0 && col_ < alloc_cols_)
-        wanted_row(row_)[col_] = TermCell{static_cast<uint32_t>(c) & 0x1fffff, fore_, back_, rev_};
+        wanted_row(row_)[col_] = TermCell{static_cast<uint32_t>(c), fore_, back_, rev_};
     ++col_;
+    // As on a real terminal, writing leaves the cursor after what was
+    // written: the display counts on that and skips a move to that spot.
+    vis_row_ = row_;
+    vis_col_ = col_;
 }
 
 void PosixTerminal::erase_cells(int row, int from_col) {
@@ -342,6 +349,14 @@ void PosixTerminal::out_look(const TermCell& c) {
 // above 127 is shown as the Latin-1 character of that number on a UTF-8
 // terminal so that it cannot start a multi-byte sequence by accident.
 void PosixTerminal::out_char(uint32_t ch) {
+    if (ch >= static_cast<uint32_t>(CLUSTER_BASE)) {
+        // A glyph and its combining marks; a terminal without UTF-8 gets
+        // the glyph alone.
+        std::u32string glyph = cell_code_points(ch);
+        if (!utf8_) glyph.resize(1);
+        for (char32_t cp : glyph) out_char(cp);
+        return;
+    }
     if (ch < 0x20 || ch == 0x7f || (ch >= 0x80 && ch < 0xa0) || ch > 0x10ffff ||
         (!utf8_ && ch > 0xff))
         ch = '?';
@@ -362,11 +377,20 @@ void PosixTerminal::out_char(uint32_t ch) {
     }
 }
 
+// A glyph followed by a right-half cell is written once and covers both
+// cells; a right half whose glyph is not a wide one shows as a blank.
 void PosixTerminal::out_cell(int row, int col, const TermCell& c) {
     out_move(row, col);
     out_look(c);
-    out_char(c.ch);
+    TermCell* want = wanted_row(row);
+    const bool wide = utf8_ && col + 1 < phys_cols_ && col + 1 < alloc_cols_ &&
+                      is_right_half(want[col + 1]) && glyph_width(cell_base(c.ch)) == 2;
+    out_char(is_right_half(c) ? ' ' : c.ch);
     shown_row(row)[col] = c;
+    if (wide) {
+        shown_row(row)[col + 1] = want[col + 1];
+        ++out_col_;
+    }
     // Past the last column the cursor waits to wrap: its place is unknown.
     if (++out_col_ >= phys_cols_) out_row_ = out_col_ = -1;
 }
@@ -382,7 +406,10 @@ void PosixTerminal::repaint_row(int r, int ncols) {
     // takes the default look, so that is what the image assumes).
     int last_diff = ncols - 1;
     while (want[last_diff] == have[last_diff]) --last_diff;
-    if (last_diff - first >= 6) {
+    // Shifting by one cell would split wide glyphs: not on rows with any.
+    const bool has_wide = std::any_of(want + first, want + ncols, is_right_half) ||
+                          std::any_of(have + first, have + ncols, is_right_half);
+    if (last_diff - first >= 6 && !has_wide) {
         if (std::equal(want + first + 1, want + ncols, have + first)) {
             out_move(r, first);
             out_look(TermCell{});
@@ -406,9 +433,19 @@ void PosixTerminal::repaint_row(int r, int ncols) {
     const TermCell& last = want[ncols - 1];
     if (last.ch == ' ' && !last.rev)
         while (tail > 0 && want[tail - 1] == last) --tail;
+    // Writing over either half of a wide glyph the terminal shows wipes the
+    // whole glyph, and a wide glyph is written with both its cells: a cell
+    // whose right neighbour is, or replaces, a right half goes out with it.
     int c = first;
-    for (; c < tail; ++c)
-        if (!(want[c] == have[c])) out_cell(r, c, want[c]);
+    if (c > 0 && (is_right_half(want[c]) || is_right_half(have[c]))) --c;
+    for (; c < tail; ++c) {
+        // The right half of a wide glyph went out with the glyph.
+        if (is_right_half(want[c]) && c > 0 && utf8_ && glyph_width(cell_base(want[c - 1].ch)) == 2)
+            continue;
+        bool pair = c + 1 < ncols && !(want[c + 1] == have[c + 1]) &&
+                    (is_right_half(want[c + 1]) || is_right_half(have[c + 1]));
+        if (!(want[c] == have[c]) || pair) out_cell(r, c, want[c]);
+    }
     while (c < ncols && want[c] == have[c]) ++c;
     if (c < ncols && tail - 1 < c) {
         out_move(r, c);

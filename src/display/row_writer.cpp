@@ -40,6 +40,10 @@ bool in_reverse(const VideoRow& v, int col) {
     return col >= v.rev_start && col < v.rev_end;
 }
 
+bool right_half(const std::u32string& text, int col) {
+    return text[static_cast<size_t>(col)] == static_cast<char32_t>(WIDE_RIGHT_HALF);
+}
+
 void write_row(int r) {
     VideoRow& v = disp.vscreen[static_cast<size_t>(r)];
     VideoRow& p = disp.pscreen[static_cast<size_t>(r)];
@@ -53,6 +57,12 @@ void write_row(int r) {
         while (end > start &&
                v.text[static_cast<size_t>(end - 1)] == p.text[static_cast<size_t>(end - 1)])
             --end;
+        // A wide glyph is written whole, both on the screen (its halves
+        // cannot be written apart) and where the terminal showed one.
+        while (start > 0 && start < end && (right_half(v.text, start) || right_half(p.text, start)))
+            --start;
+        while (end < cols && end > start && (right_half(v.text, end) || right_half(p.text, end)))
+            ++end;
     }
     if (v.req_fore != v.fore || v.req_back != v.back) {
         v.fore = v.req_fore;
@@ -86,10 +96,10 @@ void write_row(int r) {
     int erase_from = end;
     bool blank_tail = !unknown;
     for (int c = end; blank_tail && c < cols; ++c)
-        blank_tail = v.text[static_cast<size_t>(c)] == ' ';
+        blank_tail = v.text[static_cast<size_t>(c)] == U' ';
     if (blank_tail && screen_can_erase_eol()) {
         int k = end;
-        while (k > start && v.text[static_cast<size_t>(k - 1)] == ' ') --k;
+        while (k > start && v.text[static_cast<size_t>(k - 1)] == U' ') --k;
         // Terminals differ in whether an erase honours reverse video, so a
         // reversed stretch is always written out.
         if (in_reverse(v, k)) k = std::max(k, v.rev_end);
@@ -98,14 +108,14 @@ void write_row(int r) {
     move_cursor(r, start);
     for (int c = start; c < erase_from; ++c) {
         select_reverse(in_reverse(v, c));
-        term->put_char(static_cast<unsigned char>(v.text[static_cast<size_t>(c)]));
+        term->put_char(static_cast<int>(v.text[static_cast<size_t>(c)]));
         p.text[static_cast<size_t>(c)] = v.text[static_cast<size_t>(c)];
     }
     disp.term_col = erase_from;
     if (erase_from < end) {
         select_reverse(in_reverse(v, erase_from));
         term->erase_eol();
-        std::fill(p.text.begin() + erase_from, p.text.begin() + cols, ' ');
+        std::fill(p.text.begin() + erase_from, p.text.begin() + cols, U' ');
         disp.term_col = 1000; // backends differ in where erase_eol leaves the cursor
     }
     p.flags &= ~PF_UNKNOWN;
@@ -138,7 +148,7 @@ void full_redraw() {
         v.back = disp.default_back;
         p.rev_start = NO_REVERSE_START;
         p.rev_end = NO_REVERSE_END;
-        std::fill(p.text.begin(), p.text.end(), ' ');
+        std::fill(p.text.begin(), p.text.end(), U' ');
         // A screen that covers only part of the terminal cannot be cleared
         // with erase_eop without wiping the screens around it: its rows are
         // rewritten whole instead.

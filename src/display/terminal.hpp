@@ -10,6 +10,19 @@
 
 #include "core/status.hpp"
 
+// put_char takes a character's code point. A glyph two columns wide is
+// followed by this value in the next cell, which marks that cell as its
+// right half (it is written with the glyph, not on its own).
+inline constexpr int WIDE_RIGHT_HALF = 0x110000;
+// A glyph with combining marks is one cell too: its value is CLUSTER_BASE
+// plus the number under which the glyph's code points are kept (the same
+// glyph always gets the same number, so cells still compare as values).
+inline constexpr int CLUSTER_BASE = 0x200000;
+int cluster_cell(const std::u32string& code_points);
+// The code points a cell shows (one, or a cluster's) and its base character.
+std::u32string cell_code_points(uint32_t cell);
+uint32_t cell_base(uint32_t cell);
+
 struct Terminal {
     int max_rows = 255; // largest last_row the row images can hold
     int last_row = 255; // index of the last row: the message line

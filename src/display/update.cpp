@@ -11,6 +11,7 @@
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
+#include "edit/utf8.hpp"
 #include "input/editor.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/prompt.hpp"
@@ -26,16 +27,7 @@ StateReset reset_display([] { disp = DisplayState{}; });
 void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
     virtual_move(s, start_col);
     disp.tab_offset = tab_offset;
-    if (lp != wp->buffer->header_line) {
-        const char* text = lp->text();
-        // Stop at the first byte past the right edge: it only leaves the
-        // "$" marker, and a very long line must not cost its whole length.
-        for (int32_t i = 0; i < lp->used; ++i) {
-            bool past_edge = disp.vt_col >= term->cols;
-            virtual_put_char(static_cast<unsigned char>(text[i]));
-            if (past_edge) break;
-        }
-    }
+    if (lp != wp->buffer->header_line) virtual_put_text(lp->text(), lp->used);
     VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
     row.req_fore = wp->fore_color;
     row.req_back = wp->back_color;
@@ -149,8 +141,18 @@ void render_extended(Window* wp) {
     int tab_offset = wp->first_col + disp.line_offset;
     render_line(wp, wp->dot_line, disp.cursor_row, -tab_offset, tab_offset);
     VideoRow& row = disp.vscreen[static_cast<size_t>(disp.cursor_row)];
-    row.text[0] = '$';
+    // The marker may cover the left half of a wide glyph: its right half
+    // must not stay behind alone.
+    if (row.text[1] == static_cast<char32_t>(WIDE_RIGHT_HALF)) row.text[1] = U' ';
+    row.text[0] = U'$';
     row.flags |= VF_EXTENDED | VF_CHANGED;
+}
+
+int point_glyph_extra(const Window* wp) {
+    const Line* lp = wp->dot_line;
+    if (!utf8_mode() || wp->dot_offset >= lp->used) return 0;
+    Utf8Char ch = decode_utf8(lp->text(), wp->dot_offset, lp->used);
+    return ch.code_point >= 0 && glyph_width(static_cast<uint32_t>(ch.code_point)) == 2 ? 1 : 0;
 }
 
 // Places the cursor on the point and scrolls sideways when it is off the
@@ -159,6 +161,8 @@ bool compute_cursor(Window* wp) {
     disp.cursor_row =
         wp->top_row + std::max(0, row_of_line(wp, wp->dot_line, window_text_rows(wp)));
     disp.cursor_col = current_column() - wp->first_col;
+    disp.cursor_extra = point_glyph_extra(wp);
+    const int reach = disp.cursor_col + disp.cursor_extra;
     int hjump = std::max(1, settings.hjump);
     while (disp.cursor_col < 0) {
         if (wp->first_col < hjump) {
@@ -173,14 +177,14 @@ bool compute_cursor(Window* wp) {
     const int cols = term->cols;
     if (settings.hscroll) {
         disp.line_offset = 0;
-        if (disp.cursor_col >= cols - 1) {
+        if (reach >= cols - 1) {
             // Jump in one step rather than one hjump at a time.
-            int steps = (disp.cursor_col - (cols - 1)) / hjump + 1;
+            int steps = (reach - (cols - 1)) / hjump + 1;
             disp.cursor_col -= steps * hjump;
             wp->first_col += steps * hjump;
             wp->flags |= UPD_HARD | UPD_MODE;
         }
-    } else if (disp.cursor_col >= cols - 1) {
+    } else if (reach >= cols - 1) {
         render_extended(wp);
         return true;
     } else {
@@ -193,9 +197,9 @@ bool compute_cursor(Window* wp) {
 // further than `limit` columns.
 int bounded_column(const Line* lp, int32_t offset, int limit) {
     int col = 0;
-    const char* text = lp->text();
-    for (int32_t i = 0; i < offset && i < lp->used && col < limit; ++i)
-        col += char_width(static_cast<unsigned char>(text[i]), col);
+    int32_t len;
+    for (int32_t i = 0; i < offset && i < lp->used && col < limit; i += len)
+        col = char_end_column(lp->text(), i, lp->used, col, &len);
     return col;
 }
 
@@ -277,8 +281,9 @@ void undo_extended_rows() {
         for (int i = 0; i < window_text_rows(wp); ++i) {
             int s = wp->top_row + i;
             VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
-            if ((row.flags & VF_EXTENDED) && !(wp == ed.current_window && s == disp.cursor_row &&
-                                               disp.cursor_col >= term->cols - 1)) {
+            if ((row.flags & VF_EXTENDED) &&
+                !(wp == ed.current_window && s == disp.cursor_row &&
+                  disp.cursor_col + disp.cursor_extra >= term->cols - 1)) {
                 render_normal(wp, lp, s);
                 row.flags &= ~VF_EXTENDED;
                 row.flags |= VF_CHANGED;

@@ -22,7 +22,7 @@ struct VideoRow {
     int fore = 7, back = 0;         // colours the row is drawn in on the terminal
     int req_fore = 7, req_back = 0; // colours the row is to be drawn in
     int rev_start = NO_REVERSE_START, rev_end = NO_REVERSE_END; // [start, end) reversed
-    std::string text;
+    std::u32string text; // one code point per cell (WIDE_RIGHT_HALF: see terminal.hpp)
 };
 
 struct DisplayState {
@@ -34,6 +34,9 @@ struct DisplayState {
     bool has_reverse = true;
     int default_fore = 7, default_back = 0;
     int cursor_row = 0, cursor_col = 0;
+    // 1 when the point is on a wide glyph: its right half must fit before
+    // the last column (which the "$" marker may take) too.
+    int cursor_extra = 0;
     int vt_row = 0, vt_col = 0; // where virtual_put_char writes; vt_col may be < 0
     int tab_offset = 0;         // columns hidden on the left while a line renders
     int line_offset = 0;        // shift of the point's line when shown extended
@@ -72,7 +75,10 @@ void ensure_screen_images();
 
 // Row writers used by the pop-up list (and the mouse screen repaint).
 void virtual_move(int row, int col);
-void virtual_put_char(int c);
+void virtual_put_char(int c); // one byte, in the form the byte takes on screen
+// The characters of a text (UTF-8 sequences as glyphs in UTF-8 mode),
+// stopping after the first one past the right edge.
+void virtual_put_text(const char* text, int32_t used);
 void virtual_erase_eol();
 // Writes every changed row above the message line; unless force, stops as
 // soon as keys are waiting.

@@ -1,10 +1,13 @@
 // The virtual screen writers: how a byte of text turns into cells of a row.
 // Columns left of the screen are counted but not stored; past the right edge
-// only the "$" continuation marker is stored.
+// only the "$" continuation marker is stored. A cell holds a code point; a
+// wide glyph's second cell holds WIDE_RIGHT_HALF, and no glyph is ever left
+// cut in half: a half that falls off either edge becomes a blank or the "$".
 #include <algorithm>
 
 #include "display/terminal.hpp"
 #include "display/update.hpp"
+#include "edit/utf8.hpp"
 #include "input/editor.hpp"
 
 namespace {
@@ -12,11 +15,71 @@ namespace {
 void put_cell(int c) {
     VideoRow& row = disp.vscreen[static_cast<size_t>(disp.vt_row)];
     if (disp.vt_col >= term->cols) {
-        row.text[static_cast<size_t>(term->cols - 1)] = '$';
+        const size_t last = static_cast<size_t>(term->cols - 1);
+        // The marker replaces the right half of a glyph that ended at the
+        // edge: its left half goes too.
+        if (row.text[last] == static_cast<char32_t>(WIDE_RIGHT_HALF) && last > 0)
+            row.text[last - 1] = U' ';
+        row.text[last] = U'$';
     } else if (disp.vt_col >= 0) {
-        row.text[static_cast<size_t>(disp.vt_col)] = static_cast<char>(c);
+        row.text[static_cast<size_t>(disp.vt_col)] = static_cast<char32_t>(c);
     }
     ++disp.vt_col;
+}
+
+// The "^!" form of a byte above 127 (and of a control code point).
+void put_escaped(int c) {
+    put_cell('^');
+    put_cell('!');
+    c -= 0x80;
+    if (c == '\t') {
+        put_cell('^');
+        put_cell('I');
+        return;
+    }
+    if (c < 0x20 || c == 0x7f) {
+        put_cell('^');
+        put_cell(c ^ 0x40);
+        return;
+    }
+    put_cell(c);
+}
+
+// A combining mark joins the glyph before it in that glyph's cell; one whose
+// glyph is off the screen is not shown.
+void put_mark(uint32_t cp) {
+    int col = disp.vt_col - 1;
+    if (col < 0 || col >= term->cols) return;
+    std::u32string& text = disp.vscreen[static_cast<size_t>(disp.vt_row)].text;
+    if (text[static_cast<size_t>(col)] == static_cast<char32_t>(WIDE_RIGHT_HALF) && col > 0) --col;
+    char32_t& cell = text[static_cast<size_t>(col)];
+    cell = static_cast<char32_t>(cluster_cell(cell_code_points(cell) + static_cast<char32_t>(cp)));
+}
+
+void put_glyph(uint32_t cp, int width) {
+    if (width == 0) {
+        put_mark(cp);
+        return;
+    }
+    if (disp.vt_col >= term->cols) {
+        put_cell('$');
+        return;
+    }
+    if (width == 1) {
+        put_cell(static_cast<int>(cp));
+        return;
+    }
+    if (disp.vt_col + 1 >= term->cols) {
+        // Only the left half would fit: the line shows as continued.
+        put_cell('$');
+        put_cell('$');
+    } else if (disp.vt_col == -1) {
+        ++disp.vt_col; // the left half is scrolled off: blank the right one
+        put_cell(' ');
+    } else {
+        put_cell(static_cast<int>(cp));
+        put_cell(WIDE_RIGHT_HALF);
+    }
 }
 
 } // namespace
@@ -34,10 +97,10 @@ void ensure_screen_images() {
     disp.vscreen.resize(rows);
     disp.pscreen.resize(rows,
                         VideoRow{PF_UNKNOWN, 7, 0, 7, 0, NO_REVERSE_START, NO_REVERSE_END, {}});
-    for (auto& r : disp.vscreen) r.text.resize(width, ' ');
+    for (auto& r : disp.vscreen) r.text.resize(width, U' ');
     for (auto& r : disp.pscreen) {
         if (r.text.size() != width) r.flags |= PF_UNKNOWN;
-        r.text.resize(width, ' ');
+        r.text.resize(width, U' ');
     }
 }
 
@@ -58,14 +121,8 @@ void virtual_put_char(int c) {
         return;
     }
     if (settings.disphigh && c > 0x7f) {
-        put_cell('^');
-        put_cell('!');
-        c -= 0x80;
-        if (c == '\t') {
-            put_cell('^');
-            put_cell('I');
-            return;
-        }
+        put_escaped(c);
+        return;
     }
     if (c < 0x20 || c == 0x7f) {
         put_cell('^');
@@ -75,10 +132,37 @@ void virtual_put_char(int c) {
     put_cell(c);
 }
 
+void virtual_put_text(const char* text, int32_t used) {
+    int32_t len = 1;
+    for (int32_t i = 0; i < used; i += len) {
+        bool past_edge = disp.vt_col >= term->cols;
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        len = 1;
+        if (b < 0x80 || !utf8_mode()) {
+            virtual_put_char(b);
+        } else {
+            Utf8Char ch = decode_utf8(text, i, used);
+            len = ch.length;
+            int width = ch.code_point < 0 ? -1 : glyph_width(static_cast<uint32_t>(ch.code_point));
+            if (width == 0)
+                put_glyph(static_cast<uint32_t>(ch.code_point), 0);
+            else if (disp.vt_col >= term->cols)
+                put_cell('$');
+            else if (width > 0)
+                put_glyph(static_cast<uint32_t>(ch.code_point), width);
+            else
+                put_escaped(ch.code_point < 0 ? b : ch.code_point);
+        }
+        // Stop at the first character past the right edge: it only leaves
+        // the "$" marker, and a very long line must not cost its length.
+        if (past_edge) break;
+    }
+}
+
 void virtual_erase_eol() {
     VideoRow& row = disp.vscreen[static_cast<size_t>(disp.vt_row)];
     for (int col = disp.vt_col < 0 ? 0 : disp.vt_col; col < term->cols; ++col)
-        row.text[static_cast<size_t>(col)] = ' ';
+        row.text[static_cast<size_t>(col)] = U' ';
 }
 
 void display_resized() {

@@ -11,6 +11,7 @@
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
+#include "edit/utf8.hpp"
 #include "input/bindings.hpp"
 #include "input/command_decls.hpp"
 #include "input/editor.hpp"
@@ -20,6 +21,40 @@
 namespace {
 Window* cw() {
     return ed.current_window;
+}
+
+// Bytes taken by n characters from (lp, offset) onward, a line end counting
+// as one; past the end of the buffer each missing character counts one byte,
+// so that the deletion fails there as it would byte by byte.
+long bytes_forward(const Line* lp, int32_t offset, const Line* header, int n) {
+    long bytes = 0;
+    for (; n > 0; --n) {
+        if (lp == header) {
+            bytes += n;
+            break;
+        }
+        if (offset >= lp->used) {
+            lp = lp->next;
+            offset = 0;
+            ++bytes;
+        } else {
+            int32_t next = next_char_offset(lp, offset);
+            bytes += next - offset;
+            offset = next;
+        }
+    }
+    return bytes;
+}
+
+// Bytes from (from, from_offset) forward to (to, to_offset).
+long bytes_between(const Line* from, int32_t from_offset, const Line* to, int32_t to_offset) {
+    long bytes = 0;
+    while (from != to) {
+        bytes += from->used - from_offset + 1;
+        from = from->next;
+        from_offset = 0;
+    }
+    return bytes + to_offset - from_offset;
 }
 } // namespace
 
@@ -34,8 +69,11 @@ int buffer_position(int, int) {
             seen = true;
             lines_before = lines;
             chars_before = chars + wp->dot_offset;
-            if (wp->dot_offset < lp->used)
-                here = static_cast<unsigned char>(lp->text()[wp->dot_offset]);
+            if (wp->dot_offset < lp->used) {
+                Utf8Char ch = decode_utf8(lp->text(), wp->dot_offset, lp->used);
+                here = ch.code_point >= 0 ? ch.code_point
+                                          : static_cast<unsigned char>(lp->text()[wp->dot_offset]);
+            }
         }
         ++lines;
         chars += lp->used + 1;
@@ -53,24 +91,30 @@ int buffer_position(int, int) {
     return TRUE;
 }
 
+// Swaps the character before the point with the one at it (the two before
+// it at the end of a line); the point stays between them. Characters may
+// differ in byte length, so the pair is rewritten byte by byte in place.
+// Every byte is recorded even when it stays the same, as undo replays them.
 int transpose_characters(int, int) {
     if (in_view_mode()) return view_refusal();
     Window* wp = cw();
     Line* lp = wp->dot_line;
     int32_t saved = wp->dot_offset;
-    int32_t at = saved;
-    if (at == lp->used) --at;
-    if (lp->used == 0 || at < 1) return FALSE;
+    if (lp->used == 0) return FALSE;
+    int32_t second = saved >= lp->used ? previous_char_offset(lp, lp->used) : saved;
+    if (second < 1) return FALSE;
+    int32_t first = previous_char_offset(lp, second);
+    int32_t end = next_char_offset(lp, second);
     char* text = lp->text();
-    char a = text[at];
-    char b = text[at - 1];
-    wp->dot_offset = at - 1;
-    record_undo(UNDO_REPC, 1, static_cast<unsigned char>(b));
-    text[at - 1] = a;
-    wp->dot_offset = at;
-    record_undo(UNDO_REPC, 1, static_cast<unsigned char>(a));
-    text[at] = b;
-    wp->dot_offset = saved;
+    std::string swapped =
+        std::string(text + second, text + end) + std::string(text + first, text + second);
+    for (int32_t i = first; i < end; ++i) {
+        char c = swapped[static_cast<size_t>(i - first)];
+        wp->dot_offset = i;
+        record_undo(UNDO_REPC, 1, static_cast<unsigned char>(text[i]));
+        text[i] = c;
+    }
+    wp->dot_offset = saved >= lp->used ? saved : first + (end - second);
     line_changed(UPD_EDIT);
     return TRUE;
 }
@@ -93,7 +137,10 @@ int delete_next_character(int f, int n) {
     if (n < 0) return delete_previous_character(f, -n);
     if (in_view_mode()) return view_refusal();
     if (f) kill_rule();
-    return line_delete(n, f ? TRUE : FALSE);
+    Window* wp = cw();
+    long bytes =
+        utf8_mode() ? bytes_forward(wp->dot_line, wp->dot_offset, wp->buffer->header_line, n) : n;
+    return line_delete(bytes, f ? TRUE : FALSE);
 }
 
 int delete_previous_character(int f, int n) {
@@ -105,11 +152,12 @@ int delete_previous_character(int f, int n) {
     Line* line = wp->dot_line;
     int32_t offset = wp->dot_offset;
     if (backward_character(f, n) != TRUE) return FALSE;
+    long bytes = bytes_between(wp->dot_line, wp->dot_offset, line, offset);
     // Deleted backward, so that killed characters go in front of the kill
     // run: killing c, b, a one by one yanks back as "abc".
     wp->dot_line = line;
     wp->dot_offset = offset;
-    return line_delete(-static_cast<long>(n), f ? TRUE : FALSE);
+    return line_delete(-bytes, f ? TRUE : FALSE);
 }
 
 namespace {

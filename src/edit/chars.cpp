@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "edit/utf8.hpp"
 #include "input/editor.hpp"
 
 namespace {
@@ -45,6 +46,9 @@ int swap_case(int c) {
 bool is_word_char(int c) {
     c &= 0xff;
     if (tables.word_table_in_force) return tables.word[static_cast<size_t>(c)];
+    // In UTF-8 text every byte of a multi-byte character belongs to words,
+    // so that word motion never stops inside a character.
+    if (c >= 0x80 && utf8_mode()) return true;
     return is_letter(c) || (c >= '0' && c <= '9') || c == '_';
 }
 

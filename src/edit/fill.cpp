@@ -4,6 +4,7 @@
 // fill-paragraph deletes the paragraph's lines with line_delete, so that
 // the undo log holds their text (DSTR) and line ends (DELC) below the ISTR of
 // the refilled text: one undo gives back the paragraph exactly as it was.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
+#include "edit/utf8.hpp"
 #include "edit/words.hpp"
 #include "input/command_decls.hpp"
 #include "input/editor.hpp"
@@ -45,7 +47,15 @@ void break_text(char* text, long size, int fillcol) {
             word_start = i + 1;
             continue;
         }
-        ++col;
+        if (utf8_mode() && static_cast<unsigned char>(c) >= 0x80) {
+            // A UTF-8 character counts the columns of its glyph.
+            int32_t len;
+            col = char_end_column(text + i, 0, static_cast<int32_t>(std::min(size - i, 4L)), col,
+                                  &len);
+            i += len - 1;
+        } else {
+            ++col;
+        }
         if (col > fillcol && word_start > 0 && text[word_start - 1] != '\r') {
             text[word_start - 1] = '\r';
             i = word_start - 1; // rescan the word on its new line
@@ -194,9 +204,9 @@ int fill_paragraph(int, int) {
         replace_paragraph(p, std::string_view(block.get(), static_cast<size_t>(text_size)));
     if (status != TRUE) return status;
     if (where.place == Place::inside) {
-        status = backward_character(FALSE, at_end ? where.back - 1 : where.back);
+        status = backward_bytes(at_end ? where.back - 1 : where.back);
     } else if (where.place == Place::after && !at_end) {
-        status = forward_character(FALSE, where.ahead);
+        status = forward_bytes(where.ahead);
     } else if (where.place == Place::after) {
         wp->dot_line = header; // the point was at the end of the buffer
         wp->dot_offset = 0;

@@ -5,6 +5,7 @@
 #include "core/buffer.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
+#include "edit/utf8.hpp"
 #include "input/editor.hpp"
 #include "input/prompt.hpp"
 
@@ -19,12 +20,29 @@ int end_column(int c, int col, bool use_disphigh) {
     c &= 0xff;
     if (c == '\t' && settings.hardtab > 0) return col + settings.hardtab - col % settings.hardtab;
     int width = 1;
-    if (use_disphigh && settings.disphigh && c >= 128) {
+    if (use_disphigh && c >= 128) {
         width += 2;
         c -= 128;
     }
     if (c < 32 || c == 127) ++width;
     return col + width;
+}
+
+// The column after the character at text[i], and its byte length. In UTF-8
+// mode a well-formed sequence is one glyph of its own width; a stray byte
+// and a control code point take the columns of their "^!" form.
+int character_end(const char* text, int32_t i, int32_t used, int col, bool use_disphigh,
+                  int32_t* length) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80 || !utf8_mode()) {
+        *length = 1;
+        return end_column(b, col, use_disphigh && settings.disphigh);
+    }
+    Utf8Char ch = decode_utf8(text, i, used);
+    *length = ch.length;
+    if (ch.code_point < 0) return end_column(b, col, true);
+    int width = glyph_width(static_cast<uint32_t>(ch.code_point));
+    return width < 0 ? end_column(ch.code_point, col, true) : col + width;
 }
 
 int32_t remember_line(Buffer* bp, const Line* lp, int32_t number) {
@@ -35,13 +53,19 @@ int32_t remember_line(Buffer* bp, const Line* lp, int32_t number) {
 } // namespace
 
 int char_width(int c, int col) {
-    return end_column(c, col, true) - col;
+    return end_column(c, col, settings.disphigh) - col;
+}
+
+int char_end_column(const char* text, int32_t offset, int32_t used, int col, int32_t* length) {
+    return character_end(text, offset, used, col, true, length);
 }
 
 int column_of(const Line* lp, int32_t offset) {
     int col = 0;
     const char* text = lp->text();
-    for (int32_t i = 0; i < offset && i < lp->used; ++i) col = end_column(text[i], col, true);
+    int32_t len;
+    for (int32_t i = 0; i < offset && i < lp->used; i += len)
+        col = character_end(text, i, lp->used, col, true, &len);
     return col;
 }
 
@@ -49,18 +73,22 @@ int current_column(bool indent_only) {
     const Window* wp = ed.current_window;
     const Line* lp = wp->dot_line;
     int col = 0;
-    for (int32_t i = 0; i < wp->dot_offset && i < lp->used; ++i) {
+    int32_t len;
+    for (int32_t i = 0; i < wp->dot_offset && i < lp->used; i += len) {
         char c = lp->text()[i];
         if (indent_only && c != ' ' && c != '\t') break;
-        col = end_column(c, col, true);
+        col = character_end(lp->text(), i, lp->used, col, true, &len);
     }
     return col;
 }
 
+// In UTF-8 mode the goal is met on the columns the glyphs really take, so
+// that line motion lands under the same screen column.
 int32_t goal_offset(const Line* lp) {
     int col = 0;
-    for (int32_t i = 0; i < lp->used; ++i) {
-        col = end_column(lp->text()[i], col, false);
+    int32_t len;
+    for (int32_t i = 0; i < lp->used; i += len) {
+        col = character_end(lp->text(), i, lp->used, col, utf8_mode(), &len);
         if (col > goal_column) return i;
     }
     return lp->used;
@@ -70,10 +98,23 @@ int set_column(int target) {
     Window* wp = ed.current_window;
     const Line* lp = wp->dot_line;
     int col = 0;
-    int32_t i = 0;
-    while (i < lp->used && col < target) col = end_column(lp->text()[i++], col, true);
+    int32_t i = 0, len;
+    while (i < lp->used && col < target) {
+        col = character_end(lp->text(), i, lp->used, col, true, &len);
+        i += len;
+    }
     wp->dot_offset = i;
     return col >= target ? TRUE : FALSE;
+}
+
+int32_t next_char_offset(const Line* lp, int32_t offset) {
+    if (offset >= lp->used) return lp->used;
+    return offset + next_char_length(lp->text(), offset, lp->used);
+}
+
+int32_t previous_char_offset(const Line* lp, int32_t offset) {
+    if (offset > lp->used) offset = lp->used;
+    return offset - previous_char_length(lp->text(), offset);
 }
 
 // Line numbers are counted from the buffer's first line. The buffer caches
@@ -123,7 +164,7 @@ int forward_character(int f, int n) {
             wp->dot_offset = 0;
             wp->flags |= UPD_MOVE;
         } else {
-            ++wp->dot_offset;
+            wp->dot_offset = next_char_offset(wp->dot_line, wp->dot_offset);
         }
     }
     return TRUE;
@@ -131,6 +172,37 @@ int forward_character(int f, int n) {
 
 int backward_character(int f, int n) {
     if (n < 0) return forward_character(f, -n);
+    Window* wp = ed.current_window;
+    while (n-- > 0) {
+        if (wp->dot_offset > 0) {
+            wp->dot_offset = previous_char_offset(wp->dot_line, wp->dot_offset);
+            continue;
+        }
+        Line* prev = wp->dot_line->prev;
+        if (prev == wp->buffer->header_line) return FALSE;
+        wp->dot_line = prev;
+        wp->dot_offset = prev->used;
+        wp->flags |= UPD_MOVE;
+    }
+    return TRUE;
+}
+
+int forward_bytes(long n) {
+    Window* wp = ed.current_window;
+    while (n-- > 0) {
+        if (wp->dot_offset == wp->dot_line->used) {
+            if (wp->dot_line == wp->buffer->header_line) return FALSE;
+            wp->dot_line = wp->dot_line->next;
+            wp->dot_offset = 0;
+            wp->flags |= UPD_MOVE;
+        } else {
+            ++wp->dot_offset;
+        }
+    }
+    return TRUE;
+}
+
+int backward_bytes(long n) {
     Window* wp = ed.current_window;
     while (n-- > 0) {
         if (wp->dot_offset > 0) {

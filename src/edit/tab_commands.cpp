@@ -8,6 +8,7 @@
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
+#include "edit/utf8.hpp"
 #include "input/command_decls.hpp"
 #include "input/editor.hpp"
 
@@ -62,18 +63,35 @@ int finish_lines(bool to_line_start) {
     return TRUE;
 }
 
+// Moves the point over one character and counts its columns: one a byte,
+// as tab stops are counted here, but a UTF-8 character takes the columns of
+// its glyph.
+void step_over_character(int& col) {
+    Window* wp = cw();
+    const unsigned char b = static_cast<unsigned char>(wp->dot_line->text()[wp->dot_offset]);
+    if (b < 0x80 || !utf8_mode()) {
+        ++wp->dot_offset;
+        ++col;
+        return;
+    }
+    int32_t len;
+    col = char_end_column(wp->dot_line->text(), wp->dot_offset, wp->dot_line->used, col, &len);
+    wp->dot_offset += len;
+}
+
 int detab_line() {
     int h = settings.hardtab;
     Window* wp = cw();
     wp->dot_offset = 0;
+    int col = 0;
     while (wp->dot_offset < wp->dot_line->used) {
         if (char_at_point() == '\t') {
-            int spaces = h - wp->dot_offset % h;
+            int spaces = h - col % h;
             int status = line_delete(1, FALSE);
             if (status == TRUE) status = insert_spaces_ahead(spaces);
             if (status != TRUE) return status;
         }
-        ++wp->dot_offset;
+        step_over_character(col);
     }
     return TRUE;
 }
@@ -106,8 +124,7 @@ int entab_line() {
         } else {
             run = -1;
         }
-        ++wp->dot_offset;
-        ++col;
+        step_over_character(col);
     }
     wp->dot_offset = 0;
     return TRUE;

@@ -23,6 +23,15 @@ bool backward() {
     return backward_character(FALSE, 1) == TRUE;
 }
 
+// Bytes of the character at the point (a line end is one), for deletions
+// that count what the word scans pass over.
+long bytes_at_point() {
+    const Window* wp = cw();
+    const int32_t here = wp->dot_offset;
+    if (here >= wp->dot_line->used) return 1;
+    return next_char_offset(wp->dot_line, here) - here;
+}
+
 bool at_line_end() {
     return cw()->dot_offset >= cw()->dot_line->used;
 }
@@ -60,8 +69,9 @@ struct SavedPoint {
 // delete-next-word; false when the buffer ends before the scan does.
 bool skip_words(int n, long& count) {
     auto step = [&] {
+        long bytes = bytes_at_point();
         if (!forward()) return false;
-        ++count;
+        count += bytes;
         return true;
     };
     while (!point_in_word())
@@ -167,11 +177,12 @@ int delete_previous_word(int, int n) {
     bool at_start = false;
     while (n-- > 0 && !at_start) {
         while (!point_in_word()) {
+            long bytes = bytes_at_point();
             if (!backward()) return start.restore(FALSE);
-            ++count;
+            count += bytes;
         }
         while (point_in_word()) {
-            ++count;
+            count += bytes_at_point();
             if (!backward()) {
                 at_start = true; // a word at the start of the buffer
                 break;

@@ -127,7 +127,10 @@ int set_binding_from_name(KeyBinding& kb, std::string_view name) {
         kb.procedure = nullptr;
         return TRUE;
     }
-    std::string bracketed = "[" + std::string(name) + "]";
+    // Reading a hook gives a procedure's name with its brackets; taking that
+    // text back as it is makes "set $hook $hook" keep the hook.
+    bool has_brackets = name.size() > 2 && name.front() == '[' && name.back() == ']';
+    std::string bracketed = has_brackets ? std::string(name) : "[" + std::string(name) + "]";
     if (Buffer* bp = find_buffer(bracketed, false, 0)) {
         kb.kind = KB_PROCEDURE;
         kb.procedure = bp;

@@ -13,6 +13,7 @@
 #include "edit/chars.hpp"
 #include "edit/cmode.hpp"
 #include "edit/motion.hpp"
+#include "edit/utf8.hpp"
 #include "files/files.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
@@ -122,11 +123,14 @@ bool keeps_tab_under_point(int c_under) {
 int overwrite_typed(int c, int& n) {
     Window* wp = ed.current_window;
     int status = TRUE;
+    // The later bytes of a UTF-8 character just typed complete it: the
+    // character under the point went when its first byte came.
+    if (utf8_mode() && (c & 0xc0) == 0x80) return status;
     while (n > 0 && wp->dot_offset < wp->dot_line->used && status == TRUE) {
         int under = static_cast<unsigned char>(wp->dot_line->text()[wp->dot_offset]);
         if (!keeps_tab_under_point(under)) {
             record_undo(UNDO_CPOS, 0, 0);
-            line_delete(1, FALSE);
+            line_delete(next_char_offset(wp->dot_line, wp->dot_offset) - wp->dot_offset, FALSE);
         }
         status = insert_typed(c, 1);
         --n;

@@ -1,3 +1,8 @@
+// Bracketed paste: the text between the terminal's paste markers arrives
+// as ordinary keys; here it is taken literally, with its line breaks made
+// uniform, into the buffer or into a prompt's answer. The keys go through
+// read_key, so a keyboard macro being recorded keeps the paste and its
+// playback inserts the same text.
 #include "input/paste.hpp"
 
 #include <string>
@@ -15,12 +20,8 @@ namespace {
 constexpr size_t CHUNK = 1 << 20;
 } // namespace
 
-int insert_pasted_text() {
-    std::string text;
+void read_pasted_text(const std::function<void(char)>& take) {
     bool last_was_cr = false;
-    int status = TRUE;
-    bool refused = in_view_mode();
-    record_undo(UNDO_CMND, 1, 0);
     for (;;) {
         // A paste whose end never comes stops with the input.
         if (term->input_exhausted() && !keyboard_macro_playing()) break;
@@ -37,12 +38,22 @@ int insert_pasted_text() {
         } else {
             last_was_cr = c == '\r';
         }
-        text += static_cast<char>(c);
-        if (text.size() >= CHUNK && !refused) {
+        take(static_cast<char>(c));
+    }
+}
+
+int insert_pasted_text() {
+    std::string text;
+    int status = TRUE;
+    bool refused = in_view_mode();
+    record_undo(UNDO_CMND, 1, 0);
+    read_pasted_text([&](char c) {
+        text += c;
+        if (text.size() >= CHUNK && !refused && status == TRUE) {
             status = line_insert_string(text);
             text.clear();
         }
-    }
+    });
     if (refused) return view_refusal();
     if (!text.empty() && status == TRUE) status = line_insert_string(text);
     return status;

@@ -9,11 +9,13 @@
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "edit/chars.hpp"
+#include "edit/utf8.hpp"
 #include "input/bindings.hpp"
 #include "input/commands.hpp"
 #include "input/editor.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/loop.hpp"
+#include "input/paste.hpp"
 #include "macro/macro.hpp"
 
 namespace {
@@ -36,6 +38,13 @@ std::string echo_form(int ch) {
 // Rubs out the last character of the text on the screen: control
 // characters were shown in two cells, a carriage return in four.
 void rub_out_last(std::string& text) {
+    // A UTF-8 character goes whole; the message line rubs out its glyph.
+    const int32_t len = previous_char_length(text.data(), static_cast<int32_t>(text.size()));
+    if (len > 1) {
+        text.resize(text.size() - static_cast<size_t>(len));
+        echo_input("\b \b");
+        return;
+    }
     unsigned char last = static_cast<unsigned char>(text.back());
     text.pop_back();
     echo_input("\b \b");
@@ -144,6 +153,9 @@ int edit_line(std::string& text, int size, KeyCode terminator) {
             abort_command(FALSE, 1);
             term->flush();
             return ABORT;
+        } else if (c == PASTE_START) {
+            // Pasted text goes in literally, as far as the answer has room.
+            read_pasted_text([&](char ch) { insert_typed(text, size, char_to_key(ch)); });
         } else if (c & (K_SPEC | K_MOUSE)) {
             // Function keys and mouse events have no place in a text.
         } else if (is_rubout(c)) {

@@ -1,5 +1,6 @@
 // Start-up: bring the subsystems up in order, read the command line, run the
 // startup file; and the orderly way out with the exit hook's veto.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -88,7 +89,9 @@ int take_option(CommandLine& cl, int argc, char** argv, int i) {
         break;
     case 'k':
         cl.crypt = true;
-        cl.key = std::string(value).substr(0, 127);
+        // Copied straight from the argument (no temporary copies to leave
+        // behind), at most 127 characters, then wiped from argv.
+        cl.key.assign(value, std::min<size_t>(std::strlen(value), 127));
         wipe(arg + 2);
         break;
     case 'r': ed.restricted_mode = true; break;
@@ -130,7 +133,7 @@ void after_arguments(CommandLine& cl) {
         if (startup_search(cl.pattern) != TRUE) update_display(false);
     }
     // The clear key is not kept beyond start-up.
-    std::fill(cl.key.begin(), cl.key.end(), '\0');
+    explicit_bzero(cl.key.data(), cl.key.size());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The 92 environment variables: one sorted table of name, kind and the
+// The 93 environment variables: one sorted table of name, kind and the
 // functions that read and set the state behind each one. The state belongs
 // to the subsystems named by the accessors; this file only translates.
 #include <malloc.h>
@@ -18,6 +18,7 @@
 #include "edit/chars.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
+#include "edit/utf8.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "macro/exec_state.hpp"
@@ -137,9 +138,13 @@ int set_buffer_flags(const std::string& v) {
     return TRUE;
 }
 
+// In UTF-8 mode the character at the point is the code point of its
+// sequence; a stray byte is its own value.
 std::string current_char() {
     Window* wp = cw();
     if (wp->dot_line == cb()->header_line || wp->dot_offset >= wp->dot_line->used) return "13";
+    Utf8Char ch = decode_utf8(wp->dot_line->text(), wp->dot_offset, wp->dot_line->used);
+    if (ch.code_point >= 0) return num(ch.code_point);
     return num(static_cast<unsigned char>(wp->dot_line->text()[wp->dot_offset]));
 }
 
@@ -147,18 +152,29 @@ int set_current_char(const std::string& v) {
     if (refuse_in_view()) return FALSE;
     Window* wp = cw();
     if (wp->dot_line != cb()->header_line) {
-        int status = line_delete(1, FALSE);
+        int32_t here = wp->dot_offset;
+        long count = here < wp->dot_line->used ? next_char_offset(wp->dot_line, here) - here : 1;
+        int status = line_delete(count, FALSE);
         if (status != TRUE) return status;
     }
-    int c = n_of(v) & 0xff;
-    int status = c == '\r' ? line_newline() : line_insert(1, c);
+    int value = n_of(v);
+    int c = value & 0xff;
+    int status;
+    if (utf8_mode() && value >= 0x80 && value <= 0x10ffff && (value < 0xd800 || value > 0xdfff))
+        status = line_insert_string(encode_utf8(static_cast<uint32_t>(value)));
+    else
+        status = c == '\r' ? line_newline() : line_insert(1, c);
     if (status != TRUE) return status;
     return backward_character(FALSE, 1);
 }
 
 int window_line() {
     int row = 0;
-    for (Line* lp = cw()->top_line; lp != cw()->dot_line; lp = lp->next) {
+    // A window not yet framed by the display starts at the header line; its
+    // first row will show the first line.
+    Line* top = cw()->top_line;
+    if (top == cb()->header_line) top = top->next;
+    for (Line* lp = top; lp != cw()->dot_line; lp = lp->next) {
         if (lp == cb()->header_line) return 0;
         ++row;
     }
@@ -226,7 +242,7 @@ int set_undoflag(const std::string& v) {
 }
 
 int set_screen_name(const std::string& v) {
-    if (Screen* sp = find_screen_by_name(v)) return switch_screen(sp, false);
+    if (Screen* sp = find_screen_by_name(v)) return switch_screen(sp, true);
     return TRUE;
 }
 
@@ -436,6 +452,12 @@ const EnvVariable env_table[] = {
          return TRUE;
      }},
     {"undoflag", 'B', [] { return truth(settings.undoflag); }, set_undoflag},
+    {"utf8", 'B', [] { return truth(utf8_mode()); },
+     [](const std::string& v) {
+         if (b_of(v) != utf8_mode()) mark_all_windows(UPD_HARD);
+         set_utf8_mode(b_of(v));
+         return TRUE;
+     }},
     READ_ONLY("version", "4.04"),
     BOOL_VAR("vscrlbar", vscrlbar),
     {"wchars", 'T', [] { return word_chars(); },
@@ -461,7 +483,7 @@ bool names_sorted() {
 } // namespace
 
 // Checked once at start-up: the binary search relies on the order.
-static_assert(sizeof env_table / sizeof *env_table == 92, "the environment table holds 92 names");
+static_assert(sizeof env_table / sizeof *env_table == 93, "the environment table holds 93 names");
 
 int env_index(const std::string& name) {
     static const bool sorted = names_sorted();

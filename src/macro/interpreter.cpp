@@ -467,7 +467,7 @@ int execute_named_command(int f, int n) {
         mac.line_executing = true;
         return status;
     }
-    CommandFn fn = prompt_command_name("");
+    CommandFn fn = prompt_command_name(": ");
     if (!fn) {
         message_write("[No such function]");
         return FALSE;

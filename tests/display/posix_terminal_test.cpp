@@ -210,6 +210,17 @@ TEST(PosixTerminal, FlushSendsOnlyWhatChanged) {
     EXPECT_EQ(o.flushed(), "\x1b[3H");
 }
 
+// The display and the message line skip a move to where writing left the
+// cursor, so the cursor must stay after the last written character.
+TEST(PosixTerminal, CursorStaysAfterWrittenText) {
+    Opened o;
+    o.put(23, 0, "Search <META>: ");
+    EXPECT_EQ(o.flushed(), "\x1b[24HSearch <META>: ");
+    o.put(2, 0, "delta");
+    o.t->put_char('\b');
+    EXPECT_EQ(o.flushed(), "\x1b[3Hdelt");
+}
+
 TEST(PosixTerminal, BlankTailsUseEraseSequences) {
     Opened o;
     for (int r = 0; r < 24; ++r) o.put(r, 0, std::string(80, 'a' + r % 26));
@@ -284,9 +295,62 @@ TEST(PosixTerminal, ControlAndHighBytesNeverReachTheTerminalRaw) {
     EXPECT_EQ(o.flushed(), "??\xc3\xa9");
 }
 
+// On a UTF-8 terminal a wide glyph goes out once for its two cells, and the
+// cursor is known to be two columns on.
+TEST(PosixTerminal, WideGlyphsCoverTwoCells) {
+    const char* saved = std::getenv("LC_ALL");
+    std::string old = saved ? saved : "";
+    setenv("LC_ALL", "C.UTF-8", 1);
+    {
+        Opened o;
+        o.t->move(0, 0);
+        for (int c : {int('x'), 0x65e5, WIDE_RIGHT_HALF, int('y')}) o.t->put_char(c);
+        EXPECT_EQ(o.flushed(), "x\xe6\x97\xa5y");
+        o.t->move(0, 1);
+        for (int c : {0x672c, WIDE_RIGHT_HALF, int('z')}) o.t->put_char(c);
+        EXPECT_EQ(o.flushed(), "\x1b[3D\xe6\x9c\xacz");
+        // Two narrow characters in the glyph's place.
+        o.put(0, 1, "ab");
+        EXPECT_EQ(o.flushed(), "\x1b[3Dab");
+        o.put(0, 4, "q");
+        EXPECT_EQ(o.flushed(), "zq"); // the cursor is known to be on the z
+        // A row of wide glyphs shifted by one column (sideways scrolling):
+        // each glyph goes out once, and no half is written on its own.
+        o.t->move(1, 0);
+        for (int i = 0; i < 3; ++i) {
+            o.t->put_char(0x65e5);
+            o.t->put_char(WIDE_RIGHT_HALF);
+        }
+        o.t->move(1, 6);
+        o.flushed();
+        o.t->move(1, 0);
+        o.t->put_char(' ');
+        for (int i = 0; i < 2; ++i) {
+            o.t->put_char(0x65e5);
+            o.t->put_char(WIDE_RIGHT_HALF);
+        }
+        o.t->put_char(' ');
+        EXPECT_EQ(o.flushed(), "\r \xe6\x97\xa5\xe6\x97\xa5\x1b[K ");
+    }
+    if (saved)
+        setenv("LC_ALL", old.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}
+
+// Writing leaves the cursor after the text, as a prompt's answer needs.
+TEST(PosixTerminal, TheCursorStaysAfterWrittenText) {
+    Opened o;
+    o.put(0, 0, "Find: ab");
+    EXPECT_EQ(o.flushed(), "Find: ab");
+    o.t->put_char('c');
+    EXPECT_EQ(o.flushed(), "c");
+}
+
 TEST(PosixTerminal, BackspaceBlanksTheColumnBefore) {
     Opened o;
     o.put(0, 0, "abcdef");
+    o.t->move(0, 0);
     o.flushed();
     o.t->move(0, 5);
     o.t->put_char('\b');

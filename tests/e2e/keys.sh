@@ -52,13 +52,13 @@ wait_for_row 0 'hello worX ld'
 T send-keys -t e2e C-s
 T send-keys -t e2e C-g C-g
 T send-keys -t e2e -l Y
-wait_for_row 0 'hello worX lYd'
+wait_for_row 0 'hello worX Yld'  # control-Left went back to the start of "ld"
 
 # A bracketed paste: the start and end markers are keys, never text.
 T send-keys -t e2e C-g
 T set-buffer -b clip 'pasted'
 T paste-buffer -p -b clip -t e2e
-wait_for_row 0 'hello worX lYpastedd'
+wait_for_row 0 'hello worX Ypastedld'
 
 [ "$(T display -p -t e2e '#{pane_title}')" = Quorvex ] || fail "the title is not Quorvex"
 echo "PASS keys"

@@ -6,7 +6,9 @@ set -u
 BIN=$1
 T=$(mktemp -d)
 S=quorvex-shell-$$
-trap 'tmux kill-session -t "$S" 2>/dev/null; rm -rf "$T"' EXIT
+# A private tmux server, so that no other tmux session is touched.
+tmux() { command tmux -L "$S" -f /dev/null "$@"; }
+trap 'tmux kill-server 2>/dev/null; rm -rf "$T"' EXIT
 printf 'text in the buffer\n' > "$T/f"
 
 tmux new-session -d -s "$S" -x 80 -y 24 \
@@ -14,9 +16,6 @@ tmux new-session -d -s "$S" -x 80 -y 24 \
 wait_for() { # pattern
     for _ in $(seq 100); do
         tmux capture-pane -p -t "$S" | grep -q -- "$1" && return 0
-        if tmux capture-pane -p -t "$S" | grep -q "no terminal backend"; then
-            echo "SKIP: this build has no terminal backend"; exit 0
-        fi
         sleep 0.05
     done
     echo "FAIL: screen never showed '$1'"; tmux capture-pane -p -t "$S"; exit 1

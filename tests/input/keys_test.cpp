@@ -117,6 +117,9 @@ TEST(Bindings, HookFromName) {
     Buffer* proc = find_buffer("[myproc]", true, BF_INVISIBLE);
     EXPECT_EQ(set_binding_from_name(kb, "myproc"), TRUE);
     EXPECT_EQ(kb.procedure, proc);
+    kb = KeyBinding{};
+    EXPECT_EQ(set_binding_from_name(kb, "[myproc]"), TRUE); // as reading a hook gives it
+    EXPECT_EQ(kb.procedure, proc);
     EXPECT_EQ(set_binding_from_name(kb, ""), TRUE);
     EXPECT_EQ(kb.kind, KB_NONE);
 }

@@ -1,6 +1,8 @@
 // The command loop: numeric arguments, prefixes, self-insert and leaving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/line.hpp"
 #include "core/undo.hpp"
 #include "display/window.hpp"
@@ -202,6 +204,17 @@ TEST(Loop, AMessageRightAfterTheEraseOfTheLastOneShows) {
     e.keys("^G");
     EXPECT_EQ(e.row(23), "[Aborted]");
     EXPECT_EQ(e.row(0), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Loop, MetaXAsksForACommandAfterAColon) {
+    Editor e;
+    e.keys("^G");
+    e.keys("ESC x forward-character RET");
+    EXPECT_NE(std::find(e.messages().begin(), e.messages().end(), ": "), e.messages().end());
 }
 
 } // namespace

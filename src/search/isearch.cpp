@@ -1,0 +1,249 @@
+// Incremental search: the point follows the text typed so far. Every key of
+// a search run is recorded; backspace restarts the run from its start
+// position and replays the keys but the last, so every earlier state comes
+// back exactly as it was reached.
+#include "display/message.hpp"
+#include "display/terminal.hpp"
+#include "display/update.hpp"
+#include "display/window.hpp"
+#include "edit/chars.hpp"
+#include "input/bindings.hpp"
+#include "input/command_decls.hpp"
+#include "input/editor.hpp"
+#include "input/prompt.hpp"
+#include "macro/macro.hpp"
+#include "search/search_state.hpp"
+
+namespace {
+
+constexpr int NKEYS = 255;    // keys one search run can record
+constexpr int NPATTERN = 128; // the pattern stays below this length
+constexpr int ECHO_LIMIT = 64;
+
+Window* cw() {
+    return ed.current_window;
+}
+Pos point() {
+    return {cw()->dot_line, cw()->dot_offset};
+}
+void set_point(Pos p) {
+    cw()->dot_line = p.lp;
+    cw()->dot_offset = p.off;
+    cw()->flags |= UPD_MOVE;
+}
+
+bool is_command(const KeyBinding* kb, CommandFn fn) {
+    return kb && kb->kind == KB_COMMAND && kb->command == fn;
+}
+
+std::string visible(int c) {
+    if (c == '\r') return "<NL>";
+    if (c < 0x20 || c == 0x7f) return std::string{'^', static_cast<char>(c ^ 0x40)};
+    return std::string(1, static_cast<char>(c));
+}
+
+class SearchRun {
+  public:
+    explicit SearchRun(Direction dir) : entry_dir_(dir), dir_(dir) {}
+
+    int run() {
+        mouse_moves_enabled = false;
+        int status = loop();
+        mouse_moves_enabled = true;
+        return status;
+    }
+
+  private:
+    KeyCode keys_[NKEYS + 1] = {};
+    int count_ = 0;
+    int replay_ = -1;
+    std::string saved_pattern_;
+    Pos start_;
+    int typed_ = 0;
+    bool matching_ = true;
+    int col_ = 0; // message column of the echo
+    Direction entry_dir_, dir_;
+
+    void echo(const std::string& text) {
+        if (macro_line_executing() || !settings.discmd) return;
+        // The display update between keys leaves the cursor on the point.
+        move_cursor(term->last_row, col_);
+        message_put_string(text);
+        col_ += static_cast<int>(text.size());
+        term->flush();
+    }
+
+    void start_pass() {
+        if (!macro_line_executing())
+            col_ = prompt_with_terminator("ISearch: ", search.pattern, binds.isterm);
+        matching_ = true;
+        typed_ = 0;
+    }
+
+    KeyCode get_key() {
+        if (replay_ >= 0) {
+            if (replay_ < count_) return keys_[replay_++];
+            replay_ = -1;
+        }
+        if (count_ >= NKEYS) {
+            message_write("? command too long");
+            return binds.isterm;
+        }
+        if (settings.posflag) mark_all_windows(UPD_MODE);
+        update_display(false);
+        KeyCode c = read_key();
+        if (c == binds.isterm) return c;
+        const KeyBinding* kb = find_binding(c);
+        if (is_command(kb, meta_prefix) || is_command(kb, ctlx_prefix)) {
+            int prefix = is_command(kb, meta_prefix) ? K_META : K_CTLX;
+            KeyCode next = read_key();
+            c = (next & ~0xff) | to_upper_char(next & 0xff) | prefix;
+        }
+        keys_[count_++] = c;
+        return c;
+    }
+
+    bool search_once() {
+        build_skip_tables();
+        int status = scan_for_match(dir_ == FORWARD ? search.plain_forward : search.plain_reverse,
+                                    dir_, dir_ == FORWARD, 1);
+        if (status != TRUE) term->beep();
+        return status == TRUE;
+    }
+
+    // After character c was added: the cheap check first, a scan only when
+    // the text at the point does not go on with c.
+    bool one_step(int c) {
+        TextStream ts = current_stream();
+        Pos p = point();
+        if (dir_ == FORWARD) {
+            if (!ts.at_end(p) && ts.chars_equal(TextStream::char_at(p), c)) {
+                ts.step_forward(p);
+                set_point(p);
+                return true;
+            }
+            return search_once();
+        }
+        for (char ch : search.pattern) {
+            int t;
+            if (!ts.next_char(p, FORWARD, t) || !ts.chars_equal(static_cast<unsigned char>(ch), t))
+                return search_once();
+        }
+        return true;
+    }
+
+    // A search key: reuse the old pattern when nothing is typed yet.
+    void search_key(Direction dir) {
+        dir_ = dir;
+        if (typed_ == 0) {
+            if (search.pattern.empty()) return;
+            typed_ = static_cast<int>(search.pattern.size());
+            for (unsigned char c : search.pattern) {
+                if (col_ >= ECHO_LIMIT) break;
+                echo(visible(c));
+            }
+        }
+        matching_ = search_once();
+    }
+
+    // Backspace: forget the last key and replay the others from the start.
+    bool back_up() {
+        if (count_ <= 1) return false;
+        count_ -= 2; // this key and the one before it
+        if (count_ > 0 && keys_[count_ - 1] == binds.quote_key) --count_;
+        set_point(start_);
+        search.pattern = saved_pattern_;
+        dir_ = entry_dir_;
+        build_skip_tables();
+        replay_ = 0;
+        return true;
+    }
+
+    // Returns -1 to go on, else the run's result.
+    int add_char(int c) {
+        if (typed_ + 1 >= NPATTERN) {
+            message_write("? Search string too long");
+            search.pattern = saved_pattern_;
+            build_skip_tables();
+            return FALSE;
+        }
+        search.pattern.resize(static_cast<size_t>(typed_));
+        search.pattern += static_cast<char>(c);
+        ++typed_;
+        echo(visible(c));
+        if (matching_)
+            matching_ = one_step(c);
+        else
+            term->beep();
+        return -1;
+    }
+
+    int loop() {
+        saved_pattern_ = search.pattern;
+        start_ = point();
+        clear_magic_pattern();
+        start_pass();
+        for (;;) {
+            KeyCode c = get_key();
+            if (c == binds.isterm) {
+                build_skip_tables();
+                return TRUE;
+            }
+            if (c == binds.abort_key) {
+                set_point(start_);
+                update_display(false);
+                build_skip_tables();
+                return FALSE;
+            }
+            if (c == binds.quote_key) {
+                c = get_key();
+            } else if (((c & ~0xff) || c == 0) && c != ctrl('I') && c != ctrl('M')) {
+                const KeyBinding* kb = find_binding(c);
+                if (is_command(kb, search_forward) || is_command(kb, hunt_forward) ||
+                    is_command(kb, incremental_search)) {
+                    search_key(FORWARD);
+                    continue;
+                }
+                if (is_command(kb, search_reverse) || is_command(kb, hunt_backward) ||
+                    is_command(kb, reverse_incremental_search)) {
+                    search_key(REVERSE);
+                    continue;
+                }
+                if (is_command(kb, delete_previous_character)) {
+                    if (!back_up()) {
+                        build_skip_tables();
+                        return TRUE;
+                    }
+                    start_pass();
+                    continue;
+                }
+                unget_key(c);
+                build_skip_tables();
+                return TRUE;
+            }
+            int status = add_char(key_to_char(c) & 0xff);
+            if (status >= 0) return status;
+        }
+    }
+};
+
+int finish(int status) {
+    if (status == TRUE)
+        message_erase();
+    else
+        message_write("[search failed]");
+    return status;
+}
+
+} // namespace
+
+int incremental_search(int, int) {
+    return finish(SearchRun(FORWARD).run());
+}
+
+int reverse_incremental_search(int, int) {
+    Pos p = point();
+    // A match beginning at the point is not the one wanted.
+    if (current_stream().step_back(p)) set_point(p);
+    return finish(SearchRun(REVERSE).run());
+}

@@ -1,0 +1,161 @@
+// The pattern engine: positions in the text stream, the skip tables and the
+// skip scan for literal text, the MAGIC compiler and the matcher. Nothing
+// here touches editor globals except the case tables and the word
+// characters, so the engine can be driven on any line ring (the fuzz target
+// and the benchmarks do).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/line.hpp"
+
+// A place in the text: a line and a byte offset 0..used. The character at a
+// place is the byte there, or CR when the offset is the line's length.
+struct Pos {
+    Line* lp = nullptr;
+    int32_t off = 0;
+    bool operator==(const Pos&) const = default;
+};
+
+enum Direction { FORWARD = 0, REVERSE = 1 };
+
+// The text as one stream of characters over a line ring whose header line
+// is never entered: reaching it forward is the end of the buffer.
+struct TextStream {
+    Line* header;
+    bool exact; // EXACT mode: bytes compare as they are
+
+    bool at_end(Pos p) const { return p.lp == header; }
+    bool at_start(Pos p) const { return p.off == 0 && p.lp->prev == header; }
+    // The character at p (forward reading); p must not be the end.
+    static int char_at(Pos p) {
+        return p.off == p.lp->used ? '\r' : static_cast<unsigned char>(p.lp->text()[p.off]);
+    }
+    // Consumes one character forward; false at the end of the buffer.
+    bool step_forward(Pos& p) const {
+        if (p.lp == header) return false;
+        if (p.off < p.lp->used)
+            ++p.off;
+        else
+            p = {p.lp->next, 0};
+        return true;
+    }
+    // Consumes the character before p; false at the start of the buffer.
+    bool step_back(Pos& p) const {
+        if (p.off > 0) {
+            --p.off;
+            return true;
+        }
+        if (p.lp->prev == header) return false;
+        p = {p.lp->prev, p.lp->prev->used};
+        return true;
+    }
+    // Reads the next character in the direction and moves over it.
+    bool next_char(Pos& p, Direction dir, int& c) const {
+        if (dir == FORWARD) {
+            if (at_end(p)) return false;
+            c = char_at(p);
+            return step_forward(p);
+        }
+        if (!step_back(p)) return false;
+        c = char_at(p);
+        return true;
+    }
+    bool advance(Pos& p, long n) const; // n characters forward
+    bool retreat(Pos& p, long n) const; // n characters backward
+    bool chars_equal(int a, int b) const;
+};
+
+inline constexpr int SKIP_MAX = 127; // longest pattern
+
+struct SkipTable {
+    int first_shift = 0;
+    int last_index = -1; // pattern length minus 1
+    int shifts[256] = {};
+    std::string text; // the pattern it was built from
+};
+
+void build_skip_table(SkipTable& t, const std::string& pattern);
+// Finds the first place at or after `from` in the direction where the
+// table's text lies (read along the direction). Forward, `at` is the text
+// start and `after` the position past it; in reverse `at` is the text-order
+// end and `after` the text-order start.
+bool skip_scan(const TextStream& ts, const SkipTable& t, Direction dir, Pos from, Pos& at,
+               Pos& after);
+
+enum PatternKind : uint16_t {
+    PE_END = 0,
+    PE_SKIPSTR = 1,
+    PE_STRING = 2,
+    PE_CHAR = 3,
+    PE_ANY = 4,
+    PE_CLASS = 5,
+    PE_NCLASS = 6,
+    PE_BOL = 7,
+    PE_EOL = 8,
+    PE_BOW = 9,
+    PE_EOW = 10,
+    PE_GROUP_OPEN = 11,
+    PE_GROUP_CLOSE = 12,
+    PE_GROUP_TEXT = 13, // replacement only
+    PE_MATCH_TEXT = 14, // replacement only
+};
+inline constexpr uint16_t PC_STAR = 0x100;
+inline constexpr uint16_t PC_PLUS = 0x200;
+inline constexpr uint16_t PC_QUESTION = 0x400;
+inline constexpr uint16_t PC_MASK = 0x700;
+
+using ClassBitmap = std::array<uint8_t, 32>;
+
+struct PatternElement {
+    uint16_t kind = PE_END;              // the element kind, closure bits in 8-10
+    int value = 0;                       // character or group number
+    std::string text;                    // PE_STRING
+    std::shared_ptr<ClassBitmap> bitmap; // PE_CLASS, PE_NCLASS
+    std::shared_ptr<SkipTable> skip;     // PE_SKIPSTR
+    int type() const { return kind & 0xff; }
+    int closure() const { return kind & PC_MASK; }
+};
+using PatternList = std::vector<PatternElement>;
+
+inline constexpr int NGROUPS = 9;
+
+struct CompiledPattern {
+    PatternList forward, reverse;
+    bool special = false;
+    int group_count = 0;
+};
+
+// Compiles a MAGIC pattern; on failure shows the reason and returns false.
+bool compile_pattern(const std::string& text, CompiledPattern& out);
+
+// What one match covered: text-order start, length in characters, and the
+// per-group start and length.
+struct MatchRecord {
+    Pos start;
+    long length = 0;
+    Pos group_start[NGROUPS + 1];
+    long group_open_len[NGROUPS + 1] = {};
+    long group_close_len[NGROUPS + 1] = {};
+    long group_length(int g) const {
+        long d = group_close_len[g] - group_open_len[g];
+        return d < 0 ? -d : d;
+    }
+};
+
+// Matches the list from index `first` at p along the direction, with `len`
+// characters already matched; on success p is where matching stopped.
+bool match_list(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos& p,
+                long& len, MatchRecord& rec);
+
+// Finds the next match starting at `from` (never begun at the end of the
+// buffer forward, nor at its start in reverse). `begin` is where the
+// attempt began, `finish` where it ended (in the direction of travel).
+bool find_next_match(const TextStream& ts, const PatternList& list, Direction dir, Pos from,
+                     Pos& begin, Pos& finish, MatchRecord& rec);
+
+// The text of `length` characters from p, line ends as CR.
+std::string text_from(const TextStream& ts, Pos p, long length);

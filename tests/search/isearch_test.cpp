@@ -1,0 +1,94 @@
+// Incremental search.
+#include "display/terminal.hpp"
+#include "input/editor.hpp"
+#include "search/search.hpp"
+#include "search/search_fixture.hpp"
+
+namespace {
+
+struct IsearchCase {
+    const char* name;
+    const char* text;
+    int line, offset; // start
+    const char* keys;
+    int end_line, end_offset;
+    const char* pattern; // $search afterwards
+    const char* message; // "" not checked
+};
+
+void PrintTo(const IsearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Isearch : public testing::TestWithParam<IsearchCase> {};
+
+TEST_P(Isearch, PointPatternAndMessage) {
+    const IsearchCase& c = GetParam();
+    Editor e;
+    set_search_pattern("fo");
+    set_text(c.text, c.line, c.offset);
+    e.keys(c.keys);
+    EXPECT_EQ(e.line(), c.end_line);
+    EXPECT_EQ(e.offset(), c.end_offset);
+    EXPECT_EQ(search_pattern(), c.pattern);
+    if (*c.message) {
+        EXPECT_EQ(e.message(), c.message);
+    }
+    EXPECT_TRUE(mouse_moves_enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Isearch,
+    testing::Values(
+        // "fo" is the pattern before each search run.
+        IsearchCase{"letters_follow", "xfoo foo", 1, 0, "^XS f o o ESC", 1, 4, "foo", ""},
+        IsearchCase{"backspace_replays", "fa fob", 1, 0, "^XS f o BS ESC", 1, 1, "f", ""},
+        IsearchCase{"backspace_back_to_search", "xfoo fob", 1, 0, "^XS f o b BS ESC", 1, 3, "fo",
+                    ""},
+        IsearchCase{"backspace_at_once_ends", "abc", 1, 1, "^XS BS", 1, 1, "fo", ""},
+        IsearchCase{"search_key_reuses_pattern", "fo x fo", 1, 1, "^XS ^S ESC", 1, 7, "fo", ""},
+        IsearchCase{"search_key_twice", "fo fo fo", 1, 0, "^XS ^XS ^XS ESC", 1, 5, "fo", ""},
+        IsearchCase{"reverse_key_turns_back", "abc abc abc", 1, 0, "^XS a b c ^S ^R ESC", 1, 4,
+                    "abc", ""},
+        IsearchCase{"unrelated_key_runs", "xx foo", 1, 0, "^XS f o ^F", 1, 5, "fo", ""},
+        IsearchCase{"no_match_beeps_on", "abc", 1, 0, "^XS a z ESC", 1, 1, "az", ""},
+        IsearchCase{"abort_returns", "xx foo", 1, 0, "^XS f o ^G", 1, 0, "fo", "[search failed]"},
+        IsearchCase{"enter_is_line_end", "ab\ncd", 1, 0, "^XS b RET ESC", 2, 0, "b\r", ""},
+        IsearchCase{"quote_takes_literal",
+                    "a\x13"
+                    "b",
+                    1, 0, "^XS ^Q ^S b ESC", 1, 3,
+                    "\x13"
+                    "b",
+                    ""},
+        IsearchCase{"reverse_skips_point", "ab ab", 1, 3, "^XR a b ESC", 1, 0, "ab", ""},
+        IsearchCase{"reverse_one_step_stays", "abc", 1, 3, "^XR a b c ESC", 1, 0, "abc", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Isearch, TooLongPatternRestoresOld) {
+    Editor e;
+    set_search_pattern("old");
+    set_text(std::string(200, 'a'));
+    e.keys("^XS " + std::string(128, 'a'));
+    EXPECT_EQ(e.message(), "[search failed]");
+    EXPECT_EQ(search_pattern(), "old");
+    bool warned = false;
+    for (const std::string& m : e.messages()) warned |= m == "? Search string too long";
+    EXPECT_TRUE(warned);
+}
+
+TEST(Isearch, TooManyKeysEndsTheRun) {
+    Editor e;
+    set_text("ab");
+    // One character and 254 search keys fill the record of 255 keys.
+    std::string keys = "^XS a";
+    for (int i = 0; i < 254; ++i) keys += " A-S";
+    keys += " b";
+    e.keys(keys);
+    bool warned = false;
+    for (const std::string& m : e.messages()) warned |= m == "? command too long";
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(e.text(), "abb"); // the run ended, so "b" was typed into the text
+}
+
+} // namespace
