@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -106,6 +107,40 @@ TEST(Security, OddFileNamesAreOpenedSavedAndFilteredAsTheyAre) {
         }
         EXPECT_FALSE(std::filesystem::exists(dir.file("pwned")));
         EXPECT_FALSE(std::filesystem::exists(dir.file("pwned2")));
+        ASSERT_EQ(::chdir(old_dir.c_str()), 0);
+    }
+}
+
+TEST(Security, StartupFileOfSomeoneElseInTheCurrentDirectoryDoesNotRun) {
+    const struct {
+        const char* name;
+        mode_t mode;
+        uid_t owner; // -1: the user's own
+    } files[] = {
+        {"writable by others", 0646, static_cast<uid_t>(-1)},
+        {"writable by the group", 0664, static_cast<uid_t>(-1)},
+        {"another user's", 0644, 65534},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        if (f.owner != static_cast<uid_t>(-1) && ::geteuid() != 0) continue; // cannot chown
+        TempDir home, cwd;
+        cwd.write("vexil.rc", "insert-string \"startup ran\"\n");
+        ::chmod(cwd.file("vexil.rc").c_str(), f.mode);
+        if (f.owner != static_cast<uid_t>(-1)) {
+            ASSERT_EQ(::chown(cwd.file("vexil.rc").c_str(), f.owner, f.owner), 0);
+        }
+        std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+        std::string old_dir = std::filesystem::current_path().string();
+        ::setenv("HOME", home.path().c_str(), 1);
+        ASSERT_EQ(::chdir(cwd.path().c_str()), 0);
+        {
+            Editor e;
+            EXPECT_EQ(e.message(), "%Not running untrusted startup file vexil.rc");
+            for (const Buffer* bp = ed.buffer_list; bp; bp = bp->next)
+                EXPECT_EQ(e.text_of(bp->name).find("startup ran"), std::string::npos);
+        }
+        ::setenv("HOME", old_home.c_str(), 1);
         ASSERT_EQ(::chdir(old_dir.c_str()), 0);
     }
 }
