@@ -20,6 +20,17 @@
 
 namespace {
 
+// The whole command line as one command for the shell, so that a redirection
+// added after it applies to all of "a; b" or "a && b", not to b alone. The
+// line end lets a trailing comment in the line do no harm.
+std::string as_one_command(const std::string& line) {
+    return "{ " + line + "\n}";
+}
+
+} // namespace
+
+namespace {
+
 constexpr int NLINE = 256;
 
 // The row above the message line, where the child's output starts.
@@ -129,7 +140,7 @@ int pipe_command(int, int) {
     }
     temps.names.push_back(out);
     hand_terminal_over(output_row());
-    run_shell_line(line + " >>" + shell_quote(out));
+    run_shell_line(as_one_command(line) + " >>" + shell_quote(out));
     take_terminal_back(false);
 
     if (!file_exists(out) || split_current_window(FALSE, 1) != TRUE ||
@@ -176,7 +187,8 @@ int filter_buffer(int, int) {
     int ran = -1;
     if (!out.empty()) {
         hand_terminal_over(output_row());
-        ran = run_shell_line(line + " <" + shell_quote(in) + " >" + shell_quote(out));
+        ran = run_shell_line(as_one_command(line) + " <" + shell_quote(in) + " >" +
+                             shell_quote(out));
         take_terminal_back(false);
     }
     // A command that could not run at all leaves an empty output, which is

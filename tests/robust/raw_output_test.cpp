@@ -64,11 +64,13 @@ std::string run_on_pty(const TempDir& dir, const std::string& file_name) {
 
 TEST(RawOutput, ControlBytesReachTheTerminalOnlyInVisibleForms) {
     TempDir dir;
-    // A message, $lastmesg and the buffer's text all carry the payload; the
-    // file name (and so the buffer name and mode line) carries it too.
+    // A message, $lastmesg, the buffer's text, a shell command's line and its
+    // output all carry the payload; the file name (and so the buffer name
+    // and mode line) carries it too.
     dir.write("show.cmd", "insert-string \"text~e]52;c;b3duZWQ=~e\\\"\n"
                           "newline\n"
-                          "print &cat \"msg~e]52;c;b3duZWQ=\" $lastmesg\n");
+                          "print &cat \"msg~e]52;c;b3duZWQ=\" $lastmesg\n"
+                          "pipe-command \"echo ~e]52;c;b3duZWQ=~e\\\"\n");
     std::string name = "evil" + payload + "name";
     std::string out = run_on_pty(dir, name);
     ASSERT_NE(out.find("Quorvex"), std::string::npos) << "the editor did not draw";
