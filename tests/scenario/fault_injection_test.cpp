@@ -27,7 +27,7 @@ const char* const script =
     "^P ^P ^A ^K ^K ^Y ^Y ESC < ^X2 ^XO some SPC text RET ^X1 "
     "ESC . ^N ^N ^W ^Y ^_ ^_ ^XB other RET more SPC words ^XB main RET "
     "ESC > ^U 8 x ^X^B ^G ESC < ^S fox ESC ^R the ESC ^_ ^T ^O ^D ^H "
-    "ESC q ESC c ESC u ESC l ^X< ^X> ^X^X ^X^O ^I ^C "
+    "ESC q ESC c ESC u ESC l ^X< ^X> ^X^X ^X^O ^I ^C ^XU ^X1 "
     "^X( abc SPC ^X) ^XE ESC 3 ^XE ESC R fox RET cat RET "
     "ESC < ^@ ESC > ^X< ^N ^D ^X> A-F second RET typed A-C A-D "
     "M-^X insert-string SPC \"from SPC a SPC macro\" RET "
