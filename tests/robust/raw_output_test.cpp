@@ -75,8 +75,11 @@ TEST(RawOutput, ControlBytesReachTheTerminalOnlyInVisibleForms) {
     std::string out = run_on_pty(dir, name);
     ASSERT_NE(out.find("Quorvex"), std::string::npos) << "the editor did not draw";
     EXPECT_EQ(out.find("\x1b]52"), std::string::npos) << "an escape sequence was passed through";
-    EXPECT_EQ(out.find('\x07', out.find("\x1b]2;Quorvex\x07") + 12), std::string::npos)
-        << "a raw BEL reached the terminal";
+    // The editor's own title is set each time it takes the terminal; no
+    // other BEL may come.
+    const std::string title = "\x1b]2;Quorvex\x07";
+    for (size_t at; (at = out.find(title)) != std::string::npos;) out.erase(at, title.size());
+    EXPECT_EQ(out.find('\x07'), std::string::npos) << "a raw BEL reached the terminal";
     EXPECT_NE(out.find("^[]52;c;"), std::string::npos) << "the control bytes are not shown";
 }
 
