@@ -12,6 +12,7 @@
 
 #include "display/headless_terminal.hpp"
 #include "display/posix_terminal.hpp"
+#include "display/terminal_modes.hpp"
 #include "display/message.hpp"
 #include "edit/utf8.hpp"
 #include "input/editor.hpp"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
         headless = new HeadlessTerminal(env_int("LINES", 24), env_int("COLUMNS", 80));
         headless->feed(read_all_input());
         terminal = headless;
+        install_emergency_handlers();
     } else {
         if (!::isatty(0) || !::isatty(1)) {
             std::fputs("quorvex: not a terminal (use --batch)\n", stderr);

@@ -169,6 +169,7 @@ int switch_buffer(Buffer* bp) {
                 }
         if (source) copy_positions(wp, source);
     }
+    warn_if_changed_on_disk(bp);
     run_hook(hooks.bufhook);
     return TRUE;
 }

@@ -21,6 +21,15 @@ inline constexpr int BF_NARROWED = 8;
 inline constexpr int NBUFN = 128;  // buffer name field, 127 characters kept
 inline constexpr int NFILEN = 256; // file name field, 255 characters kept
 
+// What tells one state of a file from another without reading it.
+struct FileIdentity {
+    bool known = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t mtime_ns = 0;
+};
+
 struct Buffer {
     Buffer* next = nullptr;
     Line* dot_line = nullptr; // saved point while no window shows the buffer
@@ -50,6 +59,9 @@ struct Buffer {
     // same way: CR LF line ends, and whether the last line had a line end.
     bool file_crlf = false;
     bool file_final_newline = true;
+    // The file's identity when last read or saved, so that a change made
+    // meanwhile by someone else is noticed before it is overwritten.
+    FileIdentity disk;
 
     // Line-number cache for the point's line (see line_number_of): valid
     // while `line_cache_line` is on the buffer and nothing moved lines.

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/alloc.hpp"
 #include "core/buffer.hpp"
+#include "display/terminal_modes.hpp"
 #include "input/editor.hpp"
 
 namespace {
@@ -27,7 +29,9 @@ bool append(char* dst, const char* src, size_t len) {
     dst[used + len] = '\0';
     return true;
 }
-bool append(char* dst, const char* src) { return append(dst, src, std::strlen(src)); }
+bool append(char* dst, const char* src) {
+    return append(dst, src, std::strlen(src));
+}
 
 void append_number(char* dst, int n) {
     char digits[16];
@@ -75,7 +79,8 @@ bool write_buffer_lines(int fd, const Buffer* bp) {
     const Line* hp = bp->header_line;
     // A narrowed buffer's hidden lines are saved too.
     for (const Line* lp = bp->hidden_top; lp; lp = lp->next) {
-        if (!write_all(fd, lp->text(), static_cast<size_t>(lp->used)) || !write_all(fd, end, end_len))
+        if (!write_all(fd, lp->text(), static_cast<size_t>(lp->used)) ||
+            !write_all(fd, end, end_len))
             return false;
     }
     for (const Line* lp = hp->next; lp != hp; lp = lp->next) {
@@ -83,7 +88,8 @@ bool write_buffer_lines(int fd, const Buffer* bp) {
         if (!write_all(fd, end, end_len)) return false;
     }
     for (const Line* lp = bp->hidden_bottom; lp; lp = lp->next) {
-        if (!write_all(fd, lp->text(), static_cast<size_t>(lp->used)) || !write_all(fd, end, end_len))
+        if (!write_all(fd, lp->text(), static_cast<size_t>(lp->used)) ||
+            !write_all(fd, end, end_len))
             return false;
     }
     return true;
@@ -135,6 +141,8 @@ const bool home_known = [] {
     return true;
 }();
 
+StateReset reset_written([] { written_count = 0; });
+
 } // namespace
 
 int emergency_save() {
@@ -158,4 +166,14 @@ void report_emergency_save() {
         write_all(2, "\n", 1);
     }
     written_count = 0;
+}
+
+void check_memory_for_good() {
+    if (allocation_give_ups_in_a_row() < 2) return;
+    emergency_save();
+    restore_terminal();
+    const char* why = "quorvex: out of memory\n";
+    write_all(2, why, std::strlen(why));
+    report_emergency_save();
+    ::_exit(2);
 }

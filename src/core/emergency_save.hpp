@@ -9,3 +9,9 @@
 int emergency_save();
 // After the terminal is restored: lists the files written on standard error.
 void report_emergency_save();
+// Where text is read or inserted and the heap refused: when requests have
+// been refused twice in a row with no undo history left to give up, memory
+// is gone for good, and the changed buffers are saved before the editor
+// ends with status 2. Otherwise it returns and the caller reports the
+// failure as usual.
+void check_memory_for_good();

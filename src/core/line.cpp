@@ -13,6 +13,7 @@
 #include "core/kill_ring.hpp"
 #include "core/line_block.hpp"
 #include "core/undo.hpp"
+#include "core/emergency_save.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
@@ -35,9 +36,17 @@ int32_t grown_size(int64_t need) {
     return round_up_16(std::min<int64_t>(need + spare, MAX_LINE_BYTES));
 }
 
+// A change logged for undo that could not be made (the heap refused) would
+// make a later undo change text that was never there: the log goes.
+int forget_unmade_change() {
+    clear_undo(ed.current_buffer);
+    return FALSE;
+}
+
 Line* make_line(int32_t size, int32_t used) {
     auto* lp = static_cast<Line*>(alloc_or_reclaim(sizeof(Line) + static_cast<size_t>(size)));
     if (!lp) {
+        check_memory_for_good();
         message_abort("%%Out of memory");
         return nullptr;
     }
@@ -223,7 +232,7 @@ int line_insert(int n, int c) {
     record_undo(UNDO_INSC, n, c);
     line_changed(UPD_EDIT);
     char* gap = open_gap(n);
-    if (!gap) return FALSE;
+    if (!gap) return forget_unmade_change();
     std::memset(gap, c, static_cast<size_t>(n));
     return TRUE;
 }
@@ -239,13 +248,13 @@ int line_newline() {
     if (lp == bp->header_line) {
         // At the end of the buffer a line break adds an empty last line.
         Line* fresh = make_line(0, 0);
-        if (!fresh) return FALSE;
+        if (!fresh) return forget_unmade_change();
         link_before(fresh, bp->header_line);
         if (bp->line_cache_line) bp->line_cache_line = nullptr;
         return TRUE;
     }
     Line* first = make_line(d, d);
-    if (!first) return FALSE;
+    if (!first) return forget_unmade_change();
     std::memcpy(first->text(), lp->text(), static_cast<size_t>(d));
     std::memmove(lp->text(), lp->text() + d, static_cast<size_t>(lp->used - d));
     lp->used -= d;
@@ -402,7 +411,7 @@ int line_join() {
         l1->used += l2->used;
     } else {
         joined = make_line(l1->used + l2->used, l1->used + l2->used);
-        if (!joined) return FALSE;
+        if (!joined) return forget_unmade_change();
         std::memcpy(joined->text(), l1->text(), static_cast<size_t>(l1->used));
         std::memcpy(joined->text() + l1->used, l2->text(), static_cast<size_t>(l2->used));
         replace_in_ring(l1, joined);
@@ -462,6 +471,7 @@ int line_insert_string(std::string_view text) {
         }
         if (status != TRUE) {
             message_write("%%Can not insert string");
+            forget_unmade_change();
             break;
         }
     }

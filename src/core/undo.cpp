@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/buffer.hpp"
 #include "core/line.hpp"
@@ -288,7 +289,10 @@ int undo_step() {
     return status;
 }
 
+uint64_t undo_log_cuts = 0;
+
 void clear_undo(Buffer* bp) {
+    if (bp->undo_list) ++undo_log_cuts;
     UndoEntry* up = bp->undo_list;
     while (up) {
         UndoEntry* older = up->next;
@@ -311,6 +315,7 @@ void set_undo_flag(bool on) {
 bool drop_oldest_undo(Buffer* bp) {
     UndoEntry** link = &bp->undo_list;
     if (!*link) return false;
+    ++undo_log_cuts;
     while ((*link)->next) link = &(*link)->next;
     free_entry(*link);
     *link = nullptr;
@@ -397,7 +402,12 @@ int list_undos(int, int) {
         return FALSE;
     Buffer* bp = ed.current_buffer;
     int sequence = bp->undo_count;
+    // The lines are made first: appending them may make the allocator give
+    // up old undo entries, which must not happen under the walk.
+    std::vector<std::string> lines;
     for (const UndoEntry* up = bp->undo_list; up; up = up->next)
-        if (!buffer_append_line(list, undo_list_line(up, sequence--))) return FALSE;
+        lines.push_back(undo_list_line(up, sequence--));
+    for (const std::string& line : lines)
+        if (!buffer_append_line(list, line)) return FALSE;
     return show_list_buffer(list);
 }

@@ -37,6 +37,9 @@ struct UndoEntry {
 };
 
 extern bool undoing; // suppresses recording while replaying or inserting strings
+// Counts every time some log lost entries without undoing them (cleared or
+// trimmed), so that a test can tell whether a log is still whole.
+extern uint64_t undo_log_cuts;
 
 // The line number undo entries use: counted from the buffer's true first
 // line, lines hidden above a narrowed region included, so that an entry

@@ -15,6 +15,7 @@
 #include <exception>
 #include <iterator>
 
+#include "core/emergency_save.hpp"
 #include "display/posix_terminal.hpp"
 
 volatile sig_atomic_t terminal_resized = 0;
@@ -197,10 +198,12 @@ void restore_at_exit() {
 
 } // namespace
 
-void on_fatal_signal(int sig) {
-    restore_terminal();
-    // An emergency save of changed buffers belongs here, before the default
-    // action ends the process.
+namespace {
+
+volatile sig_atomic_t ending = 0;
+
+// Ends the process the way the signal's default action would.
+[[noreturn]] void die_by(int sig) {
     install(sig, SIG_DFL, 0, nullptr);
     sigset_t set;
     sigemptyset(&set);
@@ -208,6 +211,38 @@ void on_fatal_signal(int sig) {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(sig);
     _exit(128 + sig); // a signal whose default action did not end us
+}
+
+} // namespace
+
+void on_fatal_signal(int sig) {
+    if (ending) {
+        // A second signal while the changed buffers are being saved: the
+        // user (or the system) insists, so stop at once.
+        restore_terminal();
+        die_by(sig);
+    }
+    ending = 1;
+    // Let a second signal of any kind reach us during the save.
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : fatal_signals) sigaddset(&set, s);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    // The buffers first: restoring the terminal may block on a terminal
+    // that is gone, and the text matters more than the screen.
+    int saved = emergency_save();
+    restore_terminal();
+    report_emergency_save();
+    // A hang-up or a polite kill after a save ends with the editor's own
+    // status; faults and other signals end by the signal, for core dumps
+    // and for the parent to see.
+    if (saved > 0 && (sig == SIGHUP || sig == SIGTERM)) _exit(2);
+    die_by(sig);
+}
+
+void install_emergency_handlers() {
+    for (size_t i = 0; i < std::size(fatal_signals); ++i)
+        install(fatal_signals[i], on_fatal, 0, &old_fatal[i]);
 }
 
 void restore_terminal() {

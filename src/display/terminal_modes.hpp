@@ -8,6 +8,9 @@
 // editor's signal handlers and takes the terminal. wake_fd is written to
 // (one byte) when a signal wants get_char to look at the flags below.
 bool terminal_modes_begin(int fd, int wake_fd);
+// Without a terminal (batch mode): only the handlers that save the changed
+// buffers when a signal ends the editor.
+void install_emergency_handlers();
 // Gives the terminal back for good and puts the old handlers back.
 void terminal_modes_end();
 

@@ -73,11 +73,13 @@ int write_file(int, int) {
     if (ed.restricted_mode) return restricted_refusal();
     std::string name;
     if (!ask_file_name("Write file", name)) return FALSE;
+    Buffer* bp = ed.current_buffer;
+    if (name == bp->file_name && confirm_overwrite_of_changed_file(bp) != TRUE) return FALSE;
     int status = write_buffer(name, "w");
     if (status == TRUE) {
-        Buffer* bp = ed.current_buffer;
         bp->file_name = name;
         bp->flags &= ~(BF_CHANGED | BF_TRUNCATED);
+        remember_disk_identity(bp);
         mark_all_windows(UPD_MODE);
     }
     return status;

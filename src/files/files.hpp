@@ -17,6 +17,16 @@ int write_buffer(const std::string& file_name, const char* mode);
 int save_current_buffer();
 int unlock_all();
 bool file_exists(const std::string& file_name);
+// The buffer's file as it is on disk now becomes the one it was read from.
+void remember_disk_identity(Buffer* bp);
+// Whether the file was changed or replaced since it was read or saved (a
+// file that has gone is not: writing it loses nothing).
+bool changed_on_disk(const Buffer* bp);
+// On switching to a buffer: "[File changed on disk]" when it was.
+void warn_if_changed_on_disk(const Buffer* bp);
+// Before writing over the buffer's own file: TRUE, or FALSE after "no"
+// to the question about a file changed meanwhile.
+int confirm_overwrite_of_changed_file(const Buffer* bp);
 // The enciphered form of a clear key, as stored in a buffer.
 std::string prepare_crypt_key(const std::string& clear_key);
 // Before a transfer of the current buffer: TRUE, or the key prompt's status.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/emergency_save.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/update.hpp"
@@ -45,7 +46,10 @@ int switch_to_old_buffer(Buffer* bp) {
     Window* wp = ed.current_window;
     reframe_around_point(wp, bp);
     wp->flags |= UPD_HARD | UPD_MODE;
-    message_write("[Old buffer]");
+    if (changed_on_disk(bp))
+        warn_if_changed_on_disk(bp);
+    else
+        message_write("[Old buffer]");
     return TRUE;
 }
 
@@ -96,7 +100,10 @@ int read_lines(Buffer* bp, int& count) {
     size_t length;
     int status;
     while ((status = file_get_line(length)) == FIO_OK) {
-        if (buffer_append_line(bp, {file_line(), length}) != TRUE) return FIO_NO_MEMORY;
+        if (buffer_append_line(bp, {file_line(), length}) != TRUE) {
+            check_memory_for_good();
+            return FIO_NO_MEMORY;
+        }
         ++count;
     }
     return status;
@@ -134,6 +141,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
     bp->file_name = file_name;
     bp->file_crlf = false;
     bp->file_final_newline = true;
+    bp->disk = FileIdentity{};
     run_hook(hooks.readhook);
     status = prepare_crypt_key();
     if (status != TRUE) return status;
@@ -151,6 +159,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
         result = FALSE;
     } else {
         message_write("[Reading file]");
+        remember_disk_identity(bp);
         int count = 0;
         int ended = read_lines(bp, count);
         const FileShape& shape = file_shape();

@@ -20,6 +20,17 @@
 
 namespace {
 
+// The whole command line as one command for the shell, so that a redirection
+// added after it applies to all of "a; b" or "a && b", not to b alone. The
+// line end lets a trailing comment in the line do no harm.
+std::string as_one_command(const std::string& line) {
+    return "{ " + line + "\n}";
+}
+
+} // namespace
+
+namespace {
+
 constexpr int NLINE = 256;
 
 // The row above the message line, where the child's output starts.
@@ -129,7 +140,7 @@ int pipe_command(int, int) {
     }
     temps.names.push_back(out);
     hand_terminal_over(output_row());
-    run_shell_line(line + " >>" + shell_quote(out));
+    run_shell_line(as_one_command(line) + " >>" + shell_quote(out));
     take_terminal_back(false);
 
     if (!file_exists(out) || split_current_window(FALSE, 1) != TRUE ||
@@ -158,6 +169,7 @@ int filter_buffer(int, int) {
     }
     temps.names.push_back(in);
     std::string file_name = bp->file_name;
+    FileIdentity disk = bp->disk; // reading the output must not make it the buffer's file
     // The filter works on the text itself: an enciphered buffer is passed
     // in clear (in the private temporary file) and read back in clear.
     uint32_t crypt = bp->modes & MD_CRYPT;
@@ -175,7 +187,8 @@ int filter_buffer(int, int) {
     int ran = -1;
     if (!out.empty()) {
         hand_terminal_over(output_row());
-        ran = run_shell_line(line + " <" + shell_quote(in) + " >" + shell_quote(out));
+        ran = run_shell_line(as_one_command(line) + " <" + shell_quote(in) + " >" +
+                             shell_quote(out));
         take_terminal_back(false);
     }
     // A command that could not run at all leaves an empty output, which is
@@ -184,6 +197,7 @@ int filter_buffer(int, int) {
     bool ok = read && !could_not_run(ran);
     if (!ok) message_write("[Execution failed]");
     bp->file_name = file_name;
+    bp->disk = disk;
     bp->modes |= crypt;
     if (ok) bp->flags |= BF_CHANGED;
     mark_all_windows(UPD_MODE);

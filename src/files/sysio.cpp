@@ -17,6 +17,7 @@ struct Fault {
     int skip = 0;
     int error = 0;
     bool short_write = false;
+    int left = -1; // failing calls still to come; -1 until cleared
 };
 Fault faults[SYS_OP_COUNT];
 StateReset reset_faults(sys_clear_faults);
@@ -29,13 +30,15 @@ bool fault_fires(SysOp op) {
         --f.skip;
         return false;
     }
+    if (f.left == 0) return false;
+    if (f.left > 0) --f.left;
     return true;
 }
 
 } // namespace
 
-void sys_inject_fault(SysOp op, int skip, int error, bool short_write) {
-    faults[op] = Fault{true, skip, error, short_write};
+void sys_inject_fault(SysOp op, int skip, int error, bool short_write, int times) {
+    faults[op] = Fault{true, skip, error, short_write, times};
 }
 
 void sys_clear_faults() {

@@ -18,6 +18,7 @@ int sys_rename(const char* from, const char* to);
 // Lets `skip` calls of `op` succeed, then makes every later call fail with
 // `error` until the faults are cleared. With `short_write` the first failing
 // write stores half of its bytes and reports that count (a disk filling up),
-// and the calls after it fail with `error`.
-void sys_inject_fault(SysOp op, int skip, int error, bool short_write = false);
+// and the calls after it fail with `error`. A `times` of 0 or more stops
+// the faults after that many failing calls (a disk that had room again).
+void sys_inject_fault(SysOp op, int skip, int error, bool short_write = false, int times = -1);
 void sys_clear_faults();

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "core/buffer.hpp"
@@ -116,6 +117,49 @@ bool copy_in_place(const std::string& from, const std::string& to) {
     return ok;
 }
 
+// The whole contents of a regular file about to be overwritten in place,
+// so that a failed write can put them back. False when it cannot be read.
+bool keep_old_contents(const std::string& name, std::string& old) {
+    int fd = sys_open(name.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    static char block[64 * 1024];
+    bool ok = true;
+    try {
+        for (;;) {
+            ssize_t got = sys_read(fd, block, sizeof block);
+            if (got < 0) ok = false;
+            if (got <= 0) break;
+            old.append(block, static_cast<size_t>(got));
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    sys_close(fd);
+    if (!ok) std::string().swap(old);
+    return ok;
+}
+
+// After a failed write in place: the old contents go back, retried a few
+// times (a disk that was full has the room of the truncated text again).
+bool put_back_old_contents(const std::string& name, const std::string& old) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = sys_open(name.c_str(), O_WRONLY | O_TRUNC);
+        if (fd < 0) continue;
+        bool ok = true;
+        for (size_t done = 0; ok && done < old.size();) {
+            ssize_t put = sys_write(fd, old.data() + done, old.size() - done);
+            if (put <= 0)
+                ok = false;
+            else
+                done += static_cast<size_t>(put);
+        }
+        ok = sys_fsync(fd) == 0 && ok;
+        ok = sys_close(fd) == 0 && ok;
+        if (ok) return true;
+    }
+    return false;
+}
+
 // Writes the buffer's lines to the open file; returns the count written.
 int put_lines(Buffer* bp, int& status) {
     int count = 0;
@@ -169,6 +213,12 @@ int write_buffer(const std::string& file_name, const char* mode) {
             }
         }
     }
+    // Overwriting a regular file in place (no safe save, or a directory that
+    // takes no new file): its old contents are kept to put back should the
+    // write fail, so that a full disk does not leave it cut short.
+    std::string old_contents;
+    bool kept = !safe && mode[0] == 'w' && exists && S_ISREG(old.st_mode) &&
+                keep_old_contents(target, old_contents);
     if (!safe && file_open_write(target, mode, bp->file_crlf) != FIO_OK) return FALSE;
 
     message_write("[Writing...]");
@@ -179,6 +229,12 @@ int write_buffer(const std::string& file_name, const char* mode) {
         // The old file was not touched; a partial copy is of no use and
         // would only hold the space of a full disk.
         if (safe) ::unlink(temp.c_str());
+        if (kept && !put_back_old_contents(target, old_contents))
+            message_write("%%Could not put back the old contents of %s", target.c_str());
+        // A failed append takes back what it added, so the file is as it was.
+        if (mode[0] == 'a' && exists && S_ISREG(old.st_mode) &&
+            ::truncate(target.c_str(), old.st_size) != 0)
+            message_write("%%Could not take back the appended text of %s", target.c_str());
         return FALSE;
     }
 
@@ -218,10 +274,12 @@ int save_current_buffer() {
             return FALSE;
         }
     }
+    if (confirm_overwrite_of_changed_file(bp) != TRUE) return FALSE;
     int status = write_buffer(bp->file_name, "w");
     if (status == TRUE) {
         // The file now holds what the buffer holds.
         bp->flags &= ~(BF_CHANGED | BF_TRUNCATED);
+        remember_disk_identity(bp);
         mark_all_windows(UPD_MODE);
     }
     return status;

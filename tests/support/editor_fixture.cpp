@@ -3,15 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "core/alloc.hpp"
 #include "core/invariants.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "edit/motion.hpp"
+#include "files/sysio.hpp"
 #include "input/editor.hpp"
 #include "input/loop.hpp"
 
@@ -95,7 +98,16 @@ std::string Editor::encode_script(const std::string& script) {
 
 void Editor::run() {
     if (exited_) return;
+    // Whole-suite fault runs (scripts/fault_matrix): while the keys run, the
+    // heap refuses every k-th request, or file writes fail after the first n.
+    // What a test sets up directly stays outside the faults.
+    const char* every = std::getenv("QUORVEX_FAIL_EVERY");
+    const char* writes = std::getenv("QUORVEX_FAIL_WRITES");
+    if (every) fail_every_allocation(std::atoi(every));
+    if (writes) sys_inject_fault(SYS_WRITE, std::atoi(writes), ENOSPC, true);
     int status = run_editor();
+    if (every) fail_every_allocation(0);
+    if (writes) sys_clear_faults();
     if (status != -1 || ed.exit_requested) {
         exited_ = true;
         exit_status_ = status;
