@@ -85,7 +85,7 @@ bool forward_shifts(const TextStream& ts, const SkipTable& t, Pos& p) {
         }
         if (off == used) {
             p.off = off;
-            int s = t.shifts['\r'];
+            int s = t.shifts[static_cast<unsigned char>('\r')];
             if (s == 0) return true;
             if (!ts.advance(p, s) || ts.at_end(p)) return false;
             continue;

@@ -38,12 +38,25 @@ struct ModeCase {
 class ModeLineTest : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ModeLineTest, Shows) {
-    Editor e;
-    GetParam().setup();
-    mark_all_windows();
-    redisplay();
-    std::string row = e.row(ed.current_window->top_row + ed.current_window->rows);
-    EXPECT_EQ(row.substr(0, GetParam().starts.size()), GetParam().starts) << row;
+    // "@CLOCK@" stands for the time shown; a run that straddles a minute is
+    // made again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string before = clock_text();
+        std::string row;
+        {
+            Editor e;
+            GetParam().setup();
+            mark_all_windows();
+            redisplay();
+            row = e.row(ed.current_window->top_row + ed.current_window->rows);
+        }
+        if (clock_text() != before) continue;
+        std::string expected = GetParam().starts;
+        if (size_t at = expected.find("@CLOCK@"); at != std::string::npos)
+            expected.replace(at, 7, before);
+        EXPECT_EQ(row.substr(0, expected.size()), expected) << row;
+        return;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "==== Quorvex 4.04 [<12]() =="},
         ModeCase{"clock_on_last_window", [] { settings.timeflag = true; },
-                 "==== Quorvex 4.04 [" + clock_text() + "] ()"},
+                 "==== Quorvex 4.04 [@CLOCK@] ()"},
         ModeCase{"control_characters_visible", [] { ed.current_buffer->file_name = "a\x1b[2Jb"; },
                  "==== Quorvex 4.04 () == main == File: a^[[2Jb ="}),
     [](const auto& info) { return std::string(info.param.name); });
