@@ -15,16 +15,6 @@
 
 namespace {
 
-void copy_window_to_buffer(const Window* wp, Buffer* bp) {
-    bp->dot_line = wp->dot_line;
-    bp->dot_offset = wp->dot_offset;
-    for (int i = 0; i < NMARKS; ++i) {
-        bp->mark_line[i] = wp->mark_line[i];
-        bp->mark_offset[i] = wp->mark_offset[i];
-    }
-    bp->first_col = wp->first_col;
-}
-
 void copy_positions(Window* to, const Window* from) {
     to->dot_line = from->dot_line;
     to->dot_offset = from->dot_offset;
@@ -135,7 +125,7 @@ int switch_buffer(Buffer* bp) {
     run_hook(hooks.exbhook);
     Window* wp = ed.current_window;
     Buffer* old = ed.current_buffer;
-    if (old && --old->window_count == 0) copy_window_to_buffer(wp, old);
+    if (old && --old->window_count == 0) save_window_positions(wp, old);
 
     ed.current_buffer = bp;
     bp->last_used = ++ed.buffer_use_counter;

@@ -4,6 +4,8 @@
 // swallowed whole so that no half of a sequence ever lands in a buffer.
 #include "display/key_decoder.hpp"
 
+#include "edit/utf8.hpp"
+
 #include <algorithm>
 #include <vector>
 
@@ -186,22 +188,9 @@ Parsed parse(std::string_view body) {
     return p;
 }
 
+// Code points beyond Unicode's range give nothing.
 void utf8(unsigned cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xc0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3f));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xe0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (cp & 0x3f));
-    } else if (cp < 0x110000) {
-        out += static_cast<char>(0xf0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (cp & 0x3f));
-    }
+    if (cp < 0x110000) out += encode_utf8(cp);
 }
 
 // A character key with modifiers (modifyOtherKeys or CSI u).

@@ -38,18 +38,20 @@ void set_saved_window(Window* wp) {
     saved = wp;
 }
 
+void save_window_positions(const Window* wp, Buffer* bp) {
+    bp->dot_line = wp->dot_line;
+    bp->dot_offset = wp->dot_offset;
+    for (int i = 0; i < NMARKS; ++i) {
+        bp->mark_line[i] = wp->mark_line[i];
+        bp->mark_offset[i] = wp->mark_offset[i];
+    }
+    bp->first_col = wp->first_col;
+}
+
 void detach_window(Window* wp) {
     Buffer* bp = wp->buffer;
     if (!bp) return;
-    if (--bp->window_count == 0) {
-        bp->dot_line = wp->dot_line;
-        bp->dot_offset = wp->dot_offset;
-        for (int i = 0; i < NMARKS; ++i) {
-            bp->mark_line[i] = wp->mark_line[i];
-            bp->mark_offset[i] = wp->mark_offset[i];
-        }
-        bp->first_col = wp->first_col;
-    }
+    if (--bp->window_count == 0) save_window_positions(wp, bp);
     wp->buffer = nullptr;
 }
 

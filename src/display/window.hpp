@@ -34,6 +34,9 @@ template <class F> void for_each_window(F f);
 
 Window* new_window(); // allocated through the reclaiming allocator
 void free_window(Window* wp);
+// The buffer keeps the window's point, marks and first column for the next
+// window that shows it.
+void save_window_positions(const Window* wp, Buffer* bp);
 void detach_window(Window* wp); // stop showing its buffer, saving positions
 // Adds flags to every window of the current screen.
 void mark_all_windows(int flags = UPD_MODE | UPD_HARD);
