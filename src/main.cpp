@@ -11,34 +11,33 @@
 #include <vector>
 
 #include "display/headless_terminal.hpp"
+#include "display/message.hpp"
 #include "display/posix_terminal.hpp"
 #include "display/terminal_modes.hpp"
-#include "display/message.hpp"
 #include "edit/utf8.hpp"
 #include "input/editor.hpp"
 #include "input/loop.hpp"
 
 namespace {
 
-const char* usage =
-    "Usage: quorvex [options] [file ...]\n"
-    "A programmable full-screen text editor for character terminals.\n"
-    "\n"
-    "Options (letters in either case):\n"
-    "  -c            edit the files that follow for changing (after -v)\n"
-    "  -v            view the files that follow (VIEW mode)\n"
-    "  -e            run error.cmd after the other arguments\n"
-    "  -gN, +N       go to line N once started\n"
-    "  -pN           go to character position N of the goal line\n"
-    "  -iNAME VALUE  set the variable NAME to VALUE\n"
-    "  -kKEY         encipher the files that follow with KEY (CRYPT mode)\n"
-    "  -r            restricted mode: no file writes, no programs\n"
-    "  -sTEXT        search for TEXT once started\n"
-    "  @FILE         run FILE as a command file (.cmd is added without a dot)\n"
-    "  --batch       no terminal: keys come from standard input, messages go\n"
-    "                to standard error, and the editor leaves at the end of input\n"
-    "  --help        show this text and exit\n"
-    "  --version     show the version and exit\n";
+const char* usage = "Usage: quorvex [options] [file ...]\n"
+                    "A programmable full-screen text editor for character terminals.\n"
+                    "\n"
+                    "Options (letters in either case):\n"
+                    "  -c            edit the files that follow for changing (after -v)\n"
+                    "  -v            view the files that follow (VIEW mode)\n"
+                    "  -e            run error.cmd after the other arguments\n"
+                    "  -gN, +N       go to line N once started\n"
+                    "  -pN           go to character position N of the goal line\n"
+                    "  -iNAME VALUE  set the variable NAME to VALUE\n"
+                    "  -kKEY         encipher the files that follow with KEY (CRYPT mode)\n"
+                    "  -r            restricted mode: no file writes, no programs\n"
+                    "  -sTEXT        search for TEXT once started\n"
+                    "  @FILE         run FILE as a command file (.cmd is added without a dot)\n"
+                    "  --batch       no terminal: keys come from standard input, messages go\n"
+                    "                to standard error, and the editor leaves at the end of input\n"
+                    "  --help        show this text and exit\n"
+                    "  --version     show the version and exit\n";
 
 int env_int(const char* name, int fallback) {
     const char* v = std::getenv(name);
@@ -50,7 +49,8 @@ std::string read_all_input() {
     std::string bytes;
     char chunk[65536];
     ssize_t got;
-    while ((got = ::read(0, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(got));
+    while ((got = ::read(0, chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, static_cast<size_t>(got));
     return bytes;
 }
 
@@ -73,8 +73,10 @@ int main(int argc, char** argv) {
             std::printf("quorvex %s\n", QUORVEX_VERSION);
             return 0;
         }
-        if (std::strcmp(argv[i], "--batch") == 0) batch = true;
-        else args.push_back(argv[i]);
+        if (std::strcmp(argv[i], "--batch") == 0)
+            batch = true;
+        else
+            args.push_back(argv[i]);
     }
     args.push_back(nullptr);
 
@@ -102,8 +104,10 @@ int main(int argc, char** argv) {
     // The startup file may still turn it off through $utf8.
     set_utf8_mode(locale_names_utf8());
     int status = 1;
-    if (start_editor(static_cast<int>(args.size()) - 1, args.data()) == TRUE) status = run_editor();
-    else status = ed.exit_status ? ed.exit_status : 1;
+    if (start_editor(static_cast<int>(args.size()) - 1, args.data()) == TRUE)
+        status = run_editor();
+    else
+        status = ed.exit_status ? ed.exit_status : 1;
     // A batch run ends here: the system takes the memory back at once,
     // where freeing a large buffer line by line would cost a walk over all
     // of it. Everything stays reachable from the editor state, so a leak

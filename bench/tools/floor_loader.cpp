@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
         const char* p = block.data();
         const char* end = p + got;
         while (p < end) {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            const char* nl =
+                static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
             if (!nl) {
                 pending.insert(pending.end(), p, end);
                 break;
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
                 pending.insert(pending.end(), p, nl);
                 add(pending.data(), pending.size());
                 pending.clear();
-            } else add(p, static_cast<size_t>(nl - p));
+            } else
+                add(p, static_cast<size_t>(nl - p));
             p = nl + 1;
         }
     }

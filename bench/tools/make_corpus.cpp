@@ -15,9 +15,10 @@ uint32_t next() { // xorshift64*: small, fast and deterministic
     state ^= state >> 27;
     return static_cast<uint32_t>((state * 2685821657736338717ULL) >> 32);
 }
-const char* words[] = {"alpha", "beta", "gamma", "delta", "stone", "river", "quartz",
-                       "lamp", "orbit", "x", "forty", "value", "return", "while", "int",
-                       "buffer", "window", "kettle", "{", "}", "(", ")", "=", "+", ";"};
+const char* words[] = {"alpha", "beta",   "gamma",  "delta",  "stone", "river",  "quartz",
+                       "lamp",  "orbit",  "x",      "forty",  "value", "return", "while",
+                       "int",   "buffer", "window", "kettle", "{",     "}",      "(",
+                       ")",     "=",      "+",      ";"};
 const int nwords = sizeof words / sizeof *words;
 
 void lines(FILE* out, long count, int width, bool needles) {
@@ -56,12 +57,17 @@ int main(int argc, char** argv) {
     if (argc != 3) return 2;
     std::string dir = argv[2];
     std::string which = argv[1];
-    std::string name = dir + (which == "lines" ? "/A.txt" : which == "single" ? "/B.json" : "/C.txt");
+    std::string name = dir + (which == "lines"    ? "/A.txt"
+                              : which == "single" ? "/B.json"
+                                                  : "/C.txt");
     FILE* out = std::fopen(name.c_str(), "wb");
     if (!out) return 1;
-    if (which == "lines") lines(out, 1000000, 100, true);
-    else if (which == "single") single(out, 50L * 1000 * 1000);
-    else lines(out, 1000000, 9, false);
+    if (which == "lines")
+        lines(out, 1000000, 100, true);
+    else if (which == "single")
+        single(out, 50L * 1000 * 1000);
+    else
+        lines(out, 1000000, 9, false);
     std::fclose(out);
     return 0;
 }

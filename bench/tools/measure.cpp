@@ -15,8 +15,10 @@ int main(int argc, char** argv) {
     const char* output = "/dev/null";
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (!std::strcmp(argv[i], "-i") && i + 1 < argc) input = argv[++i];
-        else if (!std::strcmp(argv[i], "-o") && i + 1 < argc) output = argv[++i];
+        if (!std::strcmp(argv[i], "-i") && i + 1 < argc)
+            input = argv[++i];
+        else if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
+            output = argv[++i];
     }
     if (i + 1 >= argc) {
         std::fprintf(stderr, "usage: measure [-i input] [-o output] -- command ...\n");
@@ -36,7 +38,9 @@ int main(int argc, char** argv) {
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.4f %ld %d\n", seconds, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%.4f %ld %d\n", seconds, usage.ru_maxrss,
+                WIFEXITED(status) ? WEXITSTATUS(status) : 128);
     return 0;
 }

@@ -47,9 +47,13 @@ StateReset reset_alloc([] {
 });
 } // namespace
 
-int allocation_give_ups_in_a_row() { return give_ups_in_a_row; }
+int allocation_give_ups_in_a_row() {
+    return give_ups_in_a_row;
+}
 
-void fail_next_allocations(int count) { fail_count = count; }
+void fail_next_allocations(int count) {
+    fail_count = count;
+}
 void fail_every_allocation(int every) {
     fail_period = every;
     request_number = 0;

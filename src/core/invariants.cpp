@@ -29,8 +29,8 @@ std::string check_ring(const Buffer* bp, LineSet& lines) {
     return "";
 }
 
-std::string check_position(const LineSet& lines, const Line* lp, int32_t offset, const std::string& what,
-                           bool may_be_null) {
+std::string check_position(const LineSet& lines, const Line* lp, int32_t offset,
+                           const std::string& what, bool may_be_null) {
     if (!lp) return may_be_null ? "" : what + " is null";
     if (!lines.count(lp)) return what + " is not on a line of its buffer";
     if (offset < 0 || offset > lp->used) return what + " has an offset out of range";
@@ -39,7 +39,8 @@ std::string check_position(const LineSet& lines, const Line* lp, int32_t offset,
 
 std::string check_window(const Window* wp, const LineSet& lines) {
     std::string why;
-    if ((why = check_position(lines, wp->dot_line, wp->dot_offset, "point", false)).size()) return why;
+    if ((why = check_position(lines, wp->dot_line, wp->dot_offset, "point", false)).size())
+        return why;
     if ((why = check_position(lines, wp->top_line, 0, "top line", false)).size()) return why;
     for (int i = 0; i < NMARKS; ++i)
         if ((why = check_position(lines, wp->mark_line[i], wp->mark_offset[i],
@@ -70,7 +71,9 @@ std::string check_invariants() {
         if (!why.empty()) return why;
         if (shown != bp->window_count) return "window count of " + bp->name + " is wrong";
         if (bp->window_count == 0) {
-            if ((why = check_position(lines, bp->dot_line, bp->dot_offset, "saved point of " + bp->name, false)).size())
+            if ((why = check_position(lines, bp->dot_line, bp->dot_offset,
+                                      "saved point of " + bp->name, false))
+                    .size())
                 return why;
             for (int i = 0; i < NMARKS; ++i)
                 if ((why = check_position(lines, bp->mark_line[i], bp->mark_offset[i],
@@ -84,12 +87,14 @@ std::string check_invariants() {
         int row = 0;
         const Window* last = nullptr;
         for (const Window* wp = sp->first_window; wp; wp = wp->next) {
-            if (wp->top_row != row || wp->rows < 1) return "windows of screen " + sp->name + " do not tile";
+            if (wp->top_row != row || wp->rows < 1)
+                return "windows of screen " + sp->name + " do not tile";
             row = wp->top_row + wp->rows + 1;
             last = wp;
         }
         if (!last) return "screen " + sp->name + " has no window";
-        if (row != last_row) return "windows of screen " + sp->name + " do not reach the message line";
+        if (row != last_row)
+            return "windows of screen " + sp->name + " do not reach the message line";
     }
     if (ed.current_window && ed.current_window->buffer != ed.current_buffer)
         return "current buffer is not the current window's";

@@ -10,10 +10,10 @@
 
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
+#include "core/emergency_save.hpp"
 #include "core/kill_ring.hpp"
 #include "core/line_block.hpp"
 #include "core/undo.hpp"
-#include "core/emergency_save.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"

@@ -24,18 +24,32 @@ CaseTables default_tables() {
 }
 CaseTables tables = default_tables();
 
-void fill_defaults() { tables = default_tables(); }
+void fill_defaults() {
+    tables = default_tables();
+}
 StateReset reset_tables(fill_defaults);
 } // namespace
 
-void init_case_tables() { fill_defaults(); }
+void init_case_tables() {
+    fill_defaults();
+}
 
-bool is_lower(int c) { return tables.upper[c & 0xff] != 0; }
-bool is_upper(int c) { return tables.lower[c & 0xff] != 0; }
-bool is_letter(int c) { return is_lower(c) || is_upper(c); }
+bool is_lower(int c) {
+    return tables.upper[c & 0xff] != 0;
+}
+bool is_upper(int c) {
+    return tables.lower[c & 0xff] != 0;
+}
+bool is_letter(int c) {
+    return is_lower(c) || is_upper(c);
+}
 
-int to_upper_char(int c) { return is_lower(c) ? tables.upper[c & 0xff] : (c & 0xff); }
-int to_lower_char(int c) { return is_upper(c) ? tables.lower[c & 0xff] : (c & 0xff); }
+int to_upper_char(int c) {
+    return is_lower(c) ? tables.upper[c & 0xff] : (c & 0xff);
+}
+int to_lower_char(int c) {
+    return is_upper(c) ? tables.lower[c & 0xff] : (c & 0xff);
+}
 
 int swap_case(int c) {
     if (is_lower(c)) return tables.upper[c & 0xff];

@@ -187,8 +187,8 @@ int filter_buffer(int, int) {
     int ran = -1;
     if (!out.empty()) {
         hand_terminal_over(output_row());
-        ran = run_shell_line(as_one_command(line) + " <" + shell_quote(in) + " >" +
-                             shell_quote(out));
+        ran =
+            run_shell_line(as_one_command(line) + " <" + shell_quote(in) + " >" + shell_quote(out));
         take_terminal_back(false);
     }
     // A command that could not run at all leaves an empty output, which is

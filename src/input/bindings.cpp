@@ -107,8 +107,10 @@ int unbind_key_code(KeyCode c) {
 
 void unbind_procedure(Buffer* bp) {
     for (int i = 0; binds.table[i].kind != KB_NONE;) {
-        if (binds.table[i].kind == KB_PROCEDURE && binds.table[i].procedure == bp) remove_slot(i);
-        else ++i;
+        if (binds.table[i].kind == KB_PROCEDURE && binds.table[i].procedure == bp)
+            remove_slot(i);
+        else
+            ++i;
     }
     // A hook bound to the buffer would run freed memory: it becomes unset.
     for (KeyBinding* hook : {&hooks.readhook, &hooks.wraphook, &hooks.cmdhook, &hooks.writehook,
@@ -157,7 +159,8 @@ int run_binding(const KeyBinding& kb, int f, int n) {
         }
         return TRUE;
     }
-    default: return TRUE;
+    default:
+        return TRUE;
     }
 }
 
@@ -170,7 +173,9 @@ int run_hook(const KeyBinding& kb) {
     return run_binding(kb, FALSE, 1);
 }
 
-int binding_count() { return used_count(); }
+int binding_count() {
+    return used_count();
+}
 
 KeyCode key_of_command(CommandFn fn) {
     for (KeyBinding* kb = binds.table; kb->kind != KB_NONE; ++kb)

@@ -47,8 +47,10 @@ CommandFn command_by_name(std::string_view name) {
         std::string_view probe = command_table[mid].name;
         int cmp = name.substr(0, 128).compare(probe);
         if (cmp == 0) return command_table[mid].function;
-        if (cmp < 0) hi = mid - 1;
-        else lo = mid + 1;
+        if (cmp < 0)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
     }
     return nullptr;
 }
@@ -58,9 +60,4 @@ const char* command_name_of(CommandFn fn) {
     for (const CommandEntry& e : command_table)
         if (e.function == fn) return e.name;
     return nullptr;
-}
-
-int not_yet_available() {
-    message_write("[Not yet available]");
-    return FALSE;
 }

@@ -17,5 +17,3 @@ CommandFn command_by_name(std::string_view name);
 // First name in table order whose function is fn (aliases: the first wins).
 const char* command_name_of(CommandFn fn);
 
-// Reports a command whose implementation has not been built yet.
-int not_yet_available();

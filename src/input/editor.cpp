@@ -16,7 +16,9 @@ std::vector<void (*)()>& reset_functions() {
 }
 } // namespace
 
-StateReset::StateReset(void (*fn)()) { reset_functions().push_back(fn); }
+StateReset::StateReset(void (*fn)()) {
+    reset_functions().push_back(fn);
+}
 
 void reset_editor_state() {
     ed = EditorState{};
@@ -43,7 +45,9 @@ int restricted_refusal() {
     return FALSE;
 }
 
-bool in_view_mode() { return ed.current_buffer && (ed.current_buffer->modes & MD_VIEW); }
+bool in_view_mode() {
+    return ed.current_buffer && (ed.current_buffer->modes & MD_VIEW);
+}
 
 bool refuse_in_view() {
     if (!in_view_mode()) return false;

@@ -14,7 +14,9 @@ inline constexpr int K_MOUSE = 0x1000;
 inline constexpr int K_SHIFT = 0x2000;
 inline constexpr int K_ALT = 0x4000;
 
-constexpr KeyCode ctrl(char c) { return K_CTRL | static_cast<unsigned char>(c); }
+constexpr KeyCode ctrl(char c) {
+    return K_CTRL | static_cast<unsigned char>(c);
+}
 
 std::string key_to_text(KeyCode c);
 KeyCode text_to_key(std::string_view text);

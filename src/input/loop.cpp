@@ -23,7 +23,9 @@
 
 namespace {
 
-bool is_digit(KeyCode c) { return c >= '0' && c <= '9'; }
+bool is_digit(KeyCode c) {
+    return c >= '0' && c <= '9';
+}
 
 // 32-bit arithmetic that wraps instead of overflowing.
 int wrap_mul_add(int a, int m, int add) {
@@ -31,7 +33,9 @@ int wrap_mul_add(int a, int m, int add) {
                             static_cast<uint32_t>(add));
 }
 
-void show_arg(int value) { message_write("Arg: %d", value); }
+void show_arg(int value) {
+    message_write("Arg: %d", value);
+}
 
 void pause_for_key() {
     message_force("\n--- Press any key to Continue ---");
@@ -64,8 +68,10 @@ KeyCode read_meta_argument(KeyCode c, int& n) {
             message_write("Arg:");
         } else {
             value = wrap_mul_add(value, 10, c - '0');
-            if (value == 0 && sign == -1) message_write("Arg:");
-            else show_arg(wrap_mul_add(sign, value, 0));
+            if (value == 0 && sign == -1)
+                message_write("Arg:");
+            else
+                show_arg(wrap_mul_add(sign, value, 0));
         }
         c = read_key();
     }
@@ -183,8 +189,10 @@ int execute_key(KeyCode c, int f, int n) {
         ed.last_command_flags = ed.this_command_flags;
         return status;
     }
-    if (c <= 0xff && is_word_char(c)) save_typed_char(c);
-    else expand_typed_word();
+    if (c <= 0xff && is_word_char(c))
+        save_typed_char(c);
+    else
+        expand_typed_word();
     if (c < 0x20 || c > 0xff) {
         term->beep();
         message_write("[Key not bound]");
@@ -257,9 +265,13 @@ int abort_command(int, int) {
     return ABORT;
 }
 
-int nop(int, int) { return TRUE; }
+int nop(int, int) {
+    return TRUE;
+}
 
-int universal_argument(int, int) { return TRUE; }
+int universal_argument(int, int) {
+    return TRUE;
+}
 
 int meta_prefix(int f, int n) {
     ed.pending_prefix |= K_META;

@@ -37,10 +37,14 @@ struct CommandLine {
     Buffer* first = nullptr;
 };
 
-int to_int(const char* s) { return static_cast<int>(std::strtol(s, nullptr, 10)); }
+int to_int(const char* s) {
+    return static_cast<int>(std::strtol(s, nullptr, 10));
+}
 
 // Wipes an argument in place so that ps cannot show it (the -k key).
-void wipe(char* arg) { std::memset(arg, 0, std::strlen(arg)); }
+void wipe(char* arg) {
+    std::memset(arg, 0, std::strlen(arg));
+}
 
 void add_file_buffer(CommandLine& cl, const char* file_name) {
     std::string name = make_buffer_name_unique(buffer_name_from_file(file_name));
@@ -59,8 +63,10 @@ void add_file_buffer(CommandLine& cl, const char* file_name) {
 void run_file(CommandLine& cl, std::string name) {
     if (name.find('.') == std::string::npos) name += ".cmd";
     int status = run_startup_file(name);
-    if (status == TRUE) cl.startup_ran = true;
-    else ed.startup_failed = true;
+    if (status == TRUE)
+        cl.startup_ran = true;
+    else
+        ed.startup_failed = true;
 }
 
 // Returns how many extra arguments the option consumed.
@@ -68,9 +74,15 @@ int take_option(CommandLine& cl, int argc, char** argv, int i) {
     char* arg = argv[i];
     const char* value = arg + 2;
     switch (arg[1] | 0x20) {
-    case 'c': cl.view = false; break;
-    case 'v': cl.view = true; break;
-    case 'e': cl.run_error_file = true; break;
+    case 'c':
+        cl.view = false;
+        break;
+    case 'v':
+        cl.view = true;
+        break;
+    case 'e':
+        cl.run_error_file = true;
+        break;
     case 'g':
         cl.goto_requested = true;
         cl.goto_line = to_int(value);
@@ -94,12 +106,15 @@ int take_option(CommandLine& cl, int argc, char** argv, int i) {
         cl.key.assign(value, std::min<size_t>(std::strlen(value), 127));
         wipe(arg + 2);
         break;
-    case 'r': ed.restricted_mode = true; break;
+    case 'r':
+        ed.restricted_mode = true;
+        break;
     case 's':
         cl.search_requested = true;
         cl.pattern = std::string(value).substr(0, 128);
         break;
-    default: break;
+    default:
+        break;
     }
     return 0;
 }
@@ -177,12 +192,15 @@ int start_editor(int argc, char** argv) {
     CommandLine cl;
     for (int i = 1; i < argc; ++i) {
         char* arg = argv[i];
-        if (arg[0] == '-' && arg[1]) i += take_option(cl, argc, argv, i);
+        if (arg[0] == '-' && arg[1])
+            i += take_option(cl, argc, argv, i);
         else if (arg[0] == '+') {
             cl.goto_requested = true;
             cl.goto_line = to_int(arg + 1);
-        } else if (arg[0] == '@') run_file(cl, arg + 1);
-        else add_file_buffer(cl, arg);
+        } else if (arg[0] == '@')
+            run_file(cl, arg + 1);
+        else
+            add_file_buffer(cl, arg);
     }
     after_arguments(cl);
     return TRUE;

@@ -14,7 +14,9 @@
 
 namespace {
 
-Window* cw() { return ed.current_window; }
+Window* cw() {
+    return ed.current_window;
+}
 
 // A second window on the current buffer, sharing the screen's rows.
 Window* add_second_window() {

@@ -6,9 +6,9 @@
 
 #include "core/line.hpp"
 #include "display/column_cache.hpp"
-#include "edit/utf8.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
+#include "edit/utf8.hpp"
 #include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 

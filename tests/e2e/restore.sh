@@ -28,8 +28,7 @@ wait_for_row 0 'typed!'
 T send-keys -t e2e C-x C-c
 WAIT_TRIES=20 wait_for_text 'SHELL-SCREEN-MARK' || T send-keys -t e2e y
 wait_for_text 'SHELL-SCREEN-MARK' || fail "the shell's screen did not come back"
-T send-keys -t e2e "stty -a > after.txt; echo DONE-MARK" Enter
-wait_for_text 'DONE-MARK' || fail "the shell does not answer after exit"
+run_in_shell "stty -a > after.txt"
 diff "$WORK/before.txt" "$WORK/after.txt" || fail "stty -a differs after exit"
 diff "$WORK/before.txt" "$WORK/stopped.txt" || fail "stty -a differs while stopped"
 echo "PASS restore"

@@ -38,6 +38,16 @@ start_editor() {
 }
 
 screen() { T capture-pane -p -t e2e; }
+# The editor has ended and the shell reads the keyboard again: keys typed
+# before that could still reach the editor as it leaves.
+shell_in_front() { [ "$(T display -p -t e2e '#{pane_current_command}')" = bash ]; }
+# Runs a shell command line and waits for its own output line (not for the
+# echo of the typed line, which holds the same text).
+run_in_shell() {
+    wait_for shell_in_front || fail "the editor did not end"
+    T send-keys -t e2e "$1; echo DONE-MARK" Enter
+    wait_for eval 'screen | grep -qx DONE-MARK' || fail "the shell does not answer"
+}
 row() { screen | sed -n "$(($1 + 1))p"; }
 cursor() { T display -p -t e2e '#{cursor_x},#{cursor_y}'; }
 

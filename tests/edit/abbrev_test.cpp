@@ -65,8 +65,9 @@ TEST(Abbrev, DescribeListsInNameOrder) {
     set_abbrev("a-name-of-twenty-two", "x");
     EXPECT_EQ(describe_abbrevs(FALSE, 1), TRUE);
     std::string mid_line = "mid" + std::string(17, ' ') + std::string(107, 'v');
-    EXPECT_EQ(e.list_text("Abbreviation list"), "a-name-of-twenty-twox\nalpha               first\n" +
-                                                  mid_line + "\nzeta                last");
+    EXPECT_EQ(e.list_text("Abbreviation list"),
+              "a-name-of-twenty-twox\nalpha               first\n" + mid_line +
+                  "\nzeta                last");
     Buffer* list = find_buffer("Abbreviation list", false, 0);
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->flags & BF_INVISIBLE);

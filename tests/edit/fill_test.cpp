@@ -23,14 +23,9 @@ void PrintTo(const FillCase& c, std::ostream* os) {
 
 class FillParagraph : public ::testing::TestWithParam<FillCase> {};
 
-// Paragraph boundaries come from the paragraph motions (another branch).
-bool paragraphs_missing() {
-    return placeholder("next-paragraph");
-}
 
 TEST_P(FillParagraph, RefillsAndKeepsThePointOnItsCharacter) {
     Editor e;
-    if (paragraphs_missing()) GTEST_SKIP() << "paragraph motion is built on another branch";
     const FillCase& c = GetParam();
     settings.fillcol = c.fillcol;
     set_text(c.text, c.line, c.offset);
@@ -44,8 +39,6 @@ TEST_P(FillParagraph, RefillsAndKeepsThePointOnItsCharacter) {
 // One undo gives back the text exactly as it was before the fill.
 TEST_P(FillParagraph, OneUndoRestoresTheParagraph) {
     Editor e;
-    if (paragraphs_missing() || placeholder("undo"))
-        GTEST_SKIP() << "paragraph motion and undo are built on another branch";
     const FillCase& c = GetParam();
     settings.fillcol = c.fillcol;
     set_text(c.text, c.line, c.offset);
@@ -77,7 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Fill, FormattingLinesAreNotPartOfAParagraph) {
     Editor e;
-    if (paragraphs_missing()) GTEST_SKIP() << "paragraph motion is built on another branch";
     settings.fmtlead = ".";
     set_text("aaa bbb\nccc\n.br\nddd", 1, 0);
     e.keys("M-Q");
@@ -95,7 +87,6 @@ TEST(Fill, WithoutFillColumnNothingChanges) {
 
 TEST(Fill, OutOfMemoryLeavesTheParagraph) {
     Editor e;
-    if (paragraphs_missing()) GTEST_SKIP() << "paragraph motion is built on another branch";
     settings.fillcol = 5;
     set_text("aaa bbb ccc\n\nz", 1, 2);
     settings.discmd = false; // the message is shown all the same
@@ -111,7 +102,6 @@ TEST(Fill, OutOfMemoryLeavesTheParagraph) {
 
 TEST(Fill, ResetsSidewaysScroll) {
     Editor e;
-    if (paragraphs_missing()) GTEST_SKIP() << "paragraph motion is built on another branch";
     set_text("a b", 1, 0);
     ed.current_window->first_col = 4;
     EXPECT_EQ(fill_paragraph(FALSE, 1), TRUE);
@@ -133,8 +123,6 @@ class KillParagraph : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KillParagraph, KillsWholeParagraphs) {
     Editor e;
-    if (paragraphs_missing() || placeholder("kill-region"))
-        GTEST_SKIP() << "paragraph motion and kill-region are built on another branch";
     const KillCase& c = GetParam();
     set_text(c.text, c.line, 0);
     kill_next_slot();

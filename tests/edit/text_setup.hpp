@@ -44,20 +44,3 @@ inline int answer(Editor& e, CommandFn fn, const std::string& reply, int f = FAL
     return fn(f, n);
 }
 
-// Call on a fresh editor, before setting up text: commands of other
-// branches are stand-ins until merged.
-inline bool placeholder(const char* command) {
-    last_message.clear();
-    command_by_name(command)(FALSE, 1);
-    return last_message == "[Not yet available]";
-}
-
-inline bool regions_missing() {
-    Window* wp = ed.current_window;
-    wp->mark_line[0] = wp->dot_line;
-    wp->mark_offset[0] = wp->dot_offset;
-    Region r;
-    bool missing = get_region(r) != TRUE;
-    wp->mark_line[0] = nullptr;
-    return missing;
-}

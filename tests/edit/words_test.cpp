@@ -58,7 +58,6 @@ INSTANTIATE_TEST_SUITE_P(Words, WordMotion,
 
 TEST(Words, WordCharsChangeMotionButNotCountWords) {
     Editor e;
-    bool no_regions = regions_missing();
     set_text("abc_def1 ghi 7 8", 1, 0);
     next_word(FALSE, 1);
     EXPECT_EQ(e.offset(), 9); // '_' and digits are word characters by default
@@ -68,7 +67,6 @@ TEST(Words, WordCharsChangeMotionButNotCountWords) {
     EXPECT_EQ(e.offset(), 4); // now '_' separates
     end_of_word(FALSE, 1);
     EXPECT_EQ(e.offset(), 7); // and so does the digit
-    if (no_regions) GTEST_SKIP() << "regions are built on another branch";
     // count-words counts letters and digits whatever $wchars says.
     ed.current_window->mark_line[0] = ed.current_buffer->first_line();
     ed.current_window->mark_offset[0] = 0;
@@ -113,7 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Words, CaseChangeIsUndoneCharacterByCharacter) {
     Editor e;
-    if (placeholder("undo")) GTEST_SKIP() << "undo replay is built on another branch";
     set_text("hELLO wORLD keep", 1, 0);
     e.keys("ESC 2 M-C");
     ASSERT_EQ(e.text(), "Hello World keep");
@@ -264,7 +261,6 @@ TEST(Words, TypedParagraphWrapsOnScreen) {
 
 TEST(Words, CountWordsOverTheRegion) {
     Editor e;
-    if (regions_missing()) GTEST_SKIP() << "regions are built on another branch";
     set_text("one two\nthree", 1, 0);
     ed.current_window->mark_line[0] = ed.current_buffer->first_line();
     ed.current_window->mark_offset[0] = 0;

@@ -272,7 +272,6 @@ TEST(InsertFile, IsOneUndoStep) {
     answer(e, "^X^I", dir.file("ins"));
     EXPECT_EQ(e.text(), "A\nB\none\ntwo");
     e.keys("^_");
-    if (e.message() == "[Not yet available]") GTEST_SKIP() << "undo is not built yet";
     EXPECT_EQ(e.text(), "one\ntwo");
 }
 
@@ -280,7 +279,8 @@ TEST(ReadFile, OutOfMemoryKeepsWhatWasReadAndMarksItTruncated) {
     TempDir dir;
     std::string bytes;
     // Lines long enough that the buffer needs several blocks for them.
-    for (int i = 0; i < 100; ++i) bytes += "line " + std::to_string(i) + std::string(1000, 'y') + "\n";
+    for (int i = 0; i < 100; ++i)
+        bytes += "line " + std::to_string(i) + std::string(1000, 'y') + "\n";
     dir.write("f", bytes);
     Editor e;
     fail_every_allocation(3);

@@ -138,7 +138,7 @@ TEST(Shell, EditorSurvivesInterruptsMeantForTheChild) {
 
 TEST(Shell, PipeCommandShowsOutputInTheCommandBuffer) {
     Editor e;
-    if (split_current_window(FALSE, 1) != TRUE) GTEST_SKIP() << "windows cannot be split yet";
+    ASSERT_EQ(split_current_window(FALSE, 1), TRUE);
     delete_other_windows(FALSE, 1);
     command(e, "^X@", "echo first");
     EXPECT_EQ(e.text_of("command"), "first");

@@ -34,7 +34,6 @@ TEST(DataFile, FoundBesideTheProgram) {
 TEST(Help, OpensTheHelpFileInAViewWindow) {
     Editor e;
     e.keys("M-?");
-    if (e.message() == "[Not yet available]") GTEST_SKIP() << "window splitting is not linked in";
     Buffer* bp = find_buffer("vexil.hlp", false, 0);
     ASSERT_NE(bp, nullptr);
     EXPECT_EQ(ed.current_buffer, bp);
@@ -61,8 +60,6 @@ TEST(HelpFile, DescribesEveryCommand) {
 
 TEST(SampleStartupFile, RunsCleanly) {
     Editor e;
-    if (execute_command_line("set %x 1") != TRUE)
-        GTEST_SKIP() << "the macro language is not linked in";
     EXPECT_EQ(run_command_file(QUORVEX_SOURCE_DIR "/doc/vexil.rc"), TRUE) << e.message();
     EXPECT_NE(find_buffer("[duplicate-line]", false, 0), nullptr);
     EXPECT_EQ(key_binding_name("^XD"), "[duplicate-line]");

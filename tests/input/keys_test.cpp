@@ -15,10 +15,10 @@ struct NameCase {
 };
 
 TEST(Keys, NamesOfTheExamples) {
-    const NameCase cases[] = {{0x0141, "^A"},   {0x0558, "^X^X"},   {0x0258, "M-X"},
-                              {0x0420, "^X "},  {0x0846, "FNF"},    {0x0942, "FN^B"},
+    const NameCase cases[] = {{0x0141, "^A"},     {0x0558, "^X^X"}, {0x0258, "M-X"},
+                              {0x0420, "^X "},    {0x0846, "FNF"},  {0x0942, "FN^B"},
                               {0x316D, "S-MS^m"}, {0x4053, "A-S"},  {0x013F, "^?"},
-                              {0x0120, "^@"},   {0x0320, "M-^ "}};
+                              {0x0120, "^@"},     {0x0320, "M-^ "}};
     for (const NameCase& c : cases) {
         EXPECT_EQ(key_to_text(c.code), c.text) << std::hex << c.code;
         EXPECT_EQ(text_to_key(c.text), c.code) << c.text;
@@ -54,7 +54,8 @@ TEST(Keys, EveryInitialBindingRoundTripsAndIsInTableOrder) {
 
 TEST(Commands, TableLookupsAndAliases) {
     EXPECT_EQ(NCOMMANDS, 171);
-    for (const CommandEntry& entry : command_table) EXPECT_EQ(command_by_name(entry.name), entry.function);
+    for (const CommandEntry& entry : command_table)
+        EXPECT_EQ(command_by_name(entry.name), entry.function);
     EXPECT_EQ(command_by_name("no-such-command"), nullptr);
     EXPECT_EQ(command_by_name("Forward-character"), nullptr);
     EXPECT_STREQ(command_name_of(command_by_name("run")), "execute-procedure");

@@ -7,8 +7,8 @@
 #include "core/undo.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "input/commands.hpp"
+#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -43,14 +43,13 @@ TEST_P(NumericArgument, ReachesTheCommand) {
     EXPECT_EQ(last_n, GetParam().n);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loop, NumericArgument,
-                         ::testing::Values(ArgCase{"^F", FALSE, 1}, ArgCase{"ESC 5 0 ^F", TRUE, 50},
-                                           ArgCase{"^U ^F", TRUE, 4}, ArgCase{"^U ^U ^F", TRUE, 16},
-                                           ArgCase{"^U 3 ^F", TRUE, 3}, ArgCase{"^U - ^F", TRUE, -1},
-                                           ArgCase{"^U - 2 ^F", TRUE, -2},
-                                           ArgCase{"ESC - ^F", TRUE, 0},
-                                           ArgCase{"ESC - 7 ^F", TRUE, -7},
-                                           ArgCase{"^U 1 2 ^F", TRUE, 12}));
+INSTANTIATE_TEST_SUITE_P(
+    Loop, NumericArgument,
+    ::testing::Values(ArgCase{"^F", FALSE, 1}, ArgCase{"ESC 5 0 ^F", TRUE, 50},
+                      ArgCase{"^U ^F", TRUE, 4}, ArgCase{"^U ^U ^F", TRUE, 16},
+                      ArgCase{"^U 3 ^F", TRUE, 3}, ArgCase{"^U - ^F", TRUE, -1},
+                      ArgCase{"^U - 2 ^F", TRUE, -2}, ArgCase{"ESC - ^F", TRUE, 0},
+                      ArgCase{"ESC - 7 ^F", TRUE, -7}, ArgCase{"^U 1 2 ^F", TRUE, 12}));
 
 TEST(Loop, MetaDigitsShowTheArgumentAsItGrows) {
     Editor e;
@@ -58,7 +57,8 @@ TEST(Loop, MetaDigitsShowTheArgumentAsItGrows) {
     e.keys("^A");
     size_t before = e.messages().size();
     e.keys("ESC 5 0 ^F");
-    std::vector<std::string> seen(e.messages().begin() + static_cast<long>(before), e.messages().end());
+    std::vector<std::string> seen(e.messages().begin() + static_cast<long>(before),
+                                  e.messages().end());
     EXPECT_EQ(seen, (std::vector<std::string>{"Arg: 5", "Arg: 50"}));
     EXPECT_EQ(e.offset(), 50);
 }

@@ -16,7 +16,8 @@ TEST(MacroInterrupt, TheAbortKeyStopsAnEndlessLoop) {
     e.keys("M-^E spin RET ^G");
     EXPECT_FALSE(e.exited());
     bool reported = false;
-    for (const std::string& m : e.messages()) reported |= m.find("[Macro aborted]") != std::string::npos;
+    for (const std::string& m : e.messages())
+        reported |= m.find("[Macro aborted]") != std::string::npos;
     EXPECT_TRUE(reported);
     e.type("still here");
     EXPECT_EQ(e.text(), "still here");

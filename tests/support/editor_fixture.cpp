@@ -29,7 +29,9 @@ const bool hermetic_home = [] {
     return true;
 }();
 std::vector<std::string> message_log;
-void log_message(const std::string& text) { message_log.push_back(text); }
+void log_message(const std::string& text) {
+    message_log.push_back(text);
+}
 } // namespace
 
 Editor::Editor(int rows, int cols, std::vector<std::string> args) {
@@ -75,15 +77,21 @@ std::string Editor::encode_script(const std::string& script) {
     std::istringstream in(script);
     std::string token, bytes;
     while (in >> token) {
-        if (token == "ESC") bytes += '\x1b';
-        else if (token == "SPC") bytes += ' ';
-        else if (token == "RET") bytes += '\r';
-        else if (token == "TAB") bytes += '\t';
-        else if (token == "DEL") bytes += '\x7f';
-        else if (token == "BS") bytes += '\b';
-        else if (token.size() > 1 && (token[0] == '^' || token.rfind("M-", 0) == 0 ||
-                                      token.rfind("FN", 0) == 0 || token.rfind("A-", 0) == 0 ||
-                                      token.rfind("S-", 0) == 0)) {
+        if (token == "ESC")
+            bytes += '\x1b';
+        else if (token == "SPC")
+            bytes += ' ';
+        else if (token == "RET")
+            bytes += '\r';
+        else if (token == "TAB")
+            bytes += '\t';
+        else if (token == "DEL")
+            bytes += '\x7f';
+        else if (token == "BS")
+            bytes += '\b';
+        else if (token.size() > 1 &&
+                 (token[0] == '^' || token.rfind("M-", 0) == 0 || token.rfind("FN", 0) == 0 ||
+                  token.rfind("A-", 0) == 0 || token.rfind("S-", 0) == 0)) {
             KeyCode k = text_to_key(token);
             // ^X^F and ^Xx are typed as the prefix key and then the key.
             if (k & K_CTLX) {
@@ -91,7 +99,8 @@ std::string Editor::encode_script(const std::string& script) {
                 k &= ~K_CTLX;
             }
             bytes += encode(k);
-        } else bytes += token;
+        } else
+            bytes += token;
     }
     return bytes;
 }
@@ -153,7 +162,9 @@ std::string lines_of(const Buffer* bp) {
 }
 } // namespace
 
-std::string Editor::text() const { return lines_of(ed.current_buffer); }
+std::string Editor::text() const {
+    return lines_of(ed.current_buffer);
+}
 
 std::string Editor::text_of(const std::string& name) const {
     Buffer* bp = find_buffer(name, false, 0);
@@ -164,17 +175,27 @@ std::string Editor::list_text(const std::string& name) const {
     std::string s = text_of(name);
     const std::string closing = std::string(42, '-');
     if (s == closing) return "";
-    if (s.size() > closing.size() && s.compare(s.size() - closing.size() - 1, std::string::npos,
-                                               "\n" + closing) == 0)
+    if (s.size() > closing.size() &&
+        s.compare(s.size() - closing.size() - 1, std::string::npos, "\n" + closing) == 0)
         s.resize(s.size() - closing.size() - 1);
     return s;
 }
 
-int Editor::line() const { return line_number_of(ed.current_buffer, ed.current_window->dot_line); }
-int Editor::offset() const { return ed.current_window->dot_offset; }
-std::string Editor::message() const { return last_message; }
-const std::vector<std::string>& Editor::messages() const { return message_log; }
-Buffer* Editor::buffer() const { return ed.current_buffer; }
+int Editor::line() const {
+    return line_number_of(ed.current_buffer, ed.current_window->dot_line);
+}
+int Editor::offset() const {
+    return ed.current_window->dot_offset;
+}
+std::string Editor::message() const {
+    return last_message;
+}
+const std::vector<std::string>& Editor::messages() const {
+    return message_log;
+}
+Buffer* Editor::buffer() const {
+    return ed.current_buffer;
+}
 
 std::string Editor::row(int r) const {
     std::string s = terminal_->row_text(r);

@@ -16,7 +16,7 @@
 #include "input/keys.hpp"
 
 class Editor {
-public:
+  public:
     explicit Editor(int rows = 24, int cols = 80, std::vector<std::string> args = {});
     ~Editor();
     Editor(const Editor&) = delete;
@@ -24,19 +24,19 @@ public:
 
     void keys(const std::string& script);
     void type(const std::string& bytes);
-    void key(KeyCode k);                        // one key in the byte protocol
+    void key(KeyCode k); // one key in the byte protocol
     void mouse(char event, int col, int row, int flags = 0);
     void run(); // runs the loop until the input is used up
 
-    std::string text() const;               // lines joined with "\n"
+    std::string text() const; // lines joined with "\n"
     std::string text_of(const std::string& buffer_name) const;
     // A list buffer's text without the closing line a pop-up leaves in it.
     std::string list_text(const std::string& buffer_name) const;
-    int line() const;                       // point's line number, 1-based
-    int offset() const;                     // point's byte offset
-    std::string message() const;            // the last message written
+    int line() const;                                 // point's line number, 1-based
+    int offset() const;                               // point's byte offset
+    std::string message() const;                      // the last message written
     const std::vector<std::string>& messages() const; // every message since the editor started
-    std::string row(int r) const;           // terminal row, trailing blanks removed
+    std::string row(int r) const;                     // terminal row, trailing blanks removed
     Buffer* buffer() const;
     bool exited() const { return exited_; }
     int exit_status() const { return exit_status_; }
@@ -45,7 +45,7 @@ public:
     static std::string encode(KeyCode k); // a key as protocol bytes
     static std::string encode_script(const std::string& script);
 
-private:
+  private:
     HeadlessTerminal* terminal_;
     bool exited_ = false;
     int exit_status_ = 0;
@@ -53,7 +53,7 @@ private:
 
 // A temporary directory removed with its contents at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::string& path() const { return path_; }
@@ -61,6 +61,6 @@ public:
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
 
-private:
+  private:
     std::string path_;
 };
