@@ -5,6 +5,8 @@
 // in advance, tcsetattr, sigaction, raise.
 #include "display/terminal_modes.hpp"
 
+#include "files/lock.hpp"
+
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -231,6 +233,8 @@ void on_fatal_signal(int sig) {
     // The buffers first: restoring the terminal may block on a terminal
     // that is gone, and the text matters more than the screen.
     int saved = emergency_save();
+    // Nobody edits the files any more: the next editor need not ask.
+    release_locks_on_signal();
     restore_terminal();
     report_emergency_save();
     // A hang-up or a polite kill after a save ends with the editor's own

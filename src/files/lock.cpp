@@ -29,6 +29,12 @@ constexpr size_t NLOCKS = 256;
 constexpr int STALE_RETRIES = 4;
 
 std::vector<std::string> lock_table;
+// The lock file and directory of each entry, made when the lock is taken so
+// that a signal handler can remove them without building any text.
+struct LockPaths {
+    std::string file, directory;
+};
+LockPaths lock_paths[NLOCKS];
 std::string remove_lock(const std::string& file_name);
 // A fresh editor (and the end of a test) leaves no lock file behind.
 StateReset reset_locks([] {
@@ -189,6 +195,7 @@ int lock_file(const std::string& file_name) {
     errno = 0;
     std::string result = create_lock(file_name);
     if (result.empty()) {
+        lock_paths[lock_table.size()] = {lock_path(file_name), lock_directory(file_name)};
         lock_table.push_back(file_name);
         return TRUE;
     }
@@ -214,4 +221,12 @@ int unlock_all() {
         lock_table.pop_back();
     }
     return status;
+}
+
+void release_locks_on_signal() {
+    // Plain system calls on texts made beforehand: safe in a signal handler.
+    for (size_t i = lock_table.size(); i-- > 0;) {
+        ::unlink(lock_paths[i].file.c_str());
+        ::rmdir(lock_paths[i].directory.c_str());
+    }
 }

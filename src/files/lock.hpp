@@ -7,3 +7,6 @@
 int lock_file(const std::string& file_name);
 // Releases every lock taken, newest first; FALSE when one could not be.
 int unlock_all();
+// Removes every lock file (and emptied directory) with plain system calls,
+// for the signal handlers that end the editor; the table is left as it is.
+void release_locks_on_signal();

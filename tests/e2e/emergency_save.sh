@@ -22,6 +22,7 @@ run_and_kill() {
     wait_for_text 'AFTER-MARK' || fail "$sig: the shell did not come back"
     grep -qx "STATUS=$want" "$WORK/status" || fail "$sig: $(cat "$WORK/status"), expected $want"
     has_text "quorvex: saved $file.save" || fail "$sig: the saved file was not listed"
+    [ ! -e "$WORK/_xlk" ] || fail "$sig: the lock was left behind"
 }
 
 echo "old save" > "$WORK/kept.txt.save"
