@@ -16,4 +16,3 @@ extern const CommandEntry command_table[NCOMMANDS];
 CommandFn command_by_name(std::string_view name);
 // First name in table order whose function is fn (aliases: the first wins).
 const char* command_name_of(CommandFn fn);
-

@@ -23,7 +23,6 @@ void PrintTo(const FillCase& c, std::ostream* os) {
 
 class FillParagraph : public ::testing::TestWithParam<FillCase> {};
 
-
 TEST_P(FillParagraph, RefillsAndKeepsThePointOnItsCharacter) {
     Editor e;
     const FillCase& c = GetParam();

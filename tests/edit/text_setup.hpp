@@ -43,4 +43,3 @@ inline int answer(Editor& e, CommandFn fn, const std::string& reply, int f = FAL
     e.terminal().feed(reply + "\r");
     return fn(f, n);
 }
-

@@ -4,38 +4,13 @@
 
 #include "display/window.hpp"
 #include "input/editor.hpp"
+#include "scenario/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
 
-struct EditCase {
-    const char* start; // typed into an empty buffer
-    const char* keys;  // then these keys
-    const char* text;  // expected text
-    int line;          // expected point, 0 = not checked
-    int offset;
-    const char* message; // expected last message, nullptr = not checked
-};
-
-void run_cases(const char* suite, const std::vector<EditCase>& cases) {
-    for (const EditCase& c : cases) {
-        Editor e;
-        e.type(c.start);
-        e.keys(c.keys);
-        SCOPED_TRACE(std::string(suite) + ": " + c.start + " / " + c.keys);
-        EXPECT_EQ(e.text(), c.text);
-        if (c.line) {
-            EXPECT_EQ(e.line(), c.line);
-            EXPECT_EQ(e.offset(), c.offset);
-        }
-        if (c.message) {
-            EXPECT_EQ(e.message(), c.message);
-        }
-    }
-}
-
 TEST(ConformanceEditChars, CharacterAndLineCommands) {
-    run_cases(
+    run_edit_cases(
         "chars",
         {
             {"ab\rc\r", "M-< ^X=", "ab\nc\n", 1, 0, "Line 1/4 Col 0/2 Char 0/6 (0%) char = 0x61"},

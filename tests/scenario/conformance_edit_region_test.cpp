@@ -4,21 +4,13 @@
 
 #include <string>
 
+#include "scenario/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
 
-struct RegionCase {
-    const char* start;
-    const char* keys;
-    const char* text;
-    int line; // 0 = not checked
-    int offset;
-    const char* message; // nullptr = not checked
-};
-
 TEST(ConformanceEditRegion, RegionCommands) {
-    const RegionCase cases[] = {
+    const std::vector<EditCase> cases = {
         {"ab Cd\ref", "M-< ^F M-. ^N ^X^U", "aB CD\nEf", 2, 1, nullptr},
         {"AB Cd\rEF", "M-< ^F M-. ^N ^X^L", "Ab cd\neF", 2, 1, nullptr},
         {"ab", "^X^U", "ab", 1, 2, "No mark set in this window"},
@@ -45,20 +37,7 @@ TEST(ConformanceEditRegion, RegionCommands) {
         {"1\r2\r3\r4", "M-< ^N M-. ^N ^F ^X<", "2", 1, 0, "[Buffer is narrowed]"},
         {"ab\rcd", "M-< ^F M-. ^N ^W ^Y ^Y", "ab\ncb\ncd", 0, 0, nullptr},
     };
-    for (const RegionCase& c : cases) {
-        Editor e;
-        e.type(c.start);
-        e.keys(c.keys);
-        SCOPED_TRACE(std::string(c.start) + " / " + c.keys);
-        EXPECT_EQ(e.text(), c.text);
-        if (c.line) {
-            EXPECT_EQ(e.line(), c.line);
-            EXPECT_EQ(e.offset(), c.offset);
-        }
-        if (c.message) {
-            EXPECT_EQ(e.message(), c.message);
-        }
-    }
+    run_edit_cases("region", cases);
 }
 
 TEST(ConformanceEditRegion, RegionVariableCutsAt127) {

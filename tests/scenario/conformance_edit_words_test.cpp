@@ -3,21 +3,13 @@
 
 #include <string>
 
+#include "scenario/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
 
-struct WordCase {
-    const char* start;
-    const char* keys;
-    const char* text;
-    int line; // 0 = not checked
-    int offset;
-    const char* message; // nullptr = not checked
-};
-
 TEST(ConformanceEditWords, WordCommands) {
-    const WordCase cases[] = {
+    const std::vector<EditCase> cases = {
         {"alpha beta gamma", "^A ^F ^F M-F", "alpha beta gamma", 1, 6, nullptr},
         {"alpha beta gamma", "^A ^F ^F M-X end-of-word RET", "alpha beta gamma", 1, 5, nullptr},
         {"alpha beta gamma", "M-B", "alpha beta gamma", 1, 11, nullptr},
@@ -42,24 +34,11 @@ TEST(ConformanceEditWords, WordCommands) {
         {"a_b 12x", "M-. M-< M-^C", "a_b 12x", 1, 0, "Words 3 Chars 7 Lines 1 Avg chars/word 2.33"},
         {"...", "M-. M-< M-^C", "...", 1, 0, "Words 0 Chars 3 Lines 1 Avg chars/word 0.00"},
     };
-    for (const WordCase& c : cases) {
-        Editor e;
-        e.type(c.start);
-        e.keys(c.keys);
-        SCOPED_TRACE(std::string(c.start) + " / " + c.keys);
-        EXPECT_EQ(e.text(), c.text);
-        if (c.line) {
-            EXPECT_EQ(e.line(), c.line);
-            EXPECT_EQ(e.offset(), c.offset);
-        }
-        if (c.message) {
-            EXPECT_EQ(e.message(), c.message);
-        }
-    }
+    run_edit_cases("words", cases);
 }
 
 TEST(ConformanceEditWords, FillWrapAndKillParagraph) {
-    const WordCase cases[] = {
+    const std::vector<EditCase> cases = {
         {"aaa bbb ccc ddd", "M-X set RET $fillcol RET 10 RET M-Q", "aaa bbb\nccc ddd", 0, 0,
          nullptr},
         {"aaa bbbbbbbbbbbbbbb ccc", "M-X set RET $fillcol RET 10 RET M-Q",
@@ -83,20 +62,7 @@ TEST(ConformanceEditWords, FillWrapAndKillParagraph) {
         {"one\rtwo\r\rthree\r\rfour", "M-< ESC 2 M-^W ^Y", "three\n\nfour", 0, 0, nullptr},
         {"one\rtwo\r\rthree\r\rfour", "M-< ESC 0 M-^W", "one\ntwo\n\nthree\n\nfour", 1, 0, nullptr},
     };
-    for (const WordCase& c : cases) {
-        Editor e;
-        e.type(c.start);
-        e.keys(c.keys);
-        SCOPED_TRACE(std::string(c.start) + " / " + c.keys);
-        EXPECT_EQ(e.text(), c.text);
-        if (c.line) {
-            EXPECT_EQ(e.line(), c.line);
-            EXPECT_EQ(e.offset(), c.offset);
-        }
-        if (c.message) {
-            EXPECT_EQ(e.message(), c.message);
-        }
-    }
+    run_edit_cases("words", cases);
 }
 
 } // namespace
