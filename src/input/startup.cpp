@@ -17,6 +17,7 @@
 #include "files/files.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
+#include "input/file_place.hpp"
 #include "input/loop.hpp"
 #include "macro/macro.hpp"
 #include "search/search.hpp"
@@ -46,11 +47,15 @@ void wipe(char* arg) {
     std::memset(arg, 0, std::strlen(arg));
 }
 
-void add_file_buffer(CommandLine& cl, const char* file_name) {
+void add_file_buffer(CommandLine& cl, const char* arg) {
+    FilePlace place = split_file_place(arg);
+    const char* file_name = place.file.c_str();
     std::string name = make_buffer_name_unique(buffer_name_from_file(file_name));
     Buffer* bp = find_buffer(name, true, 0);
     if (!bp) return;
     bp->file_name = std::string(file_name).substr(0, NFILEN - 1);
+    bp->open_line = place.line;
+    bp->open_column = place.column;
     bp->active = false;
     if (cl.view) bp->modes |= MD_VIEW;
     if (cl.crypt) {
