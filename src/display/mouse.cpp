@@ -54,11 +54,14 @@ bool highlight_pair(int& h) {
     return h >= 0 && h + 1 < NMARKS;
 }
 
-// On the point's row the line may be shown shifted left (extended).
+// On the point's row the line may be shown shifted left (extended); the
+// line numbers are not text (a click on them means the line's first shown
+// column).
 int corrected_column(const Window* wp, int row) {
+    int col = std::max(0, settings.xpos - wp->gutter);
     if (wp == ed.current_window && line_at_row(wp, row) == wp->dot_line)
-        return settings.xpos + disp.line_offset;
-    return settings.xpos;
+        return col + disp.line_offset;
+    return col;
 }
 
 void move_point_to_mouse(Window* wp) {

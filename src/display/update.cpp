@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "display/column_cache.hpp"
+#include "display/gutter.hpp"
 #include "display/message.hpp"
 #include "display/mode_line.hpp"
 #include "display/terminal.hpp"
@@ -24,12 +25,18 @@ void full_redraw(); // row_writer.cpp
 namespace {
 StateReset reset_display([] { disp = DisplayState{}; });
 
+// Columns of a window's rows that show text.
+int text_columns(const Window* wp) {
+    return term->cols - wp->gutter;
+}
+
 // Renders one buffer line (or nothing, for the header line) into row s.
 void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
     // A line scrolled sideways is drawn from the last character start known
     // before the window's left edge, not from its first byte.
     ColumnMark from;
     if (start_col < 0 && lp != wp->buffer->header_line) from = line_column_start(lp, -start_col);
+    draw_gutter(wp, lp, s);
     virtual_move(s, start_col + from.col);
     disp.tab_offset = tab_offset;
     // virtual_put_text stops at the first character past the right edge, so
@@ -41,6 +48,7 @@ void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
     row.req_back = wp->back_color;
     virtual_erase_eol();
     disp.tab_offset = 0;
+    disp.text_left = 0;
 }
 
 void render_normal(Window* wp, Line* lp, int s) {
@@ -132,6 +140,7 @@ void reframe(Window* wp) {
 
 void update_window(Window* wp) {
     reframe(wp);
+    refresh_gutter(wp);
     int f = wp->flags & ~UPD_MODE;
     if (f == UPD_EDIT)
         render_point_row(wp);
@@ -143,7 +152,7 @@ void update_window(Window* wp) {
 }
 
 void render_extended(Window* wp) {
-    int cols = term->cols;
+    int cols = text_columns(wp);
     disp.line_offset =
         disp.cursor_col - ((disp.cursor_col - cols) % term->scroll_size) - term->margin + 1;
     int tab_offset = wp->first_col + disp.line_offset;
@@ -151,8 +160,9 @@ void render_extended(Window* wp) {
     VideoRow& row = disp.vscreen[static_cast<size_t>(disp.cursor_row)];
     // The marker may cover the left half of a wide glyph: its right half
     // must not stay behind alone.
-    if (row.text[1] == static_cast<char32_t>(WIDE_RIGHT_HALF)) row.text[1] = U' ';
-    row.text[0] = U'$';
+    const size_t left = static_cast<size_t>(wp->gutter);
+    if (row.text[left + 1] == static_cast<char32_t>(WIDE_RIGHT_HALF)) row.text[left + 1] = U' ';
+    row.text[left] = U'$';
     row.flags |= VF_EXTENDED | VF_CHANGED;
 }
 
@@ -183,7 +193,7 @@ bool compute_cursor(Window* wp) {
         }
         wp->flags |= UPD_HARD | UPD_MODE;
     }
-    const int cols = term->cols;
+    const int cols = text_columns(wp);
     if (settings.hscroll) {
         disp.line_offset = 0;
         if (reach >= cols - 1) {
@@ -273,8 +283,9 @@ void highlight_region(Window* wp) {
                       : lp == header ? 0
                                      : bounded_column(lp, lp->used, limit);
             int shift = wp->first_col + ((row.flags & VF_EXTENDED) ? disp.line_offset : 0);
-            row.rev_start = start - shift;
-            row.rev_end = end - shift;
+            // Past the line numbers only.
+            row.rev_start = std::max(start - shift, 0) + wp->gutter;
+            row.rev_end = std::max(end - shift, 0) + wp->gutter;
         }
         // A range that changed must reach the terminal in this update.
         if (row.rev_start != old_start || row.rev_end != old_end) row.flags |= VF_CHANGED;
@@ -292,7 +303,7 @@ void undo_extended_rows() {
             VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
             if ((row.flags & VF_EXTENDED) &&
                 !(wp == ed.current_window && s == disp.cursor_row &&
-                  disp.cursor_col + disp.cursor_extra >= term->cols - 1)) {
+                  disp.cursor_col + disp.cursor_extra >= text_columns(wp) - 1)) {
                 render_normal(wp, lp, s);
                 row.flags &= ~VF_EXTENDED;
                 row.flags |= VF_CHANGED;
@@ -357,7 +368,7 @@ int update_display(bool force) {
             full_redraw();
     }
     write_changed_rows(force);
-    move_cursor(disp.cursor_row, disp.cursor_col - disp.line_offset);
+    move_cursor(disp.cursor_row, disp.cursor_col - disp.line_offset + cw->gutter);
     term->flush();
     return TRUE;
 }

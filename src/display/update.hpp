@@ -40,6 +40,7 @@ struct DisplayState {
     int vt_row = 0, vt_col = 0; // where virtual_put_char writes; vt_col may be < 0
     int tab_offset = 0;         // columns hidden on the left while a line renders
     int line_offset = 0;        // shift of the point's line when shown extended
+    int text_left = 0;          // cells left of column 0 of the text (line numbers)
     // Colours and reverse last sent to the terminal (-1 unknown), so that
     // they are switched only where they change.
     int term_fore = -1, term_back = -1;

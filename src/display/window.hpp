@@ -27,6 +27,7 @@ struct Window {
     int fore_color = 7;
     int back_color = 0;
     int32_t first_col = 0;
+    int gutter = 0; // columns the line numbers take on the left ($linenums)
 };
 
 // Visits every window of every screen.

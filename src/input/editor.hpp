@@ -78,6 +78,7 @@ struct Settings {
     int hjump = 1;
     bool hscrlbar = true, hscroll = true;
     int lastkey = 0;
+    bool linenums = false;
     std::string lterm;
     int mmove = 1;
     bool modeflag = true, msflag = true, newscreen = false;

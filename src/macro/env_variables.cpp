@@ -1,4 +1,4 @@
-// The 93 environment variables: one sorted table of name, kind and the
+// The 94 environment variables: one sorted table of name, kind and the
 // functions that read and set the state behind each one. The state belongs
 // to the subsystems named by the accessors; this file only translates.
 #include <malloc.h>
@@ -371,6 +371,8 @@ const EnvVariable env_table[] = {
      }},
     {"line", 'T', [] { return line_text(); },
      [](const std::string& v) { return refuse_in_view() ? FALSE : line_replace_text(v); }},
+    {"linenums", 'B', [] { return truth(settings.linenums); },
+     [](const std::string& v) { return set_redrawing(settings.linenums, v); }},
     TEXT_VAR("lterm", lterm, 127),
     READ_ONLY("lwidth", num(cw()->dot_line->used)),
     READ_ONLY("match", last_match()),
@@ -483,7 +485,7 @@ bool names_sorted() {
 } // namespace
 
 // Checked once at start-up: the binary search relies on the order.
-static_assert(sizeof env_table / sizeof *env_table == 93, "the environment table holds 93 names");
+static_assert(sizeof env_table / sizeof *env_table == 94, "the environment table holds 94 names");
 
 int env_index(const std::string& name) {
     static const bool sorted = names_sorted();
