@@ -19,6 +19,7 @@
 #include "input/prompt.hpp"
 
 DisplayState disp;
+void (*paint_visible_matches)() = nullptr;
 
 void full_redraw(); // row_writer.cpp
 
@@ -361,6 +362,7 @@ int update_display(bool force) {
     }
     highlight_region(cw);
     undo_extended_rows();
+    if (paint_visible_matches) paint_visible_matches();
     if (disp.screen_garbage) {
         if (settings.gflags & 2)
             disp.screen_garbage = false;

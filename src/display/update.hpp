@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Window;
@@ -23,6 +24,9 @@ struct VideoRow {
     int req_fore = 7, req_back = 0; // colours the row is to be drawn in
     int rev_start = NO_REVERSE_START, rev_end = NO_REVERSE_END; // [start, end) reversed
     std::u32string text; // one code point per cell (WIDE_RIGHT_HALF: see terminal.hpp)
+    // More reversed stretches [first, second) of cells: the visible search
+    // matches ($hlsearch), in order.
+    std::vector<std::pair<int, int>> match_ranges;
 };
 
 struct DisplayState {
@@ -49,6 +53,10 @@ struct DisplayState {
     std::vector<VideoRow> pscreen; // what it shows
 };
 extern DisplayState disp;
+
+// Set by the search layer: marks the visible matches on the rendered rows
+// of the current screen (or clears them) just before rows are written.
+extern void (*paint_visible_matches)();
 
 int display_open();  // opens the terminal and allocates the row images
 int display_close(); // erases the message line, cursor to the last row, closes

@@ -15,6 +15,8 @@ inline constexpr int CF_LINE = 1;
 inline constexpr int CF_KILL = 2;
 inline constexpr int CF_SEARCH = 4;
 inline constexpr int CF_YANK = 8;
+// Set by the search commands: the matches stay visible ($hlsearch).
+inline constexpr int CF_MATCHES = 16;
 
 // Mode bits, shown by the letters of MODE_LETTERS.
 inline constexpr int MD_WRAP = 0x001;
@@ -76,6 +78,7 @@ struct Settings {
     int hardtab = 8;
     int hilight = 10;
     int hjump = 1;
+    bool hlsearch = false;
     bool hscrlbar = true, hscroll = true;
     int lastkey = 0;
     bool linenums = false;

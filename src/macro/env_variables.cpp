@@ -1,4 +1,4 @@
-// The 94 environment variables: one sorted table of name, kind and the
+// The 95 environment variables: one sorted table of name, kind and the
 // functions that read and set the state behind each one. The state belongs
 // to the subsystems named by the accessors; this file only translates.
 #include <malloc.h>
@@ -354,6 +354,8 @@ const EnvVariable env_table[] = {
          settings.hjump = std::clamp(n_of(v), 1, std::max(1, term->cols - 1));
          return TRUE;
      }},
+    {"hlsearch", 'B', [] { return truth(settings.hlsearch); },
+     [](const std::string& v) { return set_redrawing(settings.hlsearch, v); }},
     BOOL_VAR("hscrlbar", hscrlbar),
     {"hscroll", 'B', [] { return truth(settings.hscroll); }, set_hscroll},
     {"isterm", 'K', [] { return key_to_text(binds.isterm); },
@@ -485,7 +487,7 @@ bool names_sorted() {
 } // namespace
 
 // Checked once at start-up: the binary search relies on the order.
-static_assert(sizeof env_table / sizeof *env_table == 94, "the environment table holds 94 names");
+static_assert(sizeof env_table / sizeof *env_table == 95, "the environment table holds 95 names");
 
 int env_index(const std::string& name) {
     static const bool sorted = names_sorted();

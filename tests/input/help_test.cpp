@@ -64,6 +64,7 @@ TEST(SampleStartupFile, RunsCleanly) {
     EXPECT_NE(find_buffer("[duplicate-line]", false, 0), nullptr);
     EXPECT_EQ(key_binding_name("^XD"), "[duplicate-line]");
     EXPECT_EQ(key_binding_name("FN3"), "hunt-forward");
+    EXPECT_TRUE(settings.hlsearch);
 }
 
 } // namespace
