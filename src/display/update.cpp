@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "display/clipboard.hpp"
 #include "display/column_cache.hpp"
 #include "display/gutter.hpp"
 #include "display/message.hpp"
@@ -338,6 +339,7 @@ int display_open() {
 }
 
 int display_close() {
+    sync_clipboard(); // a kill just before leaving
     message_erase();
     term->move(term->last_row + term->row_origin, term->col_origin);
     term->flush();
@@ -371,6 +373,7 @@ int update_display(bool force) {
     }
     write_changed_rows(force);
     move_cursor(disp.cursor_row, disp.cursor_col - disp.line_offset + cw->gutter);
+    sync_clipboard();
     term->flush();
     return TRUE;
 }

@@ -66,6 +66,7 @@ extern EditorState ed;
 struct Settings {
     bool abbell = false, abcap = false, abquick = false;
     int acount = 256, asave = 256;
+    bool clipboard = false;
     bool debug = false;
     int deskcolor = 0;
     bool diagflag = false;

@@ -1,4 +1,4 @@
-// The 95 environment variables: one sorted table of name, kind and the
+// The 96 environment variables: one sorted table of name, kind and the
 // functions that read and set the state behind each one. The state belongs
 // to the subsystems named by the accessors; this file only translates.
 #include <malloc.h>
@@ -302,6 +302,7 @@ const EnvVariable env_table[] = {
     {"cbflags", 'N', [] { return num(cb()->flags); }, set_buffer_flags},
     {"cbufname", 'T', [] { return cb()->name; }, set_buffer_name},
     {"cfname", 'T', [] { return cb()->file_name; }, set_file_name},
+    BOOL_VAR("clipboard", clipboard),
     HOOK_VAR("cmdhook", cmdhook),
     {"cmode", 'N', [] { return num(static_cast<int>(cb()->modes)); },
      [](const std::string& v) {
@@ -487,7 +488,7 @@ bool names_sorted() {
 } // namespace
 
 // Checked once at start-up: the binary search relies on the order.
-static_assert(sizeof env_table / sizeof *env_table == 95, "the environment table holds 95 names");
+static_assert(sizeof env_table / sizeof *env_table == 96, "the environment table holds 96 names");
 
 int env_index(const std::string& name) {
     static const bool sorted = names_sorted();
