@@ -11,6 +11,7 @@
 #include "display/gutter.hpp"
 #include "display/message.hpp"
 #include "display/mode_line.hpp"
+#include "display/soft_wrap.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
@@ -315,6 +316,20 @@ void undo_extended_rows() {
     }
 }
 
+void update_rows_and_cursor(Window* cw) {
+    for (Window* wp = ed.window_list; wp; wp = wp->next)
+        if (wp->flags) update_window(wp);
+    bool extended = compute_cursor(cw);
+    if (cw->flags) {
+        render_all_rows(cw);
+        if (extended) render_extended(cw);
+        build_mode_line(cw);
+        cw->flags = 0;
+    }
+    highlight_region(cw);
+    undo_extended_rows();
+}
+
 } // namespace
 
 int window_text_rows(const Window* wp) {
@@ -352,18 +367,17 @@ int update_display(bool force) {
     if (!force && (term->typeahead() || keyboard_macro_playing())) return TRUE;
     if (!ed.current_window) return TRUE;
     ensure_screen_images();
-    for (Window* wp = ed.window_list; wp; wp = wp->next)
-        if (wp->flags) update_window(wp);
     Window* cw = ed.current_window;
-    bool extended = compute_cursor(cw);
-    if (cw->flags) {
-        render_all_rows(cw);
-        if (extended) render_extended(cw);
-        build_mode_line(cw);
-        cw->flags = 0;
+    if (settings.softwrap) {
+        // Motion inside a line flags nothing, but may leave the shown rows:
+        // the current window is always checked.
+        for (Window* wp = ed.window_list; wp; wp = wp->next)
+            if (wp->flags || wp == cw) soft_wrap_update_window(wp);
+        soft_wrap_cursor(cw);
+        soft_wrap_highlight(cw);
+    } else {
+        update_rows_and_cursor(cw);
     }
-    highlight_region(cw);
-    undo_extended_rows();
     if (paint_visible_matches) paint_visible_matches();
     if (disp.screen_garbage) {
         if (settings.gflags & 2)

@@ -28,6 +28,10 @@ struct Window {
     int back_color = 0;
     int32_t first_col = 0;
     int gutter = 0; // columns the line numbers take on the left ($linenums)
+    // With $softwrap: rows of top_line above the window, valid while
+    // top_line is subrow_line (other commands move top_line alone).
+    int top_subrow = 0;
+    const Line* subrow_line = nullptr;
 };
 
 // Visits every window of every screen.

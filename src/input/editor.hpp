@@ -94,6 +94,7 @@ struct Settings {
     int searchpnt = 0;
     int seed = 1;
     int softtab = 0;
+    bool softwrap = false;
     std::string sres;
     bool ssave = true, sscroll = false, status = true;
     bool timeflag = false;

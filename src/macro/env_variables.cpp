@@ -1,4 +1,4 @@
-// The 96 environment variables: one sorted table of name, kind and the
+// The 97 environment variables: one sorted table of name, kind and the
 // functions that read and set the state behind each one. The state belongs
 // to the subsystems named by the accessors; this file only translates.
 #include <malloc.h>
@@ -438,6 +438,8 @@ const EnvVariable env_table[] = {
     {"seed", 'N', [] { return num(settings.seed); }, set_seed},
     {"softtab", 'N', [] { return num(settings.softtab); },
      [](const std::string& v) { return set_redrawing_number(settings.softtab, n_of(v)); }},
+    {"softwrap", 'B', [] { return truth(settings.softwrap); },
+     [](const std::string& v) { return set_redrawing(settings.softwrap, v); }},
     TEXT_VAR("sres", sres, 127),
     BOOL_VAR("ssave", ssave),
     BOOL_VAR("sscroll", sscroll),
@@ -488,7 +490,7 @@ bool names_sorted() {
 } // namespace
 
 // Checked once at start-up: the binary search relies on the order.
-static_assert(sizeof env_table / sizeof *env_table == 96, "the environment table holds 96 names");
+static_assert(sizeof env_table / sizeof *env_table == 97, "the environment table holds 97 names");
 
 int env_index(const std::string& name) {
     static const bool sorted = names_sorted();

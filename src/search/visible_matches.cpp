@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/column_cache.hpp"
+#include "display/soft_wrap.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
@@ -131,6 +132,17 @@ void paint_window(Window* wp, bool on) {
         VideoRow& row = disp.vscreen[static_cast<size_t>(wp->top_row + i)];
         if (!on) {
             set_ranges(row, {});
+        } else if (settings.softwrap) {
+            // Each row shows a stretch of its line from the segment's column.
+            Line* shown;
+            Segment seg;
+            int32_t end;
+            painter.carrying = false;
+            if (soft_wrap_row_place(wp, wp->top_row + i, shown, seg, end))
+                set_ranges(row, painter.line_ranges(shown, seg.col));
+            else
+                set_ranges(row, {});
+            continue;
         } else {
             int shift = wp->first_col + ((row.flags & VF_EXTENDED) ? disp.line_offset : 0);
             set_ranges(row, painter.line_ranges(lp, shift));
