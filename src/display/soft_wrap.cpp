@@ -13,6 +13,7 @@
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
+#include "edit/utf8.hpp"
 #include "input/editor.hpp"
 
 namespace {
@@ -64,7 +65,7 @@ int point_row(const Window* wp, int limit) {
     for (const Line* lp = wp->top_line; row < limit; lp = lp->next) {
         if (lp == wp->dot_line) {
             if (lp == header) return row;
-            auto segs = line_segments(lp, text_width(wp));
+            const auto& segs = line_segments(lp, text_width(wp));
             row += static_cast<int>(segment_index(segs, wp->dot_offset));
             return row >= 0 && row < limit ? row : -1;
         }
@@ -153,7 +154,7 @@ void render_rows(Window* wp) {
     size_t k = static_cast<size_t>(std::max(wp->top_subrow, 0));
     int i = 0;
     while (i < n && lp != header) {
-        auto segs = line_segments(lp, text_width(wp));
+        const auto& segs = line_segments(lp, text_width(wp));
         for (; k < segs.size() && i < n; ++k) render_segment(wp, lp, segs, k, wp->top_row + i++);
         lp = lp->next;
         k = 0;
@@ -189,11 +190,31 @@ int text_width(const Window* wp) {
     return std::max(1, term->cols - wp->gutter);
 }
 
-std::vector<Segment> line_segments(const Line* lp, int width) {
-    std::vector<Segment> segs(1);
+namespace {
+
+// The rows of the few lines asked for last, so that one update lays out a
+// long line once, and a keystroke elsewhere lays out nothing again.
+struct Layout {
+    const Line* line = nullptr;
+    int width = 0;
+    uint64_t change = 0;
+    int hardtab = 0;
+    bool disphigh = false, utf8 = false;
+    std::vector<Segment> segs;
+};
+constexpr int LAYOUTS = 4;
+Layout layouts[LAYOUTS];
+int next_layout = 0;
+StateReset reset_layouts([] {
+    for (Layout& l : layouts) l = Layout{};
+    next_layout = 0;
+});
+
+void lay_out(const Line* lp, int width, std::vector<Segment>& segs) {
+    segs.assign(1, Segment{});
     if (plain_ascii(lp)) {
         for (int32_t k = width; k <= lp->used; k += width) segs.push_back({k, k});
-        return segs;
+        return;
     }
     int col = 0;
     int32_t len;
@@ -206,7 +227,22 @@ std::vector<Segment> line_segments(const Line* lp, int width) {
     }
     if (col >= segs.back().col + width && lp->used > segs.back().offset)
         segs.push_back({lp->used, col});
-    return segs;
+}
+
+} // namespace
+
+const std::vector<Segment>& line_segments(const Line* lp, int width) {
+    for (Layout& l : layouts)
+        if (l.line == lp && l.width == width && l.change == last_text_change.count &&
+            l.hardtab == settings.hardtab && l.disphigh == settings.disphigh &&
+            l.utf8 == utf8_mode())
+            return l.segs;
+    Layout& l = layouts[next_layout];
+    next_layout = (next_layout + 1) % LAYOUTS;
+    l = Layout{lp, width, last_text_change.count, settings.hardtab, settings.disphigh, utf8_mode(),
+               std::move(l.segs)};
+    lay_out(lp, width, l.segs);
+    return l.segs;
 }
 
 void soft_wrap_update_window(Window* wp) {
@@ -294,7 +330,7 @@ int soft_wrap_line_motion(int n) {
     if (wp->dot_line == header && n > 0) return FALSE;
     const int width = text_width(wp);
     Line* lp = wp->dot_line;
-    auto segs = lp == header ? std::vector<Segment>(1) : line_segments(lp, width);
+    std::vector<Segment> segs = lp == header ? std::vector<Segment>(1) : line_segments(lp, width);
     size_t k = segment_index(segs, wp->dot_offset);
     if (!(ed.last_command_flags & CF_LINE))
         soft_goal = column_from(lp, segs[k], wp->dot_offset) - segs[k].col;

@@ -19,7 +19,7 @@ struct Segment {
 // The rows of lp in a text area `width` columns wide (at least one). A
 // character never straddles two rows; the end of a full last row starts a
 // row of its own, where the point at the line's end is shown.
-std::vector<Segment> line_segments(const Line* lp, int width);
+const std::vector<Segment>& line_segments(const Line* lp, int width);
 int text_width(const Window* wp);
 
 // The display update of one window (reframe, rows, mode line) and the
