@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "core/buffer.hpp"
+#include "display/terminal_modes.hpp"
 #include "files/files.hpp"
 #include "files/sysio.hpp"
 #include "input/editor.hpp"
@@ -169,6 +172,73 @@ TEST(SafeSave, WriteAndAppendFile) {
     EXPECT_EQ(ed.current_buffer->file_name, odd);
     EXPECT_FALSE(ed.current_buffer->flags & BF_CHANGED);
     EXPECT_EQ(dir.read("name with 'quotes' $(x) and\nnewline"), "xytext\n");
+}
+
+// The temporary file a failed rename leaves, as its message names it.
+std::string temporary_of_failed_rename(Editor& e) {
+    sys_inject_fault(SYS_RENAME, 0, EXDEV);
+    e.keys("^X^S");
+    sys_clear_faults();
+    const std::string lead = "[Wrote 1 line, saved as ";
+    std::string m = e.message();
+    if (m.rfind(lead, 0) != 0) return "";
+    return m.substr(lead.size(), m.size() - lead.size() - 1);
+}
+
+TEST(SafeSave, TemporaryNamesAreUnpredictableAndTellWhoseTheyAre) {
+    TempDir dir;
+    dir.write("notes.txt", "old\n");
+    std::vector<std::string> names;
+    for (int run = 0; run < 2; ++run) {
+        Editor e(24, 80, {dir.file("notes.txt")});
+        settings.seed = 1; // the macro language's generator plays no part
+        e.type("new ");
+        std::string temp = temporary_of_failed_rename(e);
+        ASSERT_FALSE(temp.empty()) << e.message();
+        std::string leaf = std::filesystem::path(temp).filename();
+        EXPECT_TRUE(std::regex_match(leaf, std::regex(R"(\.notes\.txt\.qv-[A-Za-z0-9]{6})"))) << leaf;
+        EXPECT_EQ(dir.read(leaf), "new old\n");
+        names.push_back(leaf);
+    }
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_EQ(dir.read("notes.txt"), "old\n");
+}
+
+TEST(SafeSave, NamesTakenBeforehandDoNotBlockSaving) {
+    TempDir dir;
+    dir.write("f", "old\n");
+    // Every name an earlier, predictable scheme would have drawn.
+    for (int i = 0; i < 1000; ++i) dir.write("f" + std::to_string(i), "");
+    Editor e(24, 80, {dir.file("f")});
+    e.type("new ");
+    e.keys("^X^S");
+    EXPECT_EQ(e.message(), "[Wrote 1 line]");
+    EXPECT_EQ(dir.read("f"), "new old\n");
+    EXPECT_EQ(entries_in(dir.path()), 1001);
+}
+
+// A signal ending the editor at any step of a save: the old file is whole,
+// the new text is in the emergency save, and no temporary file is left.
+TEST(SafeSaveDeathTest, SignalDuringTheSaveLeavesNoTemporaryFile) {
+    const std::pair<const char*, SysOp> steps[] = {
+        {"while writing", SYS_WRITE}, {"while flushing", SYS_FSYNC}, {"before renaming", SYS_RENAME}};
+    for (auto [step, op] : steps) {
+        SCOPED_TRACE(step);
+        TempDir dir;
+        dir.write("f", "old\n");
+        EXPECT_EXIT(
+            {
+                Editor e(24, 80, {dir.file("f")});
+                e.type("new ");
+                install_emergency_handlers();
+                sys_raise_at(op, 0, SIGTERM);
+                e.keys("^X^S");
+            },
+            ::testing::ExitedWithCode(2), "saved .*f.save");
+        EXPECT_EQ(dir.read("f"), "old\n");
+        EXPECT_EQ(dir.read("f.save"), "new old\n");
+        EXPECT_EQ(entries_in(dir.path()), 2);
+    }
 }
 
 } // namespace
