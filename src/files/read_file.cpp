@@ -15,6 +15,7 @@
 #include "files/fileio.hpp"
 #include "files/files.hpp"
 #include "files/lock.hpp"
+#include "files/safe_save.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "input/prompt.hpp"
@@ -32,6 +33,14 @@ void report_lines(const char* verb, int status, int count) {
 
 void report_unreadable(const std::string& file_name) {
     message_write("%%Cannot read %s: %s", file_name.c_str(), std::strerror(file_open_error()));
+}
+
+// A save of a file with several hard links that was cut short left the
+// whole new text beside the file: the user must hear of it.
+void tell_of_interrupted_save(const std::string& file_name) {
+    std::string copy = interrupted_save_copy(file_name);
+    if (!copy.empty())
+        message_write("[A copy of this file from an interrupted save is in %s]", copy.c_str());
 }
 
 // Puts the top of the window up to half its rows above the point.
@@ -171,6 +180,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
         report_lines("Read", ended, count);
         update_display(true);
     }
+    tell_of_interrupted_save(file_name);
     reset_windows(bp);
     if (view_only) {
         bp->modes |= MD_VIEW;

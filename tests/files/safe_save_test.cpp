@@ -241,4 +241,84 @@ TEST(SafeSaveDeathTest, SignalDuringTheSaveLeavesNoTemporaryFile) {
     }
 }
 
+// A file with a second hard link, so that saving writes it in place.
+void write_linked(const TempDir& dir, const std::string& text) {
+    dir.write("f", text);
+    ASSERT_EQ(::link(dir.file("f").c_str(), dir.file("g").c_str()), 0);
+}
+
+TEST(SafeSave, LinkedFileCutShortKeepsTheWholeCopyBesideAndSaysSo) {
+    TempDir dir;
+    write_linked(dir, "old\n");
+    {
+        Editor e(24, 80, {dir.file("f")});
+        e.type("new ");
+        sys_inject_fault(SYS_WRITE, 1, ENOSPC); // the temporary copy is written, not the file
+        e.keys("^X^S");
+        sys_clear_faults();
+        EXPECT_EQ(e.message(), "[Wrote 1 line, saved as " + dir.file("f.interrupted-save") + "]");
+        EXPECT_TRUE(ed.current_buffer->flags & BF_CHANGED);
+    }
+    EXPECT_EQ(dir.read("f.interrupted-save"), "new old\n");
+    Editor e(24, 80, {dir.file("f")});
+    EXPECT_EQ(e.message(),
+              "[A copy of this file from an interrupted save is in " +
+                  dir.file("f.interrupted-save") + "]");
+}
+
+// SIGKILL at each step of the save of a file with two links: the file is
+// old or new, or the whole new text is beside it under a telling name.
+TEST(SafeSaveDeathTest, KillDuringTheSaveOfALinkedFileLosesNothing) {
+    struct Step {
+        const char* name;
+        SysOp op;
+        int skip;
+        const char* file; // what the file holds afterwards ("" cut short)
+        bool copy;        // the whole new text is beside it
+    };
+    const Step steps[] = {
+        {"writing the temporary copy", SYS_WRITE, 0, "old\n", false},
+        {"flushing the temporary copy", SYS_FSYNC, 0, "old\n", false},
+        {"writing the file in place", SYS_WRITE, 1, "", true},
+        {"flushing the file in place", SYS_FSYNC, 1, nullptr, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        TempDir dir;
+        write_linked(dir, "old\n");
+        EXPECT_EXIT(
+            {
+                Editor e(24, 80, {dir.file("f")});
+                e.type("new ");
+                sys_raise_at(step.op, step.skip, SIGKILL);
+                e.keys("^X^S");
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        if (step.file) {
+            EXPECT_EQ(dir.read("g"), step.file);
+        }
+        EXPECT_EQ(std::filesystem::exists(dir.file("f.interrupted-save")), step.copy);
+        if (step.copy) {
+            EXPECT_EQ(dir.read("f.interrupted-save"), "new old\n");
+            Editor e(24, 80, {dir.file("f")});
+            EXPECT_EQ(e.message().rfind("[A copy of this file from an interrupted save", 0), 0u)
+                << e.message();
+        }
+    }
+}
+
+TEST(SafeSave, AnEarlierInterruptedCopyIsNeverOverwritten) {
+    TempDir dir;
+    write_linked(dir, "old\n");
+    dir.write("f.interrupted-save", "earlier\n");
+    Editor e(24, 80, {dir.file("f")});
+    e.type("new ");
+    sys_inject_fault(SYS_WRITE, 1, ENOSPC);
+    e.keys("^X^S");
+    sys_clear_faults();
+    EXPECT_EQ(e.message(), "[Wrote 1 line, saved as " + dir.file("f.interrupted-save-2") + "]");
+    EXPECT_EQ(dir.read("f.interrupted-save"), "earlier\n");
+    EXPECT_EQ(dir.read("f.interrupted-save-2"), "new old\n");
+}
+
 } // namespace
