@@ -6,6 +6,9 @@ struct Buffer;
 
 std::string buffer_name_from_file(const std::string& file_name);
 std::string make_buffer_name_unique(std::string name);
+// The visible buffer whose file this is, under this name or another one
+// for the same file (same device and inode); null when none.
+Buffer* buffer_of_file(const std::string& file_name);
 // The buffer holding the file, or a new one read from it, made current.
 int find_file_buffer(const std::string& file_name, bool lock);
 // Replaces the current buffer's text with the file.

@@ -33,6 +33,8 @@ std::vector<std::string> lock_table;
 // that a signal handler can remove them without building any text.
 struct LockPaths {
     std::string file, directory;
+    dev_t device = 0; // the lock file itself, to know it again under
+    ino_t inode = 0;  // another name of the same file
 };
 LockPaths lock_paths[NLOCKS];
 std::string remove_lock(const std::string& file_name);
@@ -110,14 +112,25 @@ bool read_all(int fd, std::string& text) {
     }
 }
 
+// Whether the open lock file is one this editor made (for the same file
+// under another name).
+bool one_of_ours(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    for (size_t i = 0; i < lock_table.size(); ++i)
+        if (lock_paths[i].device == st.st_dev && lock_paths[i].inode == st.st_ino) return true;
+    return false;
+}
+
 bool process_alive(long pid) {
     if (pid <= 0 || pid > INT32_MAX) return true; // not a process id: take it as held
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// Empty on success; an error text beginning with "LOCK"; or the owner text
-// of someone else's lock.
-std::string create_lock(const std::string& file_name) {
+// Empty on success (`ours` tells a lock this editor already holds under
+// another name); an error text beginning with "LOCK"; or the owner text of
+// someone else's lock.
+std::string create_lock(const std::string& file_name, bool& ours) {
     std::string dir = lock_directory(file_name);
     std::string path = lock_path(file_name);
     for (int attempt = 0;; ++attempt) {
@@ -151,8 +164,10 @@ std::string create_lock(const std::string& file_name) {
         std::string contents;
         if (fd < 0) return "LOCK ERROR -- Can not read lock file";
         bool ok = read_all(fd, contents);
+        ours = ok && one_of_ours(fd);
         ::close(fd);
         if (!ok) return "LOCK ERROR -- Can not read lock file";
+        if (ours) return "";
 
         std::vector<std::string> lines;
         size_t start = 0;
@@ -164,7 +179,10 @@ std::string create_lock(const std::string& file_name) {
         }
         lines.resize(4);
         long pid = std::strtol(lines[0].c_str(), nullptr, 10);
-        if (lines[2] == host_name() && !process_alive(pid) && attempt < STALE_RETRIES &&
+        // Our own process id on a lock that is not ours: left by an earlier
+        // process that had the same id, so it is stale too.
+        bool stale = pid == ::getpid() || !process_alive(pid);
+        if (lines[2] == host_name() && stale && attempt < STALE_RETRIES &&
             ::unlink(path.c_str()) == 0)
             continue;
         return lines[1] + "@" + lines[2] + " at " + lines[3];
@@ -193,9 +211,14 @@ int lock_file(const std::string& file_name) {
         return ABORT;
     }
     errno = 0;
-    std::string result = create_lock(file_name);
+    bool ours = false;
+    std::string result = create_lock(file_name, ours);
+    if (ours) return TRUE;
     if (result.empty()) {
-        lock_paths[lock_table.size()] = {lock_path(file_name), lock_directory(file_name)};
+        std::string path = lock_path(file_name);
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        lock_paths[lock_table.size()] = {path, lock_directory(file_name), st.st_dev, st.st_ino};
         lock_table.push_back(file_name);
         return TRUE;
     }

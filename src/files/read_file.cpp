@@ -1,6 +1,8 @@
 // Reading files into buffers: the buffer that holds a file (or a new one for
 // it), replacing a buffer's text by a file, and inserting a file above the
 // point.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <new>
 #include <string>
@@ -120,12 +122,24 @@ int read_lines(Buffer* bp, int& count) {
 
 } // namespace
 
-int find_file_buffer(const std::string& file_name, bool lock) {
+Buffer* buffer_of_file(const std::string& file_name) {
     // Names are compared exactly: on a case-sensitive file system two names
     // differing in case are two files.
     for (Buffer* bp = ed.buffer_list; bp; bp = bp->next)
-        if (!(bp->flags & BF_INVISIBLE) && bp->file_name == file_name)
-            return switch_to_old_buffer(bp);
+        if (!(bp->flags & BF_INVISIBLE) && bp->file_name == file_name) return bp;
+    // The same file under another name (./a, a symbolic or hard link).
+    struct stat want, have;
+    if (file_name.empty() || ::stat(file_name.c_str(), &want) != 0) return nullptr;
+    for (Buffer* bp = ed.buffer_list; bp; bp = bp->next)
+        if (!(bp->flags & BF_INVISIBLE) && !bp->file_name.empty() &&
+            ::stat(bp->file_name.c_str(), &have) == 0 && have.st_dev == want.st_dev &&
+            have.st_ino == want.st_ino)
+            return bp;
+    return nullptr;
+}
+
+int find_file_buffer(const std::string& file_name, bool lock) {
+    if (Buffer* bp = buffer_of_file(file_name)) return switch_to_old_buffer(bp);
 
     std::string name;
     int status = choose_buffer_name(file_name, name);

@@ -47,6 +47,11 @@ void wipe(char* arg) {
 }
 
 void add_file_buffer(CommandLine& cl, const char* file_name) {
+    // A file named twice (a.txt ./a.txt) gets one buffer.
+    if (Buffer* bp = buffer_of_file(file_name)) {
+        if (!cl.first) cl.first = bp;
+        return;
+    }
     std::string name = make_buffer_name_unique(buffer_name_from_file(file_name));
     Buffer* bp = find_buffer(name, true, 0);
     if (!bp) return;
