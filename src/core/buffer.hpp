@@ -24,6 +24,8 @@ inline constexpr int NFILEN = 256; // file name field, 255 characters kept
 // What tells one state of a file from another without reading it.
 struct FileIdentity {
     bool known = false;
+    std::string name;  // the file name it was taken under
+    uint32_t mode = 0; // permission bits, given back to a file deleted meanwhile
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t size = 0;
