@@ -72,6 +72,14 @@ bool put_back_old_contents(const std::string& name, const std::string& old) {
     return false;
 }
 
+// A buffer's own file deleted while it was open comes back with the
+// permission bits it had when read (a private file stays private); set-id
+// bits do not come back.
+void give_back_mode(const Buffer* bp, const std::string& file_name, const std::string& target) {
+    if (!bp->disk.known || bp->disk.name != file_name) return;
+    ::chmod(target.c_str(), static_cast<mode_t>(bp->disk.mode) & 01777);
+}
+
 // Writes the buffer's lines to the open file; returns the count written.
 int put_lines(Buffer* bp, int& status) {
     int count = 0;
@@ -134,6 +142,7 @@ int write_buffer(const std::string& file_name, const char* mode) {
     bool kept = !safe && mode[0] == 'w' && exists && S_ISREG(old.st_mode) &&
                 keep_old_contents(target, old_contents);
     if (!safe && file_open_write(target, mode, bp->file_crlf) != FIO_OK) return FALSE;
+    if (!exists) give_back_mode(bp, file_name, target);
 
     message_write("[Writing...]");
     int put_status;

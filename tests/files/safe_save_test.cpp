@@ -2,6 +2,7 @@
 // links and symbolic links, and says what happened when it fails.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -319,6 +320,65 @@ TEST(SafeSave, AnEarlierInterruptedCopyIsNeverOverwritten) {
     EXPECT_EQ(e.message(), "[Wrote 1 line, saved as " + dir.file("f.interrupted-save-2") + "]");
     EXPECT_EQ(dir.read("f.interrupted-save"), "earlier\n");
     EXPECT_EQ(dir.read("f.interrupted-save-2"), "new old\n");
+}
+
+TEST(SafeSave, FileDeletedWhileOpenComesBackWithItsMode) {
+    TempDir dir;
+    dir.write("private", "secret\n");
+    ::chmod(dir.file("private").c_str(), 0600);
+    Editor e(24, 80, {dir.file("private")});
+    ::unlink(dir.file("private").c_str());
+    e.type("more ");
+    e.keys("^X^S");
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("private").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(dir.read("private"), "more secret\n");
+}
+
+std::string attribute(const std::string& path, const char* name) {
+    char value[256];
+    ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "(none)" : std::string(value, static_cast<size_t>(n));
+}
+
+// An access list in the kernel's form: owner rw, user 4242 r, group r,
+// mask r, others nothing.
+std::string access_list() {
+    std::string v;
+    auto u16 = [&](unsigned x) { v += char(x & 0xff), v += char(x >> 8); };
+    auto u32 = [&](unsigned x) { u16(x & 0xffff), u16(x >> 16); };
+    u32(2);
+    const unsigned entries[][3] = {{0x01, 6, ~0u}, {0x02, 4, 4242}, {0x04, 4, ~0u}, {0x10, 4, ~0u},
+                                   {0x20, 0, ~0u}};
+    for (auto& e : entries) u16(e[0]), u16(e[1]), u32(e[2]);
+    return v;
+}
+
+TEST(SafeSave, ReplacementKeepsExtendedAttributesAndAccessLists) {
+    TempDir dir;
+    dir.write("f", "old\n");
+    std::string f = dir.file("f");
+    if (::setxattr(f.c_str(), "user.origin", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "no extended attributes here";
+    std::string acl = access_list();
+    bool with_acl = ::setxattr(f.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    std::string acl_before = attribute(f, "system.posix_acl_access");
+    struct stat before, after;
+    ::stat(f.c_str(), &before);
+    {
+        Editor e(24, 80, {f});
+        e.type("new ");
+        e.keys("^X^S");
+        EXPECT_EQ(e.message(), "[Wrote 1 line]");
+    }
+    ::stat(f.c_str(), &after);
+    EXPECT_NE(after.st_ino, before.st_ino); // a replacement, not the old file
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(attribute(f, "user.origin"), "kept");
+    if (with_acl) {
+        EXPECT_EQ(attribute(f, "system.posix_acl_access"), acl_before);
+    }
 }
 
 } // namespace
