@@ -139,6 +139,7 @@ Buffer* buffer_of_file(const std::string& file_name) {
 }
 
 int find_file_buffer(const std::string& file_name, bool lock) {
+    if (file_name_too_long(file_name)) return FALSE;
     if (Buffer* bp = buffer_of_file(file_name)) return switch_to_old_buffer(bp);
 
     std::string name;
@@ -155,6 +156,7 @@ int find_file_buffer(const std::string& file_name, bool lock) {
 }
 
 int read_into_buffer(const std::string& file_name, bool lock) {
+    if (file_name_too_long(file_name)) return FALSE;
     bool view_only = lock && lock_file(file_name) == ABORT;
     Buffer* bp = ed.current_buffer;
     int status = clear_buffer(bp);
@@ -204,6 +206,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
 }
 
 int insert_file_here(const std::string& file_name) {
+    if (file_name_too_long(file_name)) return FALSE;
     Buffer* bp = ed.current_buffer;
     Window* wp = ed.current_window;
     bp->flags &= ~BF_INVISIBLE;

@@ -98,6 +98,7 @@ int put_lines(Buffer* bp, int& status) {
 
 int write_buffer(const std::string& file_name, const char* mode) {
     run_hook(hooks.writehook);
+    if (file_name_too_long(file_name)) return FALSE;
     Buffer* bp = ed.current_buffer;
     std::string target;
     bool replaceable = file_behind_links(file_name, target);
