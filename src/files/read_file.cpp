@@ -157,7 +157,10 @@ int find_file_buffer(const std::string& file_name, bool lock) {
 
 int read_into_buffer(const std::string& file_name, bool lock) {
     if (file_name_too_long(file_name)) return FALSE;
-    bool view_only = lock && lock_file(file_name) == ABORT;
+    // A new file in a directory still to be made has no lock directory
+    // either: it is edited unlocked, and locked once a save made it.
+    std::string missing = missing_directory(file_name);
+    bool view_only = lock && missing.empty() && lock_file(file_name) == ABORT;
     Buffer* bp = ed.current_buffer;
     int status = clear_buffer(bp);
     if (status != TRUE) return status;
@@ -174,7 +177,10 @@ int read_into_buffer(const std::string& file_name, bool lock) {
     int result = TRUE;
     int opened = file_open_read(file_name);
     if (opened == FIO_NOT_FOUND) {
-        message_write("[New file]");
+        if (missing.empty())
+            message_write("[New file]");
+        else
+            message_write("[New file in a directory that does not exist: %s]", missing.c_str());
         result = FALSE;
     } else if (opened == FIO_ERROR) {
         // The file is there but cannot be read: saving the empty buffer over

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "display/window.hpp"
 #include "files/cipher.hpp"
 #include "files/fileio.hpp"
+#include "files/lock.hpp"
 #include "files/files.hpp"
 #include "files/safe_save.hpp"
 #include "files/sysio.hpp"
@@ -72,6 +74,27 @@ bool put_back_old_contents(const std::string& name, const std::string& old) {
     return false;
 }
 
+// Before writing a file whose directory does not exist: asks whether to
+// make it. TRUE when there is a directory to write in (`made` when this
+// made it), else FALSE after saying why nothing can be written.
+int make_missing_directory(const std::string& file_name, bool& made) {
+    std::string dir = missing_directory(file_name);
+    if (dir.empty()) return TRUE;
+    std::string question = "Directory " + dir + " does not exist..create it";
+    if (ask_yes_no(question.c_str()) != TRUE) {
+        message_write("[Not written: the directory %s does not exist]", dir.c_str());
+        return FALSE;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        message_write("%%Cannot create directory %s: %s", dir.c_str(), error.message().c_str());
+        return FALSE;
+    }
+    made = true;
+    return TRUE;
+}
+
 // A buffer's own file deleted while it was open comes back with the
 // permission bits it had when read (a private file stays private); set-id
 // bits do not come back.
@@ -100,6 +123,9 @@ int write_buffer(const std::string& file_name, const char* mode) {
     run_hook(hooks.writehook);
     if (file_name_too_long(file_name)) return FALSE;
     Buffer* bp = ed.current_buffer;
+    bool made_directory = false;
+    if (int status = make_missing_directory(file_name, made_directory); status != TRUE)
+        return status;
     std::string target;
     bool replaceable = file_behind_links(file_name, target);
     struct stat old;
@@ -175,6 +201,8 @@ int write_buffer(const std::string& file_name, const char* mode) {
     }
     report += "]";
     message_write("%s", report.c_str());
+    // The buffer's own file now has a directory to keep its lock in.
+    if (ok && made_directory && file_name == bp->file_name) lock_file(file_name);
     return ok ? TRUE : FALSE;
 }
 

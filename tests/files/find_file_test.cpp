@@ -383,3 +383,36 @@ TEST(FindFile, OwnLockUnderAnotherNameIsNoQuestion) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FindFile, NewFileInADirectoryThatDoesNotExist) {
+    TempDir dir;
+    std::string missing = dir.file("not/yet");
+    std::string name = missing + "/f.txt";
+    for (bool from_command_line : {false, true}) {
+        SCOPED_TRACE(from_command_line ? "command line" : "find-file");
+        Editor e(24, 80, from_command_line ? std::vector<std::string>{name} : std::vector<std::string>{});
+        if (!from_command_line) answer(e, "^X^F", name);
+        EXPECT_EQ(e.message(), "[New file in a directory that does not exist: " + missing + "]");
+        EXPECT_FALSE(ed.current_buffer->modes & MD_VIEW);
+        EXPECT_TRUE(std::none_of(e.messages().begin(), e.messages().end(), [](const std::string& m) {
+            return m.rfind("LOCK", 0) == 0;
+        }));
+        e.type("text");
+        EXPECT_EQ(e.text(), "text");
+        e.keys("^X^S n");
+        EXPECT_TRUE(said(e, "Directory " + missing + " does not exist..create it [y/n]? "));
+        EXPECT_EQ(e.message(), "[Not written: the directory " + missing + " does not exist]");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("not")));
+        EXPECT_TRUE(ed.current_buffer->flags & BF_CHANGED);
+    }
+    Editor e(24, 80, {name});
+    e.type("text");
+    e.keys("^X^S y");
+    EXPECT_EQ(e.message(), "[Wrote 1 line]");
+    EXPECT_EQ(dir.read("not/yet/f.txt"), "text\n");
+    EXPECT_TRUE(std::filesystem::exists(missing + "/_xlk/f.txt")); // locked from now on
+}
+
+} // namespace
