@@ -140,9 +140,8 @@ bool process_alive(long pid) {
 std::string create_lock(int dir, const std::string& path, bool& ours, struct stat& made) {
     for (int attempt = 0;; ++attempt) {
         struct stat st;
-        if (dir < 0 ||
-            (::fstatat(dir, LOCK_DIR, &st, 0) != 0 && ::mkdirat(dir, LOCK_DIR, 0777) != 0 &&
-             errno != EEXIST)) {
+        if (dir < 0 || (::fstatat(dir, LOCK_DIR, &st, 0) != 0 &&
+                        ::mkdirat(dir, LOCK_DIR, 0777) != 0 && errno != EEXIST)) {
             std::string text = "LOCK ERROR -- ";
             if (errno == ENOENT)
                 text += "No such file or directory";
@@ -151,8 +150,8 @@ std::string create_lock(int dir, const std::string& path, bool& ours, struct sta
             return text;
         }
         // Readable by the other editors that must learn who holds it.
-        int fd = ::openat(dir, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0644);
+        int fd =
+            ::openat(dir, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             std::string text = std::to_string(::getpid()) + "\n" + user_name() + "\n" +
                                host_name() + "\n" + time_text() + "\n";

@@ -37,8 +37,7 @@ std::string cut_to(const std::string& name, size_t room) {
 }
 
 std::string random_letters(int count) {
-    static const char alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[16];
     if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
         // No entropy yet (early boot): the clock and process id still make
@@ -176,8 +175,8 @@ int open_temporary(const FilePlace& place, std::string& temp) {
         sigset_t all, old;
         sigfillset(&all);
         sigprocmask(SIG_BLOCK, &all, &old);
-        int fd = sys_openat(place.dir(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
-                            0600);
+        int fd =
+            sys_openat(place.dir(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
         int error = errno;
         if (fd >= 0) pending_temp_register(place.dir(), temp.c_str());
         sigprocmask(SIG_SETMASK, &old, nullptr);

@@ -371,12 +371,13 @@ TEST(FindFile, OwnLockUnderAnotherNameIsNoQuestion) {
     // A lock with this process id that this editor did not make is stale
     // (an earlier process had the id).
     dir.write("b.txt", "b\n");
-    dir.write("_xlk/b.txt", std::to_string(::getpid()) + "\nann\n" + [] {
-        char host[256] = {};
-        ::gethostname(host, sizeof host - 1);
-        const char* env = std::getenv("HOST");
-        return std::string(env ? env : host);
-    }() + "\nMon Dec 21 02:57:46 2026\n");
+    dir.write(
+        "_xlk/b.txt", std::to_string(::getpid()) + "\nann\n" + [] {
+            char host[256] = {};
+            ::gethostname(host, sizeof host - 1);
+            const char* env = std::getenv("HOST");
+            return std::string(env ? env : host);
+        }() + "\nMon Dec 21 02:57:46 2026\n");
     answer(e, "^X^F", dir.file("b.txt"));
     EXPECT_EQ(e.message(), "[Read 1 line]");
     EXPECT_EQ(dir.read("_xlk/b.txt").find("ann"), std::string::npos);
@@ -392,13 +393,13 @@ TEST(FindFile, NewFileInADirectoryThatDoesNotExist) {
     std::string name = missing + "/f.txt";
     for (bool from_command_line : {false, true}) {
         SCOPED_TRACE(from_command_line ? "command line" : "find-file");
-        Editor e(24, 80, from_command_line ? std::vector<std::string>{name} : std::vector<std::string>{});
+        Editor e(24, 80,
+                 from_command_line ? std::vector<std::string>{name} : std::vector<std::string>{});
         if (!from_command_line) answer(e, "^X^F", name);
         EXPECT_EQ(e.message(), "[New file in a directory that does not exist: " + missing + "]");
         EXPECT_FALSE(ed.current_buffer->modes & MD_VIEW);
-        EXPECT_TRUE(std::none_of(e.messages().begin(), e.messages().end(), [](const std::string& m) {
-            return m.rfind("LOCK", 0) == 0;
-        }));
+        EXPECT_TRUE(std::none_of(e.messages().begin(), e.messages().end(),
+                                 [](const std::string& m) { return m.rfind("LOCK", 0) == 0; }));
         e.type("text");
         EXPECT_EQ(e.text(), "text");
         e.keys("^X^S n");

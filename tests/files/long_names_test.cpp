@@ -108,6 +108,10 @@ TEST(LongNames, LongerNameIsRefusedAndNothingWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        {
+            Editor from_command_line(24, 80, {c.name});
+            for (Buffer* bp = ed.buffer_list; bp; bp = bp->next) EXPECT_TRUE(bp->file_name.empty());
+        }
         Editor e;
         answer(e, "^X^F", c.name);
         EXPECT_EQ(e.message().rfind("%File name too long", 0), 0u) << e.message();
@@ -118,8 +122,6 @@ TEST(LongNames, LongerNameIsRefusedAndNothingWritten) {
             EXPECT_EQ(e.message().rfind("%File name too long", 0), 0u) << command;
             EXPECT_TRUE(ed.current_buffer->file_name.empty()) << command;
         }
-        Editor from_command_line(24, 80, {c.name});
-        for (Buffer* bp = ed.buffer_list; bp; bp = bp->next) EXPECT_TRUE(bp->file_name.empty());
     }
     std::error_code ec;
     for (auto& entry : std::filesystem::recursive_directory_iterator(dir.path(), ec))

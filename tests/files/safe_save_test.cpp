@@ -5,8 +5,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -197,7 +197,8 @@ TEST(SafeSave, TemporaryNamesAreUnpredictableAndTellWhoseTheyAre) {
         std::string temp = temporary_of_failed_rename(e);
         ASSERT_FALSE(temp.empty()) << e.message();
         std::string leaf = std::filesystem::path(temp).filename();
-        EXPECT_TRUE(std::regex_match(leaf, std::regex(R"(\.notes\.txt\.qv-[A-Za-z0-9]{6})"))) << leaf;
+        EXPECT_TRUE(std::regex_match(leaf, std::regex(R"(\.notes\.txt\.qv-[A-Za-z0-9]{6})")))
+            << leaf;
         EXPECT_EQ(dir.read(leaf), "new old\n");
         names.push_back(leaf);
     }
@@ -221,8 +222,9 @@ TEST(SafeSave, NamesTakenBeforehandDoNotBlockSaving) {
 // A signal ending the editor at any step of a save: the old file is whole,
 // the new text is in the emergency save, and no temporary file is left.
 TEST(SafeSaveDeathTest, SignalDuringTheSaveLeavesNoTemporaryFile) {
-    const std::pair<const char*, SysOp> steps[] = {
-        {"while writing", SYS_WRITE}, {"while flushing", SYS_FSYNC}, {"before renaming", SYS_RENAME}};
+    const std::pair<const char*, SysOp> steps[] = {{"while writing", SYS_WRITE},
+                                                   {"while flushing", SYS_FSYNC},
+                                                   {"before renaming", SYS_RENAME}};
     for (auto [step, op] : steps) {
         SCOPED_TRACE(step);
         TempDir dir;
@@ -262,9 +264,8 @@ TEST(SafeSave, LinkedFileCutShortKeepsTheWholeCopyBesideAndSaysSo) {
     }
     EXPECT_EQ(dir.read("f.interrupted-save"), "new old\n");
     Editor e(24, 80, {dir.file("f")});
-    EXPECT_EQ(e.message(),
-              "[A copy of this file from an interrupted save is in " +
-                  dir.file("f.interrupted-save") + "]");
+    EXPECT_EQ(e.message(), "[A copy of this file from an interrupted save is in " +
+                               dir.file("f.interrupted-save") + "]");
 }
 
 // SIGKILL at each step of the save of a file with two links: the file is
@@ -349,8 +350,8 @@ std::string access_list() {
     auto u16 = [&](unsigned x) { v += char(x & 0xff), v += char(x >> 8); };
     auto u32 = [&](unsigned x) { u16(x & 0xffff), u16(x >> 16); };
     u32(2);
-    const unsigned entries[][3] = {{0x01, 6, ~0u}, {0x02, 4, 4242}, {0x04, 4, ~0u}, {0x10, 4, ~0u},
-                                   {0x20, 0, ~0u}};
+    const unsigned entries[][3] = {
+        {0x01, 6, ~0u}, {0x02, 4, 4242}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
     for (auto& e : entries) u16(e[0]), u16(e[1]), u32(e[2]);
     return v;
 }
@@ -362,7 +363,8 @@ TEST(SafeSave, ReplacementKeepsExtendedAttributesAndAccessLists) {
     if (::setxattr(f.c_str(), "user.origin", "kept", 4, 0) != 0)
         GTEST_SKIP() << "no extended attributes here";
     std::string acl = access_list();
-    bool with_acl = ::setxattr(f.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    bool with_acl =
+        ::setxattr(f.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
     std::string acl_before = attribute(f, "system.posix_acl_access");
     struct stat before, after;
     ::stat(f.c_str(), &before);
