@@ -22,15 +22,16 @@ std::string missing_directory(const std::string& file_name) {
 bool file_name_too_long(const std::string& file_name) {
     constexpr size_t longest = PATH_MAX - 1;
     if (file_name.size() > longest) {
-        message_write("%%File name too long (%zu bytes, at most %zu)", file_name.size(), longest);
+        message_write("%%File name too long (%s bytes, at most %s)",
+                      std::to_string(file_name.size()).c_str(), std::to_string(longest).c_str());
         return true;
     }
     for (size_t start = 0; start < file_name.size();) {
         size_t end = file_name.find('/', start);
         if (end == std::string::npos) end = file_name.size();
         if (end - start > NAME_MAX) {
-            message_write("%%File name too long (a part of %zu bytes, at most %d)", end - start,
-                          NAME_MAX);
+            message_write("%%File name too long (a part of %s bytes, at most %d)",
+                          std::to_string(end - start).c_str(), NAME_MAX);
             return true;
         }
         start = end + 1;

@@ -101,10 +101,13 @@ TEST(LongNames, LongerNameIsRefusedAndNothingWritten) {
     struct Case {
         const char* what;
         std::string name;
+        std::string message;
     };
     const Case cases[] = {
-        {"whole name", deep_name(dir.path(), PATH_MAX, 10)},
-        {"one part", dir.file(std::string(NAME_MAX + 1, 'p'))},
+        {"whole name", deep_name(dir.path(), PATH_MAX, 10),
+         "%File name too long (4096 bytes, at most 4095)"},
+        {"one part", dir.file(std::string(NAME_MAX + 1, 'p')),
+         "%File name too long (a part of 256 bytes, at most 255)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,12 +117,12 @@ TEST(LongNames, LongerNameIsRefusedAndNothingWritten) {
         }
         Editor e;
         answer(e, "^X^F", c.name);
-        EXPECT_EQ(e.message().rfind("%File name too long", 0), 0u) << e.message();
+        EXPECT_EQ(e.message(), c.message);
         EXPECT_TRUE(ed.current_buffer->file_name.empty());
         e.type("text");
         for (const char* command : {"^X^W", "^XN"}) {
             answer(e, command, c.name);
-            EXPECT_EQ(e.message().rfind("%File name too long", 0), 0u) << command;
+            EXPECT_EQ(e.message(), c.message) << command;
             EXPECT_TRUE(ed.current_buffer->file_name.empty()) << command;
         }
     }
