@@ -75,13 +75,14 @@ bool put_back_old_contents(const std::string& name, const std::string& old) {
 }
 
 // Before writing a file whose directory does not exist: asks whether to
-// make it. TRUE when there is a directory to write in (`made` when this
+// make it (never in restricted mode). TRUE when there is a directory to write in (`made` when this
 // made it), else FALSE after saying why nothing can be written.
 int make_missing_directory(const std::string& file_name, bool& made) {
     std::string dir = missing_directory(file_name);
     if (dir.empty()) return TRUE;
+    // Restricted mode writes the files it was given and makes nothing else.
     std::string question = "Directory " + dir + " does not exist..create it";
-    if (ask_yes_no(question.c_str()) != TRUE) {
+    if (ed.restricted_mode || ask_yes_no(question.c_str()) != TRUE) {
         message_write("[Not written: the directory %s does not exist]", dir.c_str());
         return FALSE;
     }
