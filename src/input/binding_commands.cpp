@@ -6,6 +6,7 @@
 #include "core/buffer.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
+#include "display/mouse_wheel.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "input/alt_keys.hpp"
@@ -109,6 +110,7 @@ int describe_key(int, int) {
     const char* target = binding_target_name(find_binding_or_alt(c));
     std::string text = key_to_text(c) + " " + (target ? target : "Not Bound");
     if (KeyCode alt = alt_stand_in(c)) text += " (as " + key_to_text(alt) + ")";
+    if (!target && is_wheel_key(c)) text += " (scrolls the window under the mouse)";
     echo_text(text);
     return TRUE;
 }
