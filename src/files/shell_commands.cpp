@@ -10,6 +10,7 @@
 #include "core/buffer.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
+#include "display/update.hpp"
 #include "display/window.hpp"
 #include "files/child.hpp"
 #include "files/files.hpp"
@@ -182,6 +183,8 @@ int filter_buffer(int, int) {
     int ran = run_shell_line(as_one_command(line) + " <" + shell_quote(in) + " >" +
                              shell_quote(out) + " 2>" + shell_quote(err));
     take_terminal_back(false);
+    // The screen is redrawn now, so that what is said next stays in view.
+    update_display(true);
 
     // A program that could not run, or failed without output, leaves the
     // text as it was.

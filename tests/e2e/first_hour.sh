@@ -53,6 +53,14 @@ wait_for_row 0 'line 7'
 wait_for_cursor '0,3'
 wait_for eval '! screen | grep -q "Key not bound"' || fail "the wheel reached the key map"
 
+# A filter that cannot run says why on the screen, after the redraw that
+# follows the child, and leaves the text.
+T send-keys -t e2e C-x '#'
+T send-keys -t e2e -l 'no-such-filter-here'
+T send-keys -t e2e Enter
+wait_for eval 'last_row | grep -q "^\[Execution failed: .*no-such-filter-here"' || fail "the filter's failure is not shown"
+wait_for_row 0 'line 7'
+
 # Leaving: the modified buffers are named above the question.
 T send-keys -t e2e C-x C-c
 wait_for_row 23 'Modified buffers exist. Leave anyway [y/n]?'
