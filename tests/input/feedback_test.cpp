@@ -62,7 +62,9 @@ TEST(UndoMessage, NothingToUndoKeepsThePoint) {
     EXPECT_EQ(e.text(), "");
     e.keys("^_");
     EXPECT_EQ(e.message(), "[Nothing to undo]");
+}
 
+TEST(UndoMessage, AfterOnlyMotionThePointStays) {
     TempDir dir;
     dir.write("f", "one\n");
     Editor r(24, 80, {dir.file("f")});
