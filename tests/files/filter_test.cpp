@@ -67,6 +67,18 @@ TEST(FilterUndo, PointAboveTheChangeStays) {
     EXPECT_EQ(e.line(), 3); // and comes back with the undo
 }
 
+TEST(FilterUndo, NarrowedBufferFiltersTheVisibleLinesOnly) {
+    TempDir dir;
+    dir.write("f", "z\nc\nb\na\ny\n");
+    Editor e(24, 80, {dir.file("f")});
+    e.keys("^N ESC SPC ^N ^N ^N ^X<");
+    filter(e, "sort");
+    e.keys("^X>");
+    EXPECT_EQ(e.text(), "z\na\nb\nc\ny");
+    e.keys("^_");
+    EXPECT_EQ(e.text(), "z\nc\nb\na\ny");
+}
+
 TEST(FilterUndo, NoToTheQuestionKeepsTheText) {
     Editor e;
     e.type("b\ra");
