@@ -30,6 +30,10 @@ wait_for_cursor '6,2'
 T send-keys -t e2e M-s
 T send-keys -t e2e C-x =
 wait_for eval 'last_row | grep -q "^Line 30/"' || fail "M-S did not find line 30"
+# A terminal that reports Alt itself (CSI u) gives A-s: the same command.
+T send-keys -t e2e -l $'\e[115;3u'
+T send-keys -t e2e C-x =
+wait_for eval 'last_row | grep -q "^Line 31/"' || fail "CSI u Alt+s did not find line 31"
 T send-keys -t e2e M-r  # Alt+R is M-R, which keeps its own binding
 wait_for eval 'last_row | grep -q "^Replace"' || fail "M-R did not reach replace-string"
 T send-keys -t e2e C-g

@@ -17,6 +17,8 @@ TEST(AltStandIn, UnboundMetaKeyRunsTheAltBinding) {
     EXPECT_EQ(e.offset(), 11);
     e.keys("A-R"); // the terminal's own Alt encoding still gives A- keys
     EXPECT_EQ(e.offset(), 8);
+    e.keys("A-s"); // CSI u and modifyOtherKeys report the character typed
+    EXPECT_EQ(e.offset(), 11);
 }
 
 TEST(AltStandIn, DescribeKeySaysWhichKeyRuns) {
@@ -27,6 +29,8 @@ TEST(AltStandIn, DescribeKeySaysWhichKeyRuns) {
                  {"^X? ESC f", ": describe-key M-F next-word"}, // bound: no stand-in
                  {"^X? ESC r", ": describe-key M-R replace-string"},
                  {"^X? A-S", ": describe-key A-S hunt-forward"},
+                 {"^X? A-s", ": describe-key A-s hunt-forward (as A-S)"},
+                 {"^X? A-x", ": describe-key A-x Not Bound"},
                  {"^X? ESC j", ": describe-key M-J Not Bound"}};
     for (const auto& c : cases) {
         Editor e;
