@@ -85,7 +85,14 @@ int switch_buffer(Buffer* bp);
 Buffer* next_visible_buffer();
 int clear_buffer(Buffer* bp);
 int kill_buffer(Buffer* bp);
+// The list buffers ([Buffers], [Screens], [Undos]) are ordinary buffers that
+// the user may delete; a listing asks for its buffer through this, which
+// makes it again when it is gone.
+Buffer* list_buffer(Buffer*& slot, const char* name);
 bool any_changed_buffer();
+// "[Modified: a, b]": the buffers any_changed_buffer counts, as many names
+// as fit in `width` characters, then how many more there are.
+std::string changed_buffer_names(size_t width);
 Buffer* least_recently_used_buffer();
 std::string format_number_field(int width, long value);
 int fill_buffer_list(bool with_invisible);

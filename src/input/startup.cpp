@@ -18,6 +18,7 @@
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "input/loop.hpp"
+#include "input/start_hint.hpp"
 #include "macro/macro.hpp"
 #include "search/search.hpp"
 
@@ -153,6 +154,7 @@ void after_arguments(CommandLine& cl) {
     } else if (cl.search_requested) {
         if (startup_search(cl.pattern) != TRUE) update_display(false);
     }
+    if (!cl.first) show_start_hint();
     // The clear key is not kept beyond start-up.
     explicit_bzero(cl.key.data(), cl.key.size());
 }

@@ -11,6 +11,7 @@
 #include "core/kill_ring.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
+#include "display/mode_line.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
@@ -460,7 +461,7 @@ const EnvVariable env_table[] = {
          set_utf8_mode(b_of(v));
          return TRUE;
      }},
-    READ_ONLY("version", "4.04"),
+    READ_ONLY("version", PROGRAM_VERSION),
     BOOL_VAR("vscrlbar", vscrlbar),
     {"wchars", 'T', [] { return word_chars(); },
      [](const std::string& v) {
