@@ -211,15 +211,19 @@ std::string sindex(Args a) {
     return "0";
 }
 
+// An empty second string is the character 0: the first one stops being a
+// letter in that direction.
+int first_byte(const std::string& s) {
+    return s.empty() ? 0 : static_cast<unsigned char>(s[0]);
+}
+
 std::string set_lower(Args a) {
-    if (!a[0].empty() && !a[1].empty())
-        set_lower_pair(static_cast<unsigned char>(a[0][0]), static_cast<unsigned char>(a[1][0]));
+    if (!a[0].empty()) set_lower_pair(first_byte(a[0]), first_byte(a[1]));
     return "";
 }
 
 std::string set_upper(Args a) {
-    if (!a[0].empty() && !a[1].empty())
-        set_upper_pair(static_cast<unsigned char>(a[0][0]), static_cast<unsigned char>(a[1][0]));
+    if (!a[0].empty()) set_upper_pair(first_byte(a[0]), first_byte(a[1]));
     return "";
 }
 
