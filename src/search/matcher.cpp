@@ -82,10 +82,10 @@ bool element_accepts(const TextStream& ts, const PatternElement& e, int c) {
 }
 
 bool word_after(Pos p) {
-    return p.off < p.lp->used && is_word_char(static_cast<unsigned char>(p.lp->text()[p.off]));
+    return is_word_at(p.lp->text(), p.off, p.lp->used);
 }
 bool word_before(Pos p) {
-    return p.off > 0 && is_word_char(static_cast<unsigned char>(p.lp->text()[p.off - 1]));
+    return is_word_before(p.lp->text(), p.off, p.lp->used);
 }
 
 bool match_closure(const TextStream& ts, const PatternList& list, size_t i, Direction dir, Pos& p,

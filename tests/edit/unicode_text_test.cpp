@@ -1,0 +1,184 @@
+// Text beyond ASCII in UTF-8 mode: which characters are word characters,
+// how letters change case, and the string functions counting characters.
+// With the mode off everything stays byte by byte.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/buffer.hpp"
+#include "edit/chars.hpp"
+#include "edit/edit_support.hpp"
+#include "edit/modes.hpp"
+#include "edit/unicode_tables.hpp"
+#include "edit/utf8.hpp"
+#include "macro/macro_test_support.hpp"
+#include "support/editor_fixture.hpp"
+
+namespace {
+
+using edit_test::fill;
+
+const std::vector<std::string> UTF8_ON = {"-i$utf8", "TRUE"};
+const std::vector<std::string> UTF8_OFF = {"-i$utf8", "FALSE"};
+
+TEST(UnicodeTables, LettersDigitsAndCaseMappings) {
+    struct {
+        uint32_t cp;
+        bool word;
+        uint32_t upper, lower;
+    } cases[] = {
+        {0xe9, true, 0xc9, 0xe9},        // é
+        {0xc9, true, 0xc9, 0xe9},        // É
+        {0x20ac, false, 0x20ac, 0x20ac}, // €
+        {0x2014, false, 0x2014, 0x2014}, // —
+        {0xa0, false, 0xa0, 0xa0},       // no-break space
+        {0x663, true, 0x663, 0x663},     // ٣, a digit
+        {0x65e5, true, 0x65e5, 0x65e5},  // 日
+        {0x3a3, true, 0x3a3, 0x3c3},     // Σ
+        {0x101, true, 0x100, 0x101},     // ā: every second code point
+        {0x100, true, 0x100, 0x101},        {0x1c5, true, 0x1c4, 0x1c6}, // ǅ, title case
+        {0xdf, true, 0xdf, 0xdf},      // ß has no one-to-one upper case
+        {0x131, true, 'I', 0x131},     // ı: the mapping leaves the two-byte range
+        {0x2c65, true, 0x23a, 0x2c65}, // ⱥ: three bytes to two
+        {0x1f600, false, 0x1f600, 0x1f600}, {0x10428, true, 0x10400, 0x10428}, // Deseret
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(unicode_is_word(c.cp), c.word) << std::hex << c.cp;
+        EXPECT_EQ(unicode_upper(c.cp), c.upper) << std::hex << c.cp;
+        EXPECT_EQ(unicode_lower(c.cp), c.lower) << std::hex << c.cp;
+    }
+}
+
+struct WordCase {
+    const char* name;
+    std::string text;
+    const char* keys;
+    int offset;
+};
+
+TEST(UnicodeWords, LettersAndDigitsOnlyAreWordCharacters) {
+    const WordCase cases[] = {
+        {"end of word stops before a stray byte", "a\xff b", "M-X end-of-word RET", 1},
+        {"end of word takes accents", "t\xc3\xa9 x", "M-X end-of-word RET", 3},
+        {"next word skips the stray byte", "a\xff b", "^F ESC F", 3},
+        {"accented letters are in the word", "caf\xc3\xa9s x", "ESC F", 7},
+        {"euro sign separates words", "x\xe2\x82\xacy", "ESC F", 4},
+        {"dash separates words",
+         "ab\xe2\x80\x94"
+         "cd",
+         "ESC F", 5},
+        {"CJK is one word", "\xe6\x97\xa5\xe6\x9c\xac x", "ESC F", 7},
+        {"previous word over accents", "x \xc3\xa9t\xc3\xa9", "^E ESC B", 2},
+        {"delete next word keeps the dash",
+         "ab\xe2\x80\x94"
+         "cd",
+         "ESC D", 0},
+    };
+    for (const WordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e(24, 80, UTF8_ON);
+        fill(c.text);
+        e.keys(c.keys);
+        EXPECT_EQ(e.offset(), c.offset);
+    }
+    Editor e(24, 80, UTF8_ON);
+    fill("ab\xe2\x80\x94"
+         "cd");
+    e.keys("ESC D");
+    EXPECT_EQ(e.text(), "\xe2\x80\x94"
+                        "cd");
+}
+
+TEST(UnicodeWords, WordBoundariesOfPatterns) {
+    struct {
+        std::string text;
+        const char* pattern;
+        int offset; // where the point ends, -1 when not found
+    } cases[] = {
+        {"a\xff b", "\\>", 1},
+        {"\xe2\x82\xac"
+         "abc",
+         "\\<", 3},
+        {"\xc3\xa9t\xc3\xa9 x", "\\>", 5},
+        {"\xc3\xa9t\xc3\xa9x", "t\\>", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        Editor e(24, 80, UTF8_ON);
+        fill(c.text);
+        e.buffer()->modes |= MD_MAGIC;
+        e.type(Editor::encode_script("^S") + c.pattern + "\x1b");
+        if (c.offset < 0)
+            EXPECT_EQ(e.message().rfind("Not found", 0), 0u) << e.message();
+        else
+            EXPECT_EQ(e.offset(), c.offset);
+    }
+}
+
+TEST(UnicodeWords, WithTheModeOffEveryHighByteIsWhatTheTablesSay) {
+    Editor e(24, 80, UTF8_OFF);
+    fill("t\xc3\xa9 x");
+    e.keys("M-X end-of-word RET");
+    EXPECT_EQ(e.offset(), 1); // 0xC3 is no letter until the tables say so
+    EXPECT_EQ(eval("&slower \"\xc3\" \"\xc3\""), "");
+    e.keys("^A M-X end-of-word RET");
+    EXPECT_EQ(e.offset(), 2);
+}
+
+struct FunctionCase {
+    const char* expr;
+    std::string utf8;  // with $utf8 TRUE
+    std::string bytes; // with $utf8 FALSE
+};
+
+TEST(UnicodeStrings, FunctionsCountCharacters) {
+    const FunctionCase cases[] = {
+        {"&chr 233", "\xc3\xa9", "\xe9"},
+        {"&chr 26085", "\xe6\x97\xa5", "\xe5"},
+        {"&chr 128512", "\xf0\x9f\x98\x80", ""},
+        {"&chr 65", "A", "A"},
+        {"&ascii \"\xc3\xa9t\xc3\xa9\"", "233", "195"},
+        {"&ascii \"\xff\"", "255", "255"},
+        {"&length \"caf\xc3\xa9\"", "4", "5"},
+        {"&length \"\xe6\x97\xa5\xff\"", "2", "4"},
+        {"&left \"\xc3\xa9t\xc3\xa9\" 2", "\xc3\xa9t", "\xc3\xa9"},
+        {"&right \"\xc3\xa9t\xc3\xa9\" 1", "\xc3\xa9", "\xa9"},
+        {"&mid \"a\xc3\xa9\xe6\x97\xa5z\" 2 2", "\xc3\xa9\xe6\x97\xa5", "\xc3\xa9"},
+        {"&mid \"a\xc3\xa9\" 9 1", "\xc3\xa9", "\xa9"},
+        {"&reverse \"a\xc3\xa9\xe6\x97\xa5\"",
+         "\xe6\x97\xa5\xc3\xa9"
+         "a",
+         "\xa5\x97\xe6\xa9\xc3"
+         "a"},
+        {"&sindex \"\xc3\xa9t\xc3\xa9\" \"t\"", "2", "3"},
+        {"&sindex \"CAF\xc3\x89\" \"f\xc3\xa9\"", "3", "0"},
+        {"&upper \"caf\xc3\xa9 \xc3\x9f\"", "CAF\xc3\x89 \xc3\x9f", "CAF\xc3\xa9 \xc3\x9f"},
+        {"&lower \"\xce\xa3\xce\x9f\xce\xa6\xce\x8a\xce\x91 \xe2\xb1\xa5\"",
+         "\xcf\x83\xce\xbf\xcf\x86\xce\xaf\xce\xb1 \xe2\xb1\xa5",
+         "\xce\xa3\xce\x9f\xce\xa6\xce\x8a\xce\x91 \xe2\xb1\xa5"},
+        {"&upper \"\xe2\xb1\xa5\"", "\xc8\xba", "\xe2\xb1\xa5"},
+        {"&upper \"a\xff"
+         "b\"",
+         "A\xff"
+         "B",
+         "A\xff"
+         "B"},
+    };
+    for (bool on : {true, false}) {
+        Editor e(24, 80, on ? UTF8_ON : UTF8_OFF);
+        for (const FunctionCase& c : cases)
+            EXPECT_EQ(eval(c.expr), on ? c.utf8 : c.bytes) << c.expr << (on ? " utf8" : " bytes");
+    }
+}
+
+TEST(UnicodeStrings, CurcharCopiesThroughChr) {
+    Editor e(24, 80, UTF8_ON);
+    fill("\xc3\xa9"
+         "x");
+    execute_command_line("set %c $curchar");
+    e.keys("^E");
+    execute_command_line("insert-string &chr %c");
+    EXPECT_EQ(e.text(), "\xc3\xa9x\xc3\xa9");
+}
+
+} // namespace
