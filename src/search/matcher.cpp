@@ -5,6 +5,8 @@
 
 #include "display/message.hpp"
 #include "edit/chars.hpp"
+#include "edit/utf8.hpp"
+#include "search/folded_scan.hpp"
 #include "search/pattern.hpp"
 
 namespace {
@@ -220,6 +222,9 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
         if (skip) {
             if (!skip_scan(ts, *list[0].skip, dir, s, at, q)) return false;
             len = list[0].skip->last_index + 1;
+            // A case-folded match may differ from the text in length.
+            if (!ts.exact && utf8_mode())
+                len = dir == FORWARD ? text_distance(ts, at, q) : text_distance(ts, q, at);
             first = 1;
         }
         if (match_from(ts, list, first, dir, q, len, rec)) {

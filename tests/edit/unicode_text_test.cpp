@@ -181,4 +181,109 @@ TEST(UnicodeStrings, CurcharCopiesThroughChr) {
     EXPECT_EQ(e.text(), "\xc3\xa9x\xc3\xa9");
 }
 
+struct CaseCase {
+    const char* name;
+    std::string text;
+    const char* keys;
+    std::string result;
+    int offset;
+};
+
+TEST(UnicodeCase, CaseCommandsMapLettersBeyondAscii) {
+    const CaseCase cases[] = {
+        {"upper word", "caf\xc3\xa9 x", "ESC U", "CAF\xc3\x89 x", 5},
+        {"lower word", "\xc3\x89T\xc3\x89 x", "ESC L", "\xc3\xa9t\xc3\xa9 x", 5},
+        {"capitalize",
+         "\xc3\xa9"
+         "COLE x",
+         "ESC C",
+         "\xc3\x89"
+         "cole x",
+         6},
+        {"greek, two words", "\xcf\x83\xce\xbf\xcf\x86 \xce\xb1", "ESC 2 ESC U",
+         "\xce\xa3\xce\x9f\xce\xa6 \xce\x91", 9},
+        {"shorter upper case", "\xe2\xb1\xa5x y", "ESC U",
+         "\xc8\xba"
+         "X y",
+         3},
+        {"stray byte stays",
+         "a\xff"
+         "b",
+         "ESC U ESC U",
+         "A\xff"
+         "B",
+         3},
+        {"region upper, point at the end", "caf\xc3\xa9 \xe2\xb1\xa5", "M-. ^E ^X^U",
+         "CAF\xc3\x89 \xc8\xba", 8},
+        {"region lower, point at the start",
+         "\xc8\xba\xc3\x89"
+         "A",
+         "^E M-. ^A ^X^L",
+         "\xe2\xb1\xa5\xc3\xa9"
+         "a",
+         0},
+    };
+    for (const CaseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e(24, 80, UTF8_ON);
+        fill(c.text);
+        e.keys(c.keys);
+        EXPECT_EQ(e.text(), c.result);
+        EXPECT_EQ(e.offset(), c.offset);
+        e.keys("^_");
+        if (std::string(c.name).find("two") == std::string::npos &&
+            std::string(c.name).find("stray") == std::string::npos)
+            EXPECT_EQ(e.text(), c.text) << "undo";
+    }
+}
+
+TEST(UnicodeCase, MarksFollowALengthChange) {
+    Editor e(24, 80, UTF8_ON);
+    fill("\xe2\xb1\xa5\xe2\xb1\xa5 end");
+    e.keys("^E ESC 3 M-. ^A ESC U");
+    EXPECT_EQ(e.text(), "\xc8\xba\xc8\xba end");
+    EXPECT_EQ(ed.current_window->mark_offset[3], 8);
+}
+
+TEST(UnicodeCase, SearchesFoldLettersBeyondAscii) {
+    struct {
+        const char* name;
+        std::string text;
+        std::string keys; // typed bytes
+        bool exact;
+        int offset; // -1: not found
+        std::string match;
+    } cases[] = {
+        {"forward", "x CAF\xc3\x89 y",
+         "\x13"
+         "caf\xc3\xa9\x1b",
+         false, 7, "CAF\xc3\x89"},
+        {"reverse", "caf\xc3\xa9 CAF\xc3\x89", "\x05\x12\xc3\xa9\x1b", false, 9, "\xc3\x89"},
+        {"exact", "x CAF\xc3\x89 y",
+         "\x13"
+         "caf\xc3\xa9\x1b",
+         true, -1, ""},
+        {"length differs", "a \xc8\xba!", "\x13\xe2\xb1\xa5!\x1b", false, 5, "\xc8\xba!"},
+        {"across a line end", "\xce\xa3\nx", "\x13\xcf\x83\x11\x0dX\x1b", false, 1, "\xce\xa3\rx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e(24, 80, UTF8_ON);
+        fill(c.text);
+        if (c.exact) e.buffer()->modes |= MD_EXACT;
+        e.type(c.keys);
+        if (c.offset < 0) {
+            EXPECT_EQ(e.message().rfind("Not found", 0), 0u) << e.message();
+            continue;
+        }
+        EXPECT_EQ(e.offset(), c.offset);
+        EXPECT_EQ(var("$match"), c.match);
+    }
+    // Replacing a folded match replaces all of it.
+    Editor e(24, 80, UTF8_ON);
+    fill("\xc8\xba \xe2\xb1\xa5");
+    e.type(Editor::encode_script("M-R") + "\xe2\xb1\xa5\x1bz\x1b");
+    EXPECT_EQ(e.text(), "z z");
+}
+
 } // namespace
