@@ -286,4 +286,125 @@ TEST(UnicodeCase, SearchesFoldLettersBeyondAscii) {
     EXPECT_EQ(e.text(), "z z");
 }
 
+// a, thumbs up with a skin tone, b, a heart with the emoji selector, c, a
+// family joined by ZWJ, d, two flags, e, a syllable with a spacing mark, g.
+const std::string GLYPHS =
+    "\x61\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd\x62\xe2\x9d\xa4\xef\xb8\x8f\x63\xf0\x9f\x91\xa8\xe2\x80"
+    "\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7\x64\xf0\x9f\x87\xab\xf0\x9f\x87\xb7\xf0\x9f"
+    "\x87\xa9\xf0\x9f\x87\xaa\x65\xe0\xa4\x95\xe0\xa4\xbf\x67";
+// Where each glyph ends: bytes, and the columns a terminal gives it.
+const int GLYPH_ENDS[] = {1, 9, 10, 16, 17, 35, 36, 44, 52, 53, 59, 60};
+const int GLYPH_COLUMNS[] = {1, 5, 6, 7, 8, 10, 11, 13, 15, 16, 18, 19};
+
+std::vector<std::string> screen(Editor& e) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < 24; ++r) rows.push_back(e.row(r));
+    rows.push_back(std::to_string(e.terminal().cursor_row()) + "," +
+                   std::to_string(e.terminal().cursor_col()));
+    return rows;
+}
+
+// What an update draws after a key is what a full redraw draws.
+void expect_same_as_redraw(Editor& e, const std::string& after) {
+    std::vector<std::string> shown = screen(e);
+    e.keys("^L");
+    EXPECT_EQ(shown, screen(e)) << after;
+}
+
+TEST(GraphemeClusters, CharacterMotionStepsOverWholeGlyphs) {
+    Editor e(24, 80, UTF8_ON);
+    fill(GLYPHS);
+    for (size_t k = 0; k < std::size(GLYPH_ENDS); ++k) {
+        e.keys("^F");
+        EXPECT_EQ(e.offset(), GLYPH_ENDS[k]);
+        EXPECT_EQ(e.terminal().cursor_col(), GLYPH_COLUMNS[k]);
+        expect_same_as_redraw(e, "forward " + std::to_string(k));
+    }
+    for (size_t k = std::size(GLYPH_ENDS) - 1; k-- > 0;) {
+        e.keys("^B");
+        EXPECT_EQ(e.offset(), GLYPH_ENDS[k]);
+        EXPECT_EQ(e.terminal().cursor_col(), GLYPH_COLUMNS[k]);
+    }
+    e.keys("^B");
+    EXPECT_EQ(e.offset(), 0);
+    // Line motion keeps to glyph boundaries too.
+    e.keys("^E RET");
+    e.type("123456789");
+    e.keys("^P");
+    EXPECT_EQ(e.offset(), 17); // column 9 is inside the family: its start
+    // So does a mouse click inside a glyph.
+    e.mouse('a', 3, 0);
+    e.mouse('b', 3, 0);
+    EXPECT_EQ(e.line(), 1);
+    EXPECT_EQ(e.offset(), 1);
+}
+
+TEST(GraphemeClusters, DeletionTakesWholeGlyphs) {
+    Editor e(24, 80, UTF8_ON);
+    fill(GLYPHS);
+    for (size_t k = 0; k < std::size(GLYPH_ENDS); ++k) {
+        e.keys("^D");
+        EXPECT_EQ(e.text(), GLYPHS.substr(static_cast<size_t>(GLYPH_ENDS[k]))) << k;
+        expect_same_as_redraw(e, "delete " + std::to_string(k));
+    }
+    Editor back(24, 80, UTF8_ON);
+    fill(GLYPHS);
+    back.keys("^E ^H ^H");
+    EXPECT_EQ(back.text(), GLYPHS.substr(0, 53));
+    back.keys("^B ^H");
+    EXPECT_EQ(back.text(), GLYPHS.substr(0, 44) + "e");
+    back.keys("^B ^B ^H");
+    EXPECT_EQ(back.text(), GLYPHS.substr(0, 17) + "d\xf0\x9f\x87\xab\xf0\x9f\x87\xb7"
+                                                  "e");
+    expect_same_as_redraw(back, "backward deletes");
+}
+
+TEST(GraphemeClusters, WithTheModeOffEveryByteIsACharacter) {
+    Editor e(24, 80, UTF8_OFF);
+    fill(GLYPHS);
+    e.keys("^F ^F");
+    EXPECT_EQ(e.offset(), 2);
+    e.keys("^D");
+    EXPECT_EQ(e.text().size(), GLYPHS.size() - 1);
+}
+
+TEST(GraphemeClusters, BoundariesOfOddText) {
+    set_utf8_mode(true);
+    struct {
+        const char* name;
+        std::string text;
+        int32_t first; // length of the first cluster
+    } cases[] = {
+        {"three flags pair from the start", "\xf0\x9f\x87\xab\xf0\x9f\x87\xb7\xf0\x9f\x87\xa9", 8},
+        {"mark after a stray byte", "\xff\xcc\x81", 1},
+        {"mark after a tab", "\t\xcc\x81", 1},
+        {"ZWJ before a letter",
+         "\xf0\x9f\x91\xa8\xe2\x80\x8d"
+         "a",
+         7},
+        {"a lone mark", "\xcc\x81\xcc\x81x", 4},
+        {"modifier after a letter", "a\xf0\x9f\x8f\xbd", 5},
+    };
+    for (const auto& c : cases) {
+        const auto used = static_cast<int32_t>(c.text.size());
+        EXPECT_EQ(next_cluster_length(c.text.data(), 0, used), c.first) << c.name;
+        // Stepping back from the end visits the boundaries stepping forward does.
+        std::vector<int32_t> forward, back;
+        for (int32_t o = 0; o < used; o += next_cluster_length(c.text.data(), o, used))
+            forward.push_back(o);
+        for (int32_t o = used; o > 0;) {
+            o -= previous_cluster_length(c.text.data(), o, used);
+            back.insert(back.begin(), o);
+        }
+        EXPECT_EQ(forward, back) << c.name;
+    }
+    // A very long run of marks costs a bounded look back per step.
+    std::string marks = "e";
+    for (int k = 0; k < 100000; ++k) marks += "\xcc\x81";
+    const auto used = static_cast<int32_t>(marks.size());
+    EXPECT_EQ(next_cluster_length(marks.data(), 0, used), used);
+    EXPECT_GT(previous_cluster_length(marks.data(), used, used), 0);
+    set_utf8_mode(false);
+}
+
 } // namespace
