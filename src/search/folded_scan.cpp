@@ -120,6 +120,10 @@ bool folded_scan(const TextStream& ts, const std::string& text, Direction dir, P
     return false;
 }
 
+bool folded_match_at(const TextStream& ts, const std::string& text, Pos p, Pos& end) {
+    return matches_forward(ts, pattern_chars(text), p, end);
+}
+
 long text_distance(const TextStream& ts, Pos from, Pos to) {
     long n = 0;
     while (from.lp != to.lp && !ts.at_end(from)) {

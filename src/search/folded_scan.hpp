@@ -11,5 +11,8 @@ bool needs_folded_scan(const TextStream& ts, const std::string& text);
 // mappings, and a match may be longer or shorter than text in bytes.
 bool folded_scan(const TextStream& ts, const std::string& text, Direction dir, Pos from, Pos& at,
                  Pos& after);
+// Whether text (in text order) lies at p, compared as folded_scan does;
+// end is the place after it.
+bool folded_match_at(const TextStream& ts, const std::string& text, Pos p, Pos& end);
 // Bytes from one place to a later one, a line end counting one.
 long text_distance(const TextStream& ts, Pos from, Pos to);

@@ -279,6 +279,16 @@ TEST(UnicodeCase, SearchesFoldLettersBeyondAscii) {
         EXPECT_EQ(e.offset(), c.offset);
         EXPECT_EQ(var("$match"), c.match);
     }
+    // Incremental search folds them as they are typed, byte by byte.
+    for (bool exact : {false, true}) {
+        Editor e(24, 80, UTF8_ON);
+        fill("x \xc3\x89t\xc3\x89 \xc3\xa9t\xc3\xa9!");
+        if (exact) e.buffer()->modes |= MD_EXACT;
+        e.type(Editor::encode_script("^XS") + "\xc3\xa9t\xc3\xa9\x1b");
+        EXPECT_EQ(e.offset(), exact ? 13 : 7) << exact;
+        e.type(Editor::encode_script("^XR") + "\xc3\x89\x1b");
+        EXPECT_EQ(e.offset(), 5) << exact; // the É nearest before the point
+    }
     // Replacing a folded match replaces all of it.
     Editor e(24, 80, UTF8_ON);
     fill("\xc8\xba \xe2\xb1\xa5");
