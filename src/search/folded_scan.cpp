@@ -103,7 +103,15 @@ bool folded_scan(const TextStream& ts, const std::string& text, Direction dir, P
     Pos p = from;
     int32_t skipped;
     if (dir == FORWARD) {
+        // ASCII bytes that cannot begin a match are passed over without
+        // decoding; anything above ASCII may fold to the first character.
+        bool may_start[0x80];
+        for (int b = 0; b < 0x80; ++b) may_start[b] = folded(b) == pat[0];
         do {
+            if (!ts.at_end(p)) {
+                const auto* text = reinterpret_cast<const unsigned char*>(p.lp->text());
+                while (p.off < p.lp->used && text[p.off] < 0x80 && !may_start[text[p.off]]) ++p.off;
+            }
             if (matches_forward(ts, pat, p, after)) {
                 at = p;
                 return true;
