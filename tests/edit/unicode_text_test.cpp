@@ -350,12 +350,14 @@ TEST(GraphemeClusters, CharacterMotionStepsOverWholeGlyphs) {
 }
 
 TEST(GraphemeClusters, DeletionTakesWholeGlyphs) {
-    Editor e(24, 80, UTF8_ON);
-    fill(GLYPHS);
-    for (size_t k = 0; k < std::size(GLYPH_ENDS); ++k) {
-        e.keys("^D");
-        EXPECT_EQ(e.text(), GLYPHS.substr(static_cast<size_t>(GLYPH_ENDS[k]))) << k;
-        expect_same_as_redraw(e, "delete " + std::to_string(k));
+    {
+        Editor e(24, 80, UTF8_ON);
+        fill(GLYPHS);
+        for (size_t k = 0; k < std::size(GLYPH_ENDS); ++k) {
+            e.keys("^D");
+            EXPECT_EQ(e.text(), GLYPHS.substr(static_cast<size_t>(GLYPH_ENDS[k]))) << k;
+            expect_same_as_redraw(e, "delete " + std::to_string(k));
+        }
     }
     Editor back(24, 80, UTF8_ON);
     fill(GLYPHS);
