@@ -132,6 +132,10 @@ bool folded_match_at(const TextStream& ts, const std::string& text, Pos p, Pos& 
     return matches_forward(ts, pattern_chars(text), p, end);
 }
 
+bool folded_match_before(const TextStream& ts, const std::string& text, Pos p, Pos& start) {
+    return matches_back(ts, pattern_chars(text), p, start);
+}
+
 long text_distance(const TextStream& ts, Pos from, Pos to) {
     long n = 0;
     while (from.lp != to.lp && !ts.at_end(from)) {

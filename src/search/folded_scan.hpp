@@ -14,5 +14,8 @@ bool folded_scan(const TextStream& ts, const std::string& text, Direction dir, P
 // Whether text (in text order) lies at p, compared as folded_scan does;
 // end is the place after it.
 bool folded_match_at(const TextStream& ts, const std::string& text, Pos p, Pos& end);
+// The same backward: whether text (in text order) ends at p; start is
+// where it begins.
+bool folded_match_before(const TextStream& ts, const std::string& text, Pos p, Pos& start);
 // Bytes from one place to a later one, a line end counting one.
 long text_distance(const TextStream& ts, Pos from, Pos to);

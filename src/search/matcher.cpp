@@ -142,6 +142,19 @@ bool match_from(const TextStream& ts, const PatternList& list, size_t first, Dir
         case PE_SKIPSTR:
         case PE_STRING: {
             const std::string& s = e.type() == PE_STRING ? e.text : e.skip->text;
+            if (!ts.exact && utf8_mode()) {
+                // Reverse elements hold their text read backward.
+                const std::string in_order = dir == FORWARD ? s : std::string(s.rbegin(), s.rend());
+                if (needs_folded_scan(ts, in_order)) {
+                    Pos end;
+                    if (dir == FORWARD ? !folded_match_at(ts, in_order, q, end)
+                                       : !folded_match_before(ts, in_order, q, end))
+                        return false;
+                    n += dir == FORWARD ? text_distance(ts, q, end) : text_distance(ts, end, q);
+                    q = end;
+                    break;
+                }
+            }
             for (char ch : s) {
                 int c;
                 if (!ts.next_char(q, dir, c) || !ts.chars_equal(static_cast<unsigned char>(ch), c))

@@ -279,6 +279,14 @@ TEST(UnicodeCase, SearchesFoldLettersBeyondAscii) {
         EXPECT_EQ(e.offset(), c.offset);
         EXPECT_EQ(var("$match"), c.match);
     }
+    // So do the literal parts of MAGIC patterns, both ways.
+    for (const char* keys : {"^S", "^E ^R"}) {
+        Editor e(24, 80, UTF8_ON);
+        fill("x CAF\xc3\x89-\xc3\x89T\xc3\x89 y");
+        e.buffer()->modes |= MD_MAGIC;
+        e.type(Editor::encode_script(keys) + "caf\xc3\xa9.\xc3\xa9t\xc3\xa9\x1b");
+        EXPECT_EQ(var("$match"), "CAF\xc3\x89-\xc3\x89T\xc3\x89") << keys;
+    }
     // Incremental search folds them as they are typed, byte by byte.
     for (bool exact : {false, true}) {
         Editor e(24, 80, UTF8_ON);
