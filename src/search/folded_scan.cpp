@@ -84,6 +84,13 @@ bool matches_back(const TextStream& ts, const std::vector<int32_t>& pat, Pos p, 
 
 } // namespace
 
+bool may_need_folding(const TextStream& ts, const std::string& text) {
+    if (ts.exact || !utf8_mode()) return false;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
 bool needs_folded_scan(const TextStream& ts, const std::string& text) {
     if (ts.exact || !utf8_mode()) return false;
     const auto used = static_cast<int32_t>(text.size());

@@ -4,6 +4,9 @@
 
 #include "search/pattern.hpp"
 
+// A cheap first test, in either reading order: only text with a byte above
+// ASCII can need the folded scan.
+bool may_need_folding(const TextStream& ts, const std::string& text);
 // Whether text (in text order) holds a UTF-8 letter with another case while
 // EXACT is off in UTF-8 mode: the byte-wise skip scan cannot fold it.
 bool needs_folded_scan(const TextStream& ts, const std::string& text);

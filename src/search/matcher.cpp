@@ -142,7 +142,7 @@ bool match_from(const TextStream& ts, const PatternList& list, size_t first, Dir
         case PE_SKIPSTR:
         case PE_STRING: {
             const std::string& s = e.type() == PE_STRING ? e.text : e.skip->text;
-            if (!ts.exact && utf8_mode()) {
+            if (may_need_folding(ts, s)) {
                 // Reverse elements hold their text read backward.
                 const std::string in_order = dir == FORWARD ? s : std::string(s.rbegin(), s.rend());
                 if (needs_folded_scan(ts, in_order)) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "edit/chars.hpp"
-#include "edit/utf8.hpp"
 #include "input/editor.hpp"
 #include "search/folded_scan.hpp"
 #include "search/pattern.hpp"
@@ -333,7 +332,7 @@ LineLiteral& forward_literal(const std::string& text, bool exact) {
 bool skip_scan(const TextStream& ts, const SkipTable& t, Direction dir, Pos from, Pos& at,
                Pos& after) {
     if (t.last_index < 0) return false;
-    if (!ts.exact && utf8_mode()) {
+    if (may_need_folding(ts, t.text)) {
         // The reverse table holds the text read backward.
         const std::string in_order =
             dir == FORWARD ? t.text : std::string(t.text.rbegin(), t.text.rend());
