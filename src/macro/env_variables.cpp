@@ -19,6 +19,7 @@
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
 #include "edit/utf8.hpp"
+#include "files/files.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "macro/exec_state.hpp"
@@ -124,7 +125,8 @@ int set_buffer_name(const std::string& v) {
 
 int set_file_name(const std::string& v) {
     if (ed.restricted_mode) return restricted_refusal();
-    cb()->file_name = cut(v, NFILEN - 1);
+    if (file_name_too_long(v)) return FALSE;
+    cb()->file_name = v;
     mark_buffer_windows(cb(), UPD_MODE);
     return TRUE;
 }
