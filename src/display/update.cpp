@@ -332,6 +332,10 @@ void update_rows_and_cursor(Window* cw) {
 
 } // namespace
 
+void frame_window(Window* wp) {
+    reframe(wp);
+}
+
 int window_text_rows(const Window* wp) {
     return settings.modeflag ? wp->rows : wp->rows + 1;
 }
