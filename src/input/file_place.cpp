@@ -31,8 +31,8 @@ int32_t number_before(const std::string& s, size_t& end) {
 
 } // namespace
 
-FilePlace split_file_place(const std::string& arg) {
-    FilePlace whole{arg, 0, 0};
+ArgumentPlace split_file_place(const std::string& arg) {
+    ArgumentPlace whole{arg, 0, 0};
     if (exists(arg)) return whole;
     size_t end = arg.size();
     if (end > 0 && arg[end - 1] == ':') --end;

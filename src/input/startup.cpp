@@ -49,7 +49,7 @@ void wipe(char* arg) {
 }
 
 void add_file_buffer(CommandLine& cl, const char* arg) {
-    FilePlace place = split_file_place(arg);
+    ArgumentPlace place = split_file_place(arg);
     const char* file_name = place.file.c_str();
     if (file_name_too_long(file_name)) return;
     // A file named twice (a.txt ./a.txt) gets one buffer.
