@@ -41,14 +41,16 @@ bool plain_ascii(const Line* lp) {
 }
 
 // The segment of `offset` in segs.
-size_t segment_index(const std::vector<Segment>& segs, int32_t offset) {
-    size_t k = segs.size() - 1;
-    while (k > 0 && segs[k].offset > offset) --k;
+size_t segment_index(const Rows& segs, int32_t offset) {
+    if (segs.uniform) return std::min(static_cast<size_t>(std::max(offset, 0) / segs.width), segs.size() - 1);
+    auto it = std::upper_bound(segs.list.begin(), segs.list.end(), offset,
+                               [](int32_t o, const Segment& g) { return o < g.offset; });
+    size_t k = it == segs.list.begin() ? 0 : static_cast<size_t>(it - segs.list.begin()) - 1;
     // The point at the line's end after a full row shows on the row after it.
     return k;
 }
 
-int32_t segment_end(const Line* lp, const std::vector<Segment>& segs, size_t k) {
+int32_t segment_end(const Line* lp, const Rows& segs, size_t k) {
     return k + 1 < segs.size() ? segs[k + 1].offset : lp->used;
 }
 
@@ -114,7 +116,7 @@ void reframe(Window* wp) {
     wp->flags |= UPD_HARD;
 }
 
-void render_segment(Window* wp, Line* lp, const std::vector<Segment>& segs, size_t k, int s) {
+void render_segment(Window* wp, Line* lp, const Rows& segs, size_t k, int s) {
     VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
     row.flags = (row.flags & ~VF_EXTENDED) | VF_CHANGED;
     row.rev_start = NO_REVERSE_START;
@@ -200,7 +202,8 @@ struct Layout {
     uint64_t change = 0;
     int hardtab = 0;
     bool disphigh = false, utf8 = false;
-    std::vector<Segment> segs;
+    Rows rows;
+    bool plain = false;
 };
 constexpr int LAYOUTS = 4;
 Layout layouts[LAYOUTS];
@@ -210,12 +213,13 @@ StateReset reset_layouts([] {
     next_layout = 0;
 });
 
-void lay_out(const Line* lp, int width, std::vector<Segment>& segs) {
+void lay_out(const Line* lp, int width, Rows& rows) {
+    rows.width = width;
+    rows.used = lp->used;
+    rows.uniform = true;
+    rows.list.clear();
+    std::vector<Segment>& segs = rows.list;
     segs.assign(1, Segment{});
-    if (plain_ascii(lp)) {
-        for (int32_t k = width; k <= lp->used; k += width) segs.push_back({k, k});
-        return;
-    }
     int col = 0;
     int32_t len;
     for (int32_t i = 0; i < lp->used; i += len) {
@@ -227,22 +231,64 @@ void lay_out(const Line* lp, int width, std::vector<Segment>& segs) {
     }
     if (col >= segs.back().col + width && lp->used > segs.back().offset)
         segs.push_back({lp->used, col});
+    rows.uniform = false;
+}
+
+bool same_settings(const Layout& l, const Line* lp, int width) {
+    return l.line == lp && l.width == width && l.hardtab == settings.hardtab &&
+           l.disphigh == settings.disphigh && l.utf8 == utf8_mode();
+}
+
+// A plain line stays plain after one insertion of plain bytes or one
+// removal on it (the only changes that name their line).
+bool still_plain(const Layout& l, const Line* lp) {
+    if (!l.plain || l.change + 1 != last_text_change.count || last_text_change.line != lp)
+        return false;
+    const int32_t grown = lp->used - l.rows.used;
+    if (grown <= 0) return true;
+    const int32_t from = last_text_change.from;
+    if (from < 0 || from + grown > lp->used) return false;
+    for (int32_t i = from; i < from + grown; ++i)
+        if (static_cast<unsigned char>(static_cast<unsigned char>(lp->text()[i]) - 0x20) > 0x5e)
+            return false;
+    return true;
+}
+
+void make_uniform(Layout& l, const Line* lp, int width) {
+    l.plain = true;
+    l.rows.width = width;
+    l.rows.used = lp->used;
+    l.rows.uniform = true;
+    l.rows.list.clear();
 }
 
 } // namespace
 
-const std::vector<Segment>& line_segments(const Line* lp, int width) {
-    for (Layout& l : layouts)
-        if (l.line == lp && l.width == width && l.change == last_text_change.count &&
-            l.hardtab == settings.hardtab && l.disphigh == settings.disphigh &&
-            l.utf8 == utf8_mode())
-            return l.segs;
+const Rows& line_segments(const Line* lp, int width) {
+    for (Layout& l : layouts) {
+        if (!same_settings(l, lp, width)) continue;
+        if (l.change == last_text_change.count) return l.rows;
+        if (still_plain(l, lp)) {
+            make_uniform(l, lp, width);
+            l.change = last_text_change.count;
+            return l.rows;
+        }
+    }
     Layout& l = layouts[next_layout];
     next_layout = (next_layout + 1) % LAYOUTS;
-    l = Layout{lp, width, last_text_change.count, settings.hardtab, settings.disphigh, utf8_mode(),
-               std::move(l.segs)};
-    lay_out(lp, width, l.segs);
-    return l.segs;
+    l.line = lp;
+    l.width = width;
+    l.change = last_text_change.count;
+    l.hardtab = settings.hardtab;
+    l.disphigh = settings.disphigh;
+    l.utf8 = utf8_mode();
+    if (plain_ascii(lp))
+        make_uniform(l, lp, width);
+    else {
+        l.plain = false;
+        lay_out(lp, width, l.rows);
+    }
+    return l.rows;
 }
 
 void soft_wrap_update_window(Window* wp) {
@@ -330,7 +376,7 @@ int soft_wrap_line_motion(int n) {
     if (wp->dot_line == header && n > 0) return FALSE;
     const int width = text_width(wp);
     Line* lp = wp->dot_line;
-    std::vector<Segment> segs = lp == header ? std::vector<Segment>(1) : line_segments(lp, width);
+    Rows segs = lp == header ? Rows{} : line_segments(lp, width);
     size_t k = segment_index(segs, wp->dot_offset);
     if (!(ed.last_command_flags & CF_LINE))
         soft_goal = column_from(lp, segs[k], wp->dot_offset) - segs[k].col;
@@ -343,7 +389,7 @@ int soft_wrap_line_motion(int n) {
         }
         lp = lp->next;
         k = 0;
-        segs = lp == header ? std::vector<Segment>(1) : line_segments(lp, width);
+        segs = lp == header ? Rows{} : line_segments(lp, width);
     }
     for (; n < 0; ++n) {
         if (k > 0) {

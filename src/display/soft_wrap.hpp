@@ -3,6 +3,7 @@
 // line (`top_subrow`), so that the point's row is always shown, even in a
 // line longer than the window.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,10 +17,27 @@ struct Segment {
     int col = 0;
 };
 
+// The rows of a line: where each starts. A line of plain printable ASCII
+// is cut every `width` bytes and needs no list.
+struct Rows {
+    int width = 1;
+    int32_t used = 0;
+    bool uniform = true;
+    std::vector<Segment> list; // when not uniform
+    size_t size() const {
+        return uniform ? static_cast<size_t>(used / width) + 1 : list.size();
+    }
+    Segment operator[](size_t k) const {
+        if (!uniform) return list[k];
+        const int32_t at = static_cast<int32_t>(k) * width;
+        return {at, at};
+    }
+};
+
 // The rows of lp in a text area `width` columns wide (at least one). A
 // character never straddles two rows; the end of a full last row starts a
 // row of its own, where the point at the line's end is shown.
-const std::vector<Segment>& line_segments(const Line* lp, int width);
+const Rows& line_segments(const Line* lp, int width);
 int text_width(const Window* wp);
 
 // The display update of one window (reframe, rows, mode line) and the
