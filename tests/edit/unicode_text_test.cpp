@@ -232,8 +232,9 @@ TEST(UnicodeCase, CaseCommandsMapLettersBeyondAscii) {
         EXPECT_EQ(e.offset(), c.offset);
         e.keys("^_");
         if (std::string(c.name).find("two") == std::string::npos &&
-            std::string(c.name).find("stray") == std::string::npos)
+            std::string(c.name).find("stray") == std::string::npos) {
             EXPECT_EQ(e.text(), c.text) << "undo";
+        }
     }
 }
 
