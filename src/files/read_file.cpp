@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/buffer.hpp"
-#include "core/emergency_save.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/update.hpp"
@@ -100,10 +99,7 @@ int read_lines(Buffer* bp, int& count) {
     size_t length;
     int status;
     while ((status = file_get_line(length)) == FIO_OK) {
-        if (buffer_append_line(bp, {file_line(), length}) != TRUE) {
-            check_memory_for_good();
-            return FIO_NO_MEMORY;
-        }
+        if (buffer_append_line(bp, {file_line(), length}) != TRUE) return FIO_NO_MEMORY;
         ++count;
     }
     return status;
