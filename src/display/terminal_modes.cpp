@@ -218,6 +218,22 @@ namespace {
 
 volatile sig_atomic_t ending = 0;
 
+bool is_fault(int sig) {
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGABRT;
+}
+
+// "quorvex: internal error (signal N)" on standard error, for the user and
+// for the robustness sweeps that look for it.
+void report_fault(int sig) {
+    char text[64] = "quorvex: internal error (signal ";
+    size_t n = std::strlen(text);
+    if (sig >= 10) text[n++] = static_cast<char>('0' + sig / 10 % 10);
+    text[n++] = static_cast<char>('0' + sig % 10);
+    text[n++] = ')';
+    text[n++] = '\n';
+    [[maybe_unused]] ssize_t w = ::write(2, text, n);
+}
+
 // Ends the process the way the signal's default action would.
 [[noreturn]] void die_by(int sig) {
     install(sig, SIG_DFL, 0, nullptr);
@@ -257,6 +273,7 @@ void on_fatal_signal(int sig) {
     release_locks_on_signal();
     restore_terminal();
     report_emergency_save();
+    if (is_fault(sig)) report_fault(sig);
     // A hang-up or a polite kill with changed buffers ends with the
     // editor's own status; faults and other signals end by the signal, for
     // core dumps and for the parent to see.
