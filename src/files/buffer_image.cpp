@@ -84,31 +84,67 @@ const char* reason_of(int error) {
     }
 }
 
+// The line that comes after lp in the file, moving the cursor's part on;
+// nullptr at the end.
+const Line* following(const Buffer* bp, int& part, const Line* lp) {
+    const Line* hp = bp->header_line;
+    if (lp) {
+        const Line* next = lp->next;
+        if (part == 1 && next != hp) return next;
+        if (part != 1 && next) return next;
+    }
+    for (++part; part <= 2; ++part) {
+        const Line* first = part == 0 ? bp->hidden_top : part == 1 ? (hp->next != hp ? hp->next : nullptr)
+                                                                   : bp->hidden_bottom;
+        if (first) return first;
+    }
+    return nullptr;
+}
+
+bool never_stop() {
+    return false;
+}
+
 } // namespace
 
-bool write_buffer_image(int fd, const Buffer* bp, const char** why) {
+ImageStep write_buffer_image_part(int fd, const Buffer* bp, ImageCursor& at, bool (*stop)(),
+                                  const char** why) {
     used = 0;
     failed = false;
     bool encipher = (bp->modes & MD_CRYPT) != 0;
-    if (encipher && !seed_cipher(bp)) {
+    if (at.part < 0) {
         // Writing it in the clear would give the secret away.
-        *why = "enciphered buffer without a key";
-        return false;
+        if (encipher && !seed_cipher(bp)) {
+            *why = "enciphered buffer without a key";
+            return IMAGE_FAILED;
+        }
+        at.line = following(bp, at.part, nullptr);
+    } else if (encipher) {
+        cipher_resume(at.cipher);
     }
-    const Line* hp = bp->header_line;
-    // The hidden lines of a narrowed buffer are part of its file.
-    for (const Line* lp = bp->hidden_top; lp; lp = lp->next) emit_line(fd, bp, lp, true, encipher);
-    bool below = bp->hidden_bottom != nullptr;
-    for (const Line* lp = hp->next; lp != hp; lp = lp->next) {
-        bool last = lp->next == hp && !below;
-        emit_line(fd, bp, lp, !last || bp->file_final_newline, encipher);
+    for (int n = 1; at.line && !failed; ++n) {
+        int part = at.part;
+        const Line* next = following(bp, part, at.line);
+        emit_line(fd, bp, at.line, next || bp->file_final_newline, encipher);
+        at.line = next;
+        at.part = part;
+        if (n % 16 == 0 && stop()) break;
     }
-    for (const Line* lp = bp->hidden_bottom; lp; lp = lp->next)
-        emit_line(fd, bp, lp, lp->next || bp->file_final_newline, encipher);
     flush_block(fd);
-    if (failed) *why = reason_of(failed_errno);
-    return !failed;
+    if (encipher) at.cipher = cipher_snapshot();
+    if (failed) {
+        *why = reason_of(failed_errno);
+        return IMAGE_FAILED;
+    }
+    return at.line ? IMAGE_MORE : IMAGE_DONE;
 }
+
+bool write_buffer_image(int fd, const Buffer* bp, const char** why) {
+    ImageCursor at;
+    return write_buffer_image_part(fd, bp, at, never_stop, why) == IMAGE_DONE;
+}
+
+namespace {
 
 // The emergency save writes through this writer and releases the locks
 // through the lock layer.
@@ -117,3 +153,5 @@ const bool registered = [] {
     set_emergency_lock_release(release_locks_on_signal);
     return true;
 }();
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "files/cipher.hpp"
 #include "files/fileio.hpp"
 #include "files/files.hpp"
+#include "files/recovery.hpp"
 #include "files/lock.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
@@ -172,6 +173,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
         bp->modes |= MD_VIEW;
         mark_all_windows(UPD_MODE);
     }
+    offer_recovery(bp);
     return result;
 }
 

@@ -16,6 +16,7 @@
 #include "edit/chars.hpp"
 #include "edit/motion.hpp"
 #include "files/files.hpp"
+#include "files/recovery.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "input/loop.hpp"
@@ -251,6 +252,8 @@ int run_editor() {
         }
     }
     ed.exit_requested = true;
+    // What was not saved was given up on purpose.
+    recovery_forget_all();
     display_close();
     return ed.exit_status;
 }

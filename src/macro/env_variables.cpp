@@ -406,6 +406,7 @@ const EnvVariable env_table[] = {
     READ_ONLY("progname", "Quorvex"),
     READ_ONLY("ram", num(static_cast<int>(mallinfo2().uordblks / 1024))),
     HOOK_VAR("readhook", readhook),
+    NUM_VAR("recover", recover),
     READ_ONLY("region", region_value()),
     {"replace", 'T', [] { return replace_pattern(); },
      [](const std::string& v) {
@@ -483,7 +484,7 @@ bool names_sorted() {
 } // namespace
 
 // Checked once at start-up: the binary search relies on the order.
-static_assert(sizeof env_table / sizeof *env_table == 93, "the environment table holds 93 names");
+static_assert(sizeof env_table / sizeof *env_table == 94, "the environment table holds 94 names");
 
 int env_index(const std::string& name) {
     static const bool sorted = names_sorted();
