@@ -3,6 +3,7 @@
 #include "input/loop.hpp"
 
 #include <ctime>
+#include <new>
 
 #include "core/line.hpp"
 #include "core/undo.hpp"
@@ -256,7 +257,13 @@ int edit_loop() {
             f = TRUE;
             c = read_universal_argument(n);
         }
-        execute_key(c, f, n);
+        try {
+            execute_key(c, f, n);
+        } catch (const std::bad_alloc&) {
+            // Memory ran out inside a command even after the undo history
+            // was given up: the command fails, the editor goes on.
+            message_write("%%Out of memory");
+        }
     }
 }
 

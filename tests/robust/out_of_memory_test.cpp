@@ -3,10 +3,13 @@
 // way out for an allocation it cannot go on without saves and ends.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
 #include "core/emergency_save.hpp"
 #include "core/invariants.hpp"
+#include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
@@ -34,6 +37,21 @@ TEST(OutOfMemory, OneRefusalIsReportedAndEditingGoesOn) {
     e.keys("RET x");
     EXPECT_EQ(e.text(), "abc\nx");
     EXPECT_EQ(check_invariants(), "");
+}
+
+// A command whose own containers cannot grow.
+int command_out_of_memory(int, int) {
+    throw std::bad_alloc();
+}
+
+TEST(OutOfMemory, ACommandThatRunsOutFailsAndTheNextKeyIsRead) {
+    Editor e;
+    store_binding(K_CTLX | 'Q', KB_COMMAND, command_out_of_memory, nullptr);
+    e.type("before ");
+    e.keys("^XQ");
+    EXPECT_EQ(e.message(), "%Out of memory");
+    e.type("after");
+    EXPECT_EQ(e.text(), "before after");
 }
 
 TEST(OutOfMemoryDeathTest, AnAllocationTheEditorCannotDoWithoutSavesAndEnds) {
