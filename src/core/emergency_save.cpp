@@ -51,7 +51,7 @@ bool append(char* dst, const char* src) {
 bool append_number(char* dst, unsigned long n, unsigned base) {
     char digits[24];
     int i = 0;
-    do digits[i++] = "0123456789abcdef"[n % base];
+    do digits[i++] = "0123456789abcdefghijklmnopqrstuvwxyz"[n % base];
     while ((n /= base) > 0 && i < 23);
     char reversed[24];
     for (int k = 0; k < i; ++k) reversed[k] = digits[i - 1 - k];
