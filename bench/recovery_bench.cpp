@@ -53,23 +53,28 @@ void BM_RecoveryCopyOf10MB(benchmark::State& state) {
     long pieces = 0;
     std::vector<double> walls;
     for (auto _ : state) {
-        long now = monotonic_ms();
-        recovery_between_commands(now);
-        // The insertion a command makes: counted as one change.
-        buffer_append_line(bp, "one more");
-        note_text_change();
-        recovery_between_commands(now);
-        long later = now + 31000;
-        while (recovery_due_ms(later) == 0) {
+        // 300 commands that each changed the text: a copy is due at once.
+        for (int i = 0; i < RECOVER_CHANGES; ++i) {
+            buffer_append_line(bp, "one more");
+            note_text_change();
+            recovery_between_commands(monotonic_ms());
+        }
+        auto piece = [&] {
             auto t0 = std::chrono::steady_clock::now();
             double c0 = thread_cpu_ms();
-            recovery_run(later, no_key);
+            recovery_run(monotonic_ms(), no_key);
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             longest = std::max(longest, ms);
             longest_cpu = std::max(longest_cpu, thread_cpu_ms() - c0);
             walls.push_back(ms);
             ++pieces;
-        }
+        };
+        while (recovery_due_ms(monotonic_ms()) == 0) piece();
+        // The copy it replaced is freed a few seconds later, also in pieces.
+        state.PauseTiming();
+        while (recovery_due_ms(monotonic_ms()) > 0) usleep(100000);
+        state.ResumeTiming();
+        while (recovery_due_ms(monotonic_ms()) == 0) piece();
     }
     std::sort(walls.begin(), walls.end());
     state.counters["longest_piece_ms"] = longest;
@@ -82,6 +87,6 @@ void BM_RecoveryCopyOf10MB(benchmark::State& state) {
     term = nullptr;
     reset_editor_state();
 }
-BENCHMARK(BM_RecoveryCopyOf10MB)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RecoveryCopyOf10MB)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -26,8 +27,9 @@
 
 namespace {
 
-constexpr long SLICE_MS = 2;
-constexpr off_t SHRINK_STEP = 256 << 10;
+constexpr long SLICE_MS = 1;
+constexpr off_t SHRINK_STEP = 64 << 10;
+constexpr long DOOM_DELAY_MS = 3000;
 
 // What is known of each buffer with changes: identified by its address and
 // checked against the buffer list, since a buffer may go at any time.
@@ -48,13 +50,18 @@ struct Job {
     off_t synced = 0; // bytes already handed to the disk
 };
 
+struct Doomed {
+    int fd;
+    long not_before; // monotonic ms
+};
+
 struct RecoveryState {
     std::vector<Track> tracks;
     Job job;
     uint64_t seen_changes = 0;
     long last_activity = 0;
     bool reading = false;     // reading a recovery file in: no offer for it
-    std::vector<int> doomed; // old copies, unnamed, being shrunk
+    std::vector<Doomed> doomed; // old copies, unnamed, to be shrunk
 };
 RecoveryState rs;
 
@@ -154,9 +161,11 @@ bool job_still_valid() {
 }
 
 // Freeing the blocks of a 10 MB file takes the file system a good 10 ms,
-// in the unlink or the rename that replaces it. So an old copy is held
-// open while its name goes (which costs nothing then) and is shrunk a
-// quarter megabyte at a time between keys before it is closed.
+// in the unlink or the rename that replaces it, and longer while its pages
+// are still being written out. So an old copy is held open while its name
+// goes (which costs nothing then), left alone until the disk is surely done
+// with it, and shrunk 64 KB at a time between keys before it is
+// closed.
 void doom(const std::string& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st;
@@ -164,18 +173,18 @@ void doom(const std::string& path) {
         ::close(fd);
         fd = -1;
     }
-    if (fd >= 0) rs.doomed.push_back(fd);
+    if (fd >= 0) rs.doomed.push_back({fd, monotonic_ms() + DOOM_DELAY_MS});
 }
 
 void shrink_doomed() {
-    int fd = rs.doomed.back();
+    int fd = rs.doomed.front().fd;
     struct stat st;
     off_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
     off_t smaller = size > SHRINK_STEP ? size - SHRINK_STEP : 0;
     // The name is gone already: only this descriptor reaches the file.
     if (smaller == 0 || ::ftruncate(fd, smaller) != 0) {
         ::close(fd);
-        rs.doomed.pop_back();
+        rs.doomed.erase(rs.doomed.begin());
     }
 }
 
@@ -241,7 +250,7 @@ const bool registered = [] {
 
 StateReset reset_recovery([] {
     abandon_job();
-    for (int fd : rs.doomed) ::close(fd);
+    for (const Doomed& d : rs.doomed) ::close(d.fd);
     rs = RecoveryState{};
 });
 
@@ -280,9 +289,10 @@ void recovery_between_commands(long now_ms) {
 }
 
 int recovery_due_ms(long now_ms) {
-    if (rs.job.bp || !rs.doomed.empty()) return 0;
-    if (settings.recover <= 0) return -1;
+    if (rs.job.bp) return 0;
     long best = -1;
+    if (!rs.doomed.empty()) best = std::max(0L, rs.doomed.front().not_before - now_ms);
+    if (settings.recover <= 0) return static_cast<int>(best);
     for (const Track& t : rs.tracks) {
         if (t.changes == 0 || !buffer_exists(t.bp) || !wants_copy(t.bp)) continue;
         if (t.changes >= RECOVER_CHANGES) return 0;
@@ -294,7 +304,7 @@ int recovery_due_ms(long now_ms) {
 }
 
 void recovery_run(long now_ms, bool (*key_waiting)()) {
-    if (!rs.doomed.empty()) {
+    if (!rs.doomed.empty() && rs.doomed.front().not_before <= now_ms) {
         shrink_doomed();
         return;
     }
@@ -328,7 +338,7 @@ void recovery_forget_all() {
     abandon_job();
     for (Track& t : rs.tracks) remove_recovery(t);
     rs.tracks.clear();
-    for (int fd : rs.doomed) ::close(fd);
+    for (const Doomed& d : rs.doomed) ::close(d.fd);
     rs.doomed.clear();
 }
 
