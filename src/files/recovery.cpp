@@ -311,7 +311,13 @@ void recovery_run(long now_ms, bool (*key_waiting)()) {
     if (rs.job.bp && !job_still_valid()) abandon_job();
     if (!rs.job.bp) {
         Buffer* bp = due_buffer(now_ms);
-        if (!bp || !start_job(bp)) return;
+        if (!bp) return;
+        if (!start_job(bp)) {
+            // No file can be made there: try again after the next changes
+            // rather than over and over while the editor waits.
+            if (Track* t = track_of(bp)) t->changes = 0;
+            return;
+        }
     }
     waiting = key_waiting;
     slice_end = monotonic_ms() + SLICE_MS;

@@ -118,6 +118,17 @@ TEST(Recovery, ALinkAtTheNameIsReplacedNotFollowed) {
     EXPECT_EQ(dir.read(".l.txt.qv-recover"), "new\n");
 }
 
+TEST(Recovery, ADirectoryThatTakesNoFileLeavesNothingDueWhileWaiting) {
+    TempDir dir;
+    Editor e(24, 80, {dir.file("gone/f.txt")});
+    e.type("text");
+    long later = monotonic_ms() + 31000;
+    EXPECT_EQ(recovery_due_ms(later), 0);
+    recovery_run(later, nullptr);
+    // Nothing to do until the next change: the wait for a key is a wait.
+    EXPECT_EQ(recovery_due_ms(later), -1);
+}
+
 TEST(Recovery, PiecesStopForKeysAndAChangeMeanwhileStartsAgain) {
     TempDir dir;
     std::string text;
