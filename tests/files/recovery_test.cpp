@@ -120,7 +120,9 @@ TEST(Recovery, ALinkAtTheNameIsReplacedNotFollowed) {
 
 TEST(Recovery, ADirectoryThatTakesNoFileLeavesNothingDueWhileWaiting) {
     TempDir dir;
-    Editor e(24, 80, {dir.file("gone/f.txt")});
+    dir.write("plain", "a file, not a directory\n");
+    Editor e;
+    e.buffer()->file_name = dir.file("plain/f.txt");
     e.type("text");
     long later = monotonic_ms() + 31000;
     EXPECT_EQ(recovery_due_ms(later), 0);
