@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/buffer.hpp"
+#include "core/pending_temp.hpp"
 #include "display/terminal_modes.hpp"
 #include "input/editor.hpp"
 
@@ -234,6 +235,7 @@ void set_emergency_lock_release(void (*release)()) {
 }
 
 int emergency_save() {
+    remove_pending_temp(); // a save cut short by the signal leaves nothing behind
     int found = 0;
     static char path[PATH_BYTES];
     for (const Buffer* bp = ed.buffer_list; bp; bp = bp->next) {
