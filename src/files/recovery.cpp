@@ -30,6 +30,7 @@ namespace {
 constexpr long SLICE_MS = 1;
 constexpr off_t SHRINK_STEP = 64 << 10;
 constexpr long DOOM_DELAY_MS = 3000;
+constexpr long QUIET_MS = 1000;
 
 // What is known of each buffer with changes: identified by its address and
 // checked against the buffer list, since a buffer may go at any time.
@@ -188,6 +189,13 @@ void shrink_doomed() {
     }
 }
 
+// Freeing blocks may wait for the file system's journal when other programs
+// keep the disk busy: it is done only once the keyboard has been quiet for a
+// second, not between keys typed in a row.
+long shrink_time() {
+    return std::max(rs.doomed.front().not_before, rs.last_activity + QUIET_MS);
+}
+
 void finish_job() {
     Job& j = rs.job;
     bool ok = ::close(j.fd) == 0;
@@ -291,7 +299,7 @@ void recovery_between_commands(long now_ms) {
 int recovery_due_ms(long now_ms) {
     if (rs.job.bp) return 0;
     long best = -1;
-    if (!rs.doomed.empty()) best = std::max(0L, rs.doomed.front().not_before - now_ms);
+    if (!rs.doomed.empty()) best = std::max(0L, shrink_time() - now_ms);
     if (settings.recover <= 0) return static_cast<int>(best);
     for (const Track& t : rs.tracks) {
         if (t.changes == 0 || !buffer_exists(t.bp) || !wants_copy(t.bp)) continue;
@@ -304,7 +312,7 @@ int recovery_due_ms(long now_ms) {
 }
 
 void recovery_run(long now_ms, bool (*key_waiting)()) {
-    if (!rs.doomed.empty() && rs.doomed.front().not_before <= now_ms) {
+    if (!rs.doomed.empty() && shrink_time() <= now_ms) {
         shrink_doomed();
         return;
     }
