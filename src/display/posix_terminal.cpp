@@ -763,7 +763,8 @@ int PosixTerminal::get_char() {
             if (!read_input(delay) && !terminal_resized && !terminal_continued)
                 decoder_.timeout(input_);
         } else {
-            read_input(-1);
+            int wait = idle_work.due_ms ? idle_work.due_ms() : -1;
+            if (!read_input(wait) && wait >= 0 && idle_work.run) idle_work.run();
         }
     }
 }

@@ -75,5 +75,15 @@ int term_get_char();
 // left in front of the input. Never waits.
 bool abort_key_typed();
 
+// Work the editor does while it waits for a key (recovery files): how long
+// the wait may last before `run` is called (-1: no work waits), and the
+// work itself, which returns within a few milliseconds and as soon as a key
+// is waiting.
+struct IdleWork {
+    int (*due_ms)() = nullptr;
+    void (*run)() = nullptr;
+};
+extern IdleWork idle_work;
+
 extern bool mouse_moves_enabled;
 extern std::string os_name; // $os

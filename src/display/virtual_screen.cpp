@@ -4,7 +4,9 @@
 // wide glyph's second cell holds WIDE_RIGHT_HALF, and no glyph is ever left
 // cut in half: a half that falls off either edge becomes a blank or the "$".
 #include <algorithm>
+#include <new>
 
+#include "core/emergency_save.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "edit/utf8.hpp"
@@ -103,13 +105,18 @@ void ensure_screen_images() {
         width = std::max(width, disp.vscreen[0].text.size());
     }
     if (disp.vscreen.size() == rows && disp.vscreen[0].text.size() == width) return;
-    disp.vscreen.resize(rows);
-    disp.pscreen.resize(rows,
-                        VideoRow{PF_UNKNOWN, 7, 0, 7, 0, NO_REVERSE_START, NO_REVERSE_END, {}, {}});
-    for (auto& r : disp.vscreen) r.text.resize(width, U' ');
-    for (auto& r : disp.pscreen) {
-        if (r.text.size() != width) r.flags |= PF_UNKNOWN;
-        r.text.resize(width, U' ');
+    try {
+        disp.vscreen.resize(rows);
+        disp.pscreen.resize(rows,
+                            VideoRow{PF_UNKNOWN, 7, 0, 7, 0, NO_REVERSE_START, NO_REVERSE_END, {}, {}});
+        for (auto& r : disp.vscreen) r.text.resize(width, U' ');
+        for (auto& r : disp.pscreen) {
+            if (r.text.size() != width) r.flags |= PF_UNKNOWN;
+            r.text.resize(width, U' ');
+        }
+    } catch (const std::bad_alloc&) {
+        // Without its screen images the editor cannot show anything more.
+        end_for_want_of_memory();
     }
 }
 

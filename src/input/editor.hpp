@@ -87,6 +87,7 @@ struct Settings {
     int mmove = 1;
     bool modeflag = true, msflag = true, newscreen = false;
     int overlap = 2;
+    int recover = 30; // seconds of idle time before recovery files are written
     std::string palette;
     std::string paralead = " \t";
     bool popflag = true, popwait = true, posflag = false;

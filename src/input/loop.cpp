@@ -16,6 +16,7 @@
 #include "edit/motion.hpp"
 #include "edit/utf8.hpp"
 #include "files/files.hpp"
+#include "files/recovery.hpp"
 #include "input/alt_keys.hpp"
 #include "input/bindings.hpp"
 #include "input/command_guard.hpp"
@@ -217,6 +218,7 @@ int edit_loop() {
         run_hook(hooks.cmdhook);
         ed.last_command_flags = saved_flags;
 
+        recovery_between_commands(monotonic_ms());
         watch_the_clock();
         update_display(false);
         settings.discmd = settings.disinp = true;

@@ -414,6 +414,7 @@ const EnvVariable env_table[] = {
     READ_ONLY("progname", "Quorvex"),
     READ_ONLY("ram", num(static_cast<int>(mallinfo2().uordblks / 1024))),
     HOOK_VAR("readhook", readhook),
+    NUM_VAR("recover", recover),
     READ_ONLY("region", region_value()),
     {"replace", 'T', [] { return replace_pattern(); },
      [](const std::string& v) {
@@ -493,7 +494,7 @@ bool names_sorted() {
 } // namespace
 
 // Checked once at start-up: the binary search relies on the order.
-static_assert(sizeof env_table / sizeof *env_table == 97, "the environment table holds 97 names");
+static_assert(sizeof env_table / sizeof *env_table == 98, "the environment table holds 98 names");
 
 int env_index(const std::string& name) {
     static const bool sorted = names_sorted();
