@@ -74,22 +74,31 @@ int open_new(char* path, const char* base) {
 }
 
 bool write_buffer_lines(int fd, const Buffer* bp) {
-    const char* end = bp->file_crlf ? "\r\n" : "\n";
-    size_t end_len = bp->file_crlf ? 2 : 1;
     const Line* hp = bp->header_line;
+    // Each line with its own line end; one that had none in its file gets
+    // one unless it is the very last.
+    const Line* last = bp->hidden_bottom ? nullptr : hp->prev;
+    if (bp->hidden_bottom)
+        for (last = bp->hidden_bottom; last->next; last = last->next) {
+        }
+    auto put_end = [&](const Line* lp) {
+        std::string_view end = line_end_text(static_cast<LineEnd>(lp->end));
+        if (end.empty() && lp != last) end = "\n";
+        return write_all(fd, end.data(), end.size());
+    };
     // A narrowed buffer's hidden lines are saved too.
     for (const Line* lp = bp->hidden_top; lp; lp = lp->next) {
         if (!write_all(fd, lp->text(), static_cast<size_t>(lp->used)) ||
-            !write_all(fd, end, end_len))
+            !put_end(lp))
             return false;
     }
     for (const Line* lp = hp->next; lp != hp; lp = lp->next) {
         if (!write_all(fd, lp->text(), static_cast<size_t>(lp->used))) return false;
-        if (!write_all(fd, end, end_len)) return false;
+        if (!put_end(lp)) return false;
     }
     for (const Line* lp = bp->hidden_bottom; lp; lp = lp->next) {
         if (!write_all(fd, lp->text(), static_cast<size_t>(lp->used)) ||
-            !write_all(fd, end, end_len))
+            !put_end(lp))
             return false;
     }
     return true;

@@ -63,7 +63,8 @@ Line* carve_line(Buffer* bp, int32_t used) {
     lp->next = lp->prev = lp;
     lp->size = static_cast<uint32_t>(used);
     lp->carved = 1;
-    lp->used = used;
+    lp->used = static_cast<uint32_t>(used);
+    lp->end = LE_LF;
     return lp;
 }
 

@@ -9,11 +9,15 @@ std::string make_buffer_name_unique(std::string name);
 // The buffer holding the file, or a new one read from it, made current.
 int find_file_buffer(const std::string& file_name, bool lock);
 // Replaces the current buffer's text with the file.
-int read_into_buffer(const std::string& file_name, bool lock);
+// `keep_hidden` leaves the lines hidden by narrowing in place (a filter
+// replaces only what it was given).
+int read_into_buffer(const std::string& file_name, bool lock, bool keep_hidden = false);
 // Inserts the file above the current line.
 int insert_file_here(const std::string& file_name);
 // Writes the current buffer; mode "w" replaces the file, "a" appends.
-int write_buffer(const std::string& file_name, const char* mode);
+// Writes the whole buffer, the lines hidden by narrowing included, unless
+// `visible_only` (what a filter is given).
+int write_buffer(const std::string& file_name, const char* mode, bool visible_only = false);
 int save_current_buffer();
 int unlock_all();
 bool file_exists(const std::string& file_name);

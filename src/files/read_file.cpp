@@ -26,12 +26,14 @@ namespace {
 void report_lines(const char* verb, int status, int count) {
     const char* why = status == FIO_ERROR       ? "I/O ERROR, "
                       : status == FIO_NO_MEMORY ? "OUT OF MEMORY, "
+                      : status == FIO_ABORTED   ? "ABORTED, "
+                      : status == FIO_TOO_LONG  ? "LINE TOO LONG, "
                                                 : "";
     message_write("[%s%s %d line%s]", why, verb, count, count > 1 ? "s" : "");
 }
 
 void report_unreadable(const std::string& file_name) {
-    message_write("%%Cannot read %s: %s", file_name.c_str(), std::strerror(file_open_error()));
+    message_write("%%Cannot read %s: %s", file_name.c_str(), file_open_error_text());
 }
 
 // Puts the top of the window up to half its rows above the point.
@@ -100,7 +102,7 @@ int read_lines(Buffer* bp, int& count) {
     size_t length;
     int status;
     while ((status = file_get_line(length)) == FIO_OK) {
-        if (buffer_append_line(bp, {file_line(), length}) != TRUE) {
+        if (buffer_append_line(bp, {file_line(), length}, file_line_end()) != TRUE) {
             check_memory_for_good();
             return FIO_NO_MEMORY;
         }
@@ -131,16 +133,26 @@ int find_file_buffer(const std::string& file_name, bool lock) {
     return read_into_buffer(file_name, lock);
 }
 
-int read_into_buffer(const std::string& file_name, bool lock) {
+namespace {
+
+// The stops that leave the buffer holding only part of the file.
+bool read_stopped_early(int ended) {
+    return ended == FIO_ERROR || ended == FIO_NO_MEMORY || ended == FIO_ABORTED ||
+           ended == FIO_TOO_LONG;
+}
+
+} // namespace
+
+int read_into_buffer(const std::string& file_name, bool lock, bool keep_hidden) {
     bool view_only = lock && lock_file(file_name) == ABORT;
     Buffer* bp = ed.current_buffer;
     int status = clear_buffer(bp);
     if (status != TRUE) return status;
+    // The file replaces the whole text, the lines narrowing hid included.
+    if (!keep_hidden) drop_hidden_lines(bp);
     // A successful read also ends an earlier truncated one.
     bp->flags &= ~(BF_INVISIBLE | BF_CHANGED | BF_TRUNCATED);
     bp->file_name = file_name;
-    bp->file_crlf = false;
-    bp->file_final_newline = true;
     bp->disk = FileIdentity{};
     run_hook(hooks.readhook);
     status = prepare_crypt_key();
@@ -162,12 +174,10 @@ int read_into_buffer(const std::string& file_name, bool lock) {
         remember_disk_identity(bp);
         int count = 0;
         int ended = read_lines(bp, count);
-        const FileShape& shape = file_shape();
-        bp->file_crlf = shape.uses_crlf();
-        bp->file_final_newline = shape.final_newline || ended != FIO_EOF;
         file_close();
-        if (ended == FIO_ERROR || ended == FIO_NO_MEMORY) bp->flags |= BF_TRUNCATED;
+        if (read_stopped_early(ended)) bp->flags |= BF_TRUNCATED;
         if (ended == FIO_ERROR) result = FALSE;
+        if (ended == FIO_ABORTED) result = ABORT;
         report_lines("Read", ended, count);
         update_display(true);
     }
@@ -231,7 +241,7 @@ int insert_file_here(const std::string& file_name) {
             line_insert_string(text);
         }
     }
-    if (ended == FIO_ERROR || ended == FIO_NO_MEMORY) bp->flags |= BF_TRUNCATED;
+    if (read_stopped_early(ended)) bp->flags |= BF_TRUNCATED;
     report_lines("Inserted", ended, count);
     wp->flags |= UPD_HARD | UPD_MODE;
     bp->dot_line = wp->dot_line;

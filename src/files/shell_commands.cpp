@@ -175,7 +175,7 @@ int filter_buffer(int, int) {
     uint32_t crypt = bp->modes & MD_CRYPT;
     bp->modes &= ~MD_CRYPT;
     bp->file_name = in;
-    if (write_buffer(in, "w") != TRUE) {
+    if (write_buffer(in, "w", true) != TRUE) {
         message_write("[Cannot write filter file]");
         bp->file_name = file_name;
         bp->modes |= crypt;
@@ -193,7 +193,7 @@ int filter_buffer(int, int) {
     }
     // A command that could not run at all leaves an empty output, which is
     // read like any other, and says so.
-    bool read = !out.empty() && read_into_buffer(out, false) == TRUE;
+    bool read = !out.empty() && read_into_buffer(out, false, true) == TRUE;
     bool ok = read && !could_not_run(ran);
     if (!ok) message_write("[Execution failed]");
     bp->file_name = file_name;

@@ -160,23 +160,39 @@ bool put_back_old_contents(const std::string& name, const std::string& old) {
     return false;
 }
 
-// Writes the buffer's lines to the open file; returns the count written.
-int put_lines(Buffer* bp, int& status) {
-    int count = 0;
-    status = FIO_OK;
-    for (Line* lp = bp->first_line(); lp != bp->header_line; lp = lp->next) {
-        bool last = lp->next == bp->header_line;
-        status = file_put_line(lp->text(), static_cast<size_t>(lp->used),
-                               !last || bp->file_final_newline);
-        if (status != FIO_OK) break;
+// Writes a chain of lines (ending at `stop`) to the open file, each with its
+// own line end; only the last line of the file may go without one.
+int put_chain(const Line* lp, const Line* stop, bool file_ends_here, int& count) {
+    const Line* before = nullptr;
+    for (; lp != stop; before = lp, lp = lp->next) {
+        auto end = static_cast<LineEnd>(lp->end);
+        if (end == LE_NONE && !(file_ends_here && lp->next == stop))
+            end = before && before->end != LE_NONE ? static_cast<LineEnd>(before->end) : LE_LF;
+        int status = file_put_line(lp->text(), static_cast<size_t>(lp->used), end);
+        if (status != FIO_OK) return status;
         ++count;
     }
+    return FIO_OK;
+}
+
+// Writes the buffer's lines to the open file, the lines narrowing hid
+// above and below the visible ones included unless `visible_only`;
+// returns the count written.
+int put_lines(Buffer* bp, bool visible_only, int& status) {
+    int count = 0;
+    bool whole = !visible_only;
+    bool below = whole && bp->hidden_bottom;
+    status = FIO_OK;
+    if (whole && bp->hidden_top) status = put_chain(bp->hidden_top, nullptr, false, count);
+    if (status == FIO_OK)
+        status = put_chain(bp->first_line(), bp->header_line, !below, count);
+    if (status == FIO_OK && below) status = put_chain(bp->hidden_bottom, nullptr, true, count);
     return count;
 }
 
 } // namespace
 
-int write_buffer(const std::string& file_name, const char* mode) {
+int write_buffer(const std::string& file_name, const char* mode, bool visible_only) {
     run_hook(hooks.writehook);
     Buffer* bp = ed.current_buffer;
     std::string target = resolve_links(file_name);
@@ -206,7 +222,7 @@ int write_buffer(const std::string& file_name, const char* mode) {
             return FALSE;
         } else {
             copy_attributes(fd, old);
-            if (file_adopt_write(fd, bp->file_crlf) != FIO_OK) {
+            if (file_adopt_write(fd) != FIO_OK) {
                 ::unlink(temp.c_str());
                 message_write("Cannot open file for writing");
                 return FALSE;
@@ -219,11 +235,11 @@ int write_buffer(const std::string& file_name, const char* mode) {
     std::string old_contents;
     bool kept = !safe && mode[0] == 'w' && exists && S_ISREG(old.st_mode) &&
                 keep_old_contents(target, old_contents);
-    if (!safe && file_open_write(target, mode, bp->file_crlf) != FIO_OK) return FALSE;
+    if (!safe && file_open_write(target, mode) != FIO_OK) return FALSE;
 
     message_write("[Writing...]");
     int put_status;
-    int count = put_lines(bp, put_status);
+    int count = put_lines(bp, visible_only, put_status);
     int closed = file_close();
     if (put_status != FIO_OK || closed != FIO_OK) {
         // The old file was not touched; a partial copy is of no use and

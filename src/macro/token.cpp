@@ -59,7 +59,7 @@ bool read_buffer_line(const std::string& name, std::string& value) {
         value = "<END>";
         return true;
     }
-    int32_t start = std::min(offset, lp->used);
+    int32_t start = std::min(offset, static_cast<int32_t>(lp->used));
     size_t len = std::min<size_t>(static_cast<size_t>(lp->used - start), NSTRING);
     value.assign(lp->text() + start, len);
     lp = lp->next;
