@@ -79,8 +79,10 @@ Line* append_fresh_line(Buffer* bp, int32_t size, int32_t used) {
     Line* fresh = make_line(size, used);
     if (!fresh) return nullptr;
     end_last_line(bp);
-    Line* last = bp->header_line->prev;
-    if (last != bp->header_line) fresh->end = last->end;
+    // In an empty buffer the header line's end stands for the end of the
+    // text: none when it was read from an empty file, which stays as it was
+    // unless a line end is typed.
+    fresh->end = bp->header_line->prev->end;
     link_before(fresh, bp->header_line);
     return fresh;
 }

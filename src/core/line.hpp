@@ -10,7 +10,9 @@
 struct Buffer;
 
 // How a line ended in its file, so that it is written back with the same
-// bytes. LE_NONE is a last line that had no line end.
+// bytes. LE_NONE is a last line that had no line end. A buffer's header line
+// keeps the end a first line typed into the empty buffer gets: LF, or none
+// for a buffer read from an empty file.
 enum LineEnd : uint8_t { LE_LF = 0, LE_CRLF = 1, LE_CR = 2, LE_NONE = 3 };
 
 // The header fields followed by `size` bytes of text. Sizes and offsets are

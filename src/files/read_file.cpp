@@ -153,6 +153,7 @@ int read_into_buffer(const std::string& file_name, bool lock, bool keep_hidden) 
     // A successful read also ends an earlier truncated one.
     bp->flags &= ~(BF_INVISIBLE | BF_CHANGED | BF_TRUNCATED);
     bp->file_name = file_name;
+    bp->header_line->end = LE_LF;
     bp->disk = FileIdentity{};
     run_hook(hooks.readhook);
     status = prepare_crypt_key();
@@ -176,6 +177,7 @@ int read_into_buffer(const std::string& file_name, bool lock, bool keep_hidden) 
         int ended = read_lines(bp, count);
         file_close();
         if (read_stopped_early(ended)) bp->flags |= BF_TRUNCATED;
+        if (count == 0 && ended == FIO_EOF) bp->header_line->end = LE_NONE;
         if (ended == FIO_ERROR) result = FALSE;
         if (ended == FIO_ABORTED) result = ABORT;
         report_lines("Read", ended, count);
