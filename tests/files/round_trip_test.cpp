@@ -104,7 +104,7 @@ TEST(RoundTrip, EditedLinesTakeTheLineEndsAroundThem) {
         {"join keeps the second end", "a\rb\r\n", "^E ^D", "ab\r\n"},
         {"join into the last line", "a\r\nb", "^E ^D", "ab"},
         {"new file gets lf", "", "a RET b", "a\nb\n"},
-        {"empty file stays empty", "", "^X^F empty RET X DEL", ""},
+        {"empty file stays empty", "", "^X^F EMPTY RET X DEL", ""},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +112,10 @@ TEST(RoundTrip, EditedLinesTakeTheLineEndsAroundThem) {
         if (!c.before.empty()) dir.write("f", c.before);
         dir.write("empty", "");
         Editor e(24, 80, {dir.file("f")});
-        e.keys(std::string(c.keys) + " ^X^S");
+        std::string keys = std::string(c.keys) + " ^X^S";
+        if (size_t at = keys.find("EMPTY"); at != std::string::npos)
+            keys.replace(at, 5, dir.file("empty"));
+        e.keys(keys);
         EXPECT_EQ(dir.read(ed.current_buffer->name), c.after);
     }
 }
