@@ -136,6 +136,7 @@ ssize_t read_stream() {
 // Refills the read block; false at the end of the file, on an error or when
 // the read was stopped.
 bool fill() {
+    if (fs.stop) fs.at_eof = true;
     if (fs.at_eof) return false;
     ssize_t got = fs.stream ? read_stream() : sys_read(fs.fd, fs.block, BLOCK);
     if (got > 0) {
@@ -379,6 +380,50 @@ size_t next_line_end() {
     return std::min(fs.next_lf, fs.next_cr);
 }
 
+// A line of a regular file that has grown this long is measured ahead on
+// the disk before more of it is gathered, so that one too long to hold is
+// refused without first taking the memory.
+constexpr size_t LOOK_AHEAD_FROM = 64u << 20;
+
+// Whether the line, `count` bytes so far and going on past the block, ends
+// within the longest line a line can hold.
+bool line_ends_in_time(size_t count) {
+    const off_t reading_at = ::lseek(fs.fd, 0, SEEK_CUR);
+    if (reading_at < 0) return true; // cannot look: gathered and judged as it comes
+    off_t at = reading_at;
+    char* scan = static_cast<char*>(std::malloc(BLOCK));
+    if (!scan) return true;
+    bool ends = false;
+    while (count <= static_cast<size_t>(MAX_LINE_BYTES) && keep_reading()) {
+        // A hole of a sparse file reads as NULs, no line end: skipped.
+        off_t data = ::lseek(fs.fd, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) data = fs.file_size; // a hole to the end
+        if (data > at) {
+            count += static_cast<size_t>(data - at);
+            at = data;
+            continue;
+        }
+        ssize_t got = ::pread(fs.fd, scan, BLOCK, at);
+        if (got <= 0) {
+            ends = true; // the end of the file ends the line
+            break;
+        }
+        size_t n = static_cast<size_t>(got);
+        const char* lf = static_cast<const char*>(std::memchr(scan, '\n', n));
+        const char* cr = static_cast<const char*>(std::memchr(scan, '\r', lf ? lf - scan : n));
+        const char* stop = cr ? cr : lf;
+        if (stop) {
+            ends = count + static_cast<size_t>(stop - scan) <= static_cast<size_t>(MAX_LINE_BYTES);
+            break;
+        }
+        count += n;
+        at += got;
+    }
+    std::free(scan);
+    ::lseek(fs.fd, reading_at, SEEK_SET);
+    return ends || fs.stop == FIO_ABORTED;
+}
+
 // A line longer than a line can hold ends the read at once, before its
 // bytes take any more memory.
 int refuse_long_line() {
@@ -418,6 +463,10 @@ int file_get_line(size_t& length) {
         size_t stop = next_line_end();
         size_t n = stop - fs.pos;
         if (count + n > static_cast<size_t>(MAX_LINE_BYTES)) return refuse_long_line();
+        // Once, when a line first spans this much: measured ahead.
+        if (!fs.stream && stop == fs.end && count < LOOK_AHEAD_FROM &&
+            count + n >= LOOK_AHEAD_FROM && !line_ends_in_time(count + n))
+            return refuse_long_line();
         if (!spans && stop != fs.end) {
             // The whole line lies in the block: it is handed out where it
             // is, its line end overwritten by the NUL after it.
