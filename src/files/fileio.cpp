@@ -98,7 +98,9 @@ void show_progress() {
                      : static_cast<int>(std::min<long long>(99, fs.bytes_read * 100 / fs.file_size));
     if (figure == fs.shown_progress) return;
     fs.shown_progress = figure;
-    if (fs.stream || fs.file_size <= 0)
+    if (fs.stream && fs.bytes_read == 0)
+        message_write("[Reading file, waiting for data]");
+    else if (fs.stream || fs.file_size <= 0)
         message_write("[Reading file, %d MB so far]", figure);
     else
         message_write("[Reading file %d%%]", figure);
