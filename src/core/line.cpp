@@ -585,6 +585,18 @@ int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end) {
     return TRUE;
 }
 
+void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used, LineEnd end) {
+    auto* lp = static_cast<Line*>(storage);
+    lp->size = static_cast<uint32_t>(std::min<size_t>(capacity, MAX_LINE_BYTES));
+    lp->carved = 0;
+    lp->used = static_cast<uint32_t>(used);
+    lp->end = end;
+    end_last_line(bp);
+    link_before(lp, bp->header_line);
+    if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
+    if (bp->dot_line == bp->header_line) bp->dot_line = lp;
+}
+
 int insert_space(int f, int n) {
     int status = line_insert(n, ' ');
     if (status != TRUE) return status;

@@ -31,6 +31,7 @@
 namespace {
 
 constexpr size_t LINE_START = 128;
+constexpr size_t TAKEN_FROM = 128 * 1024; // shorter lines are copied
 constexpr size_t BLOCK = 256 * 1024;
 constexpr long POLL_MS = 50;        // how often a read looks for the abort key
 constexpr long PROGRESS_MS = 500;   // a read shorter than this shows no progress
@@ -52,8 +53,11 @@ struct FileState {
     bool cr_known = false;
     bool at_eof = false;
     int stop = 0; // FIO_ABORTED or FIO_TOO_LONG once the read was stopped
-    char* line = nullptr; // a line that spans blocks is gathered here
-    size_t capacity = 0;
+    // A line that spans blocks is gathered here, after room for a line
+    // header, so that a long one can become the buffer's line as it is.
+    char* line = nullptr;
+    size_t capacity = 0; // bytes of text room
+
     char* result = nullptr; // the last line read: in the block or in `line`
     LineEnd result_end = LE_LF;
     // Progress of a read.
@@ -157,32 +161,47 @@ bool fill() {
     return true;
 }
 
+char* gathered() {
+    return fs.line + sizeof(Line);
+}
+
 bool grow_line(size_t need) {
     if (need <= fs.capacity) return true;
     size_t cap = fs.capacity;
     while (cap < need) cap *= 2;
-    auto* grown = static_cast<char*>(realloc_or_reclaim(fs.line, cap + 1));
+    auto* grown = static_cast<char*>(realloc_or_reclaim(fs.line, sizeof(Line) + cap + 1));
     if (!grown) return false;
     fs.line = grown;
     fs.capacity = cap;
     return true;
 }
 
-// Writes the block buffer out; a short write is continued, an error is kept.
-void flush_block() {
-    size_t done = 0;
-    while (done < fs.used && !fs.write_failed) {
-        ssize_t put = sys_write(fs.fd, fs.block + done, fs.used - done);
+// Writes bytes straight from where they are; a short write is continued.
+void write_through(const char* text, size_t n) {
+    while (n > 0 && !fs.write_failed) {
+        ssize_t put = sys_write(fs.fd, text, n);
         if (put <= 0) {
             fs.write_failed = true;
             break;
         }
-        done += static_cast<size_t>(put);
+        text += put;
+        n -= static_cast<size_t>(put);
     }
+}
+
+// Writes the block buffer out; an error is kept.
+void flush_block() {
+    write_through(fs.block, fs.used);
     fs.used = 0;
 }
 
 void emit(const char* text, size_t n, bool encipher) {
+    if (n >= BLOCK && !encipher) {
+        // A long line goes out from the line itself, not through the block.
+        flush_block();
+        write_through(text, n);
+        return;
+    }
     while (n > 0 && !fs.write_failed) {
         if (fs.used == BLOCK) flush_block();
         size_t k = BLOCK - fs.used < n ? BLOCK - fs.used : n;
@@ -336,7 +355,7 @@ namespace {
 // Makes sure the line buffer exists for a line that spans blocks.
 bool ensure_line() {
     if (fs.line) return true;
-    fs.line = static_cast<char*>(alloc_or_reclaim(LINE_START + 1));
+    fs.line = static_cast<char*>(alloc_or_reclaim(sizeof(Line) + LINE_START + 1));
     if (!fs.line) return false;
     fs.capacity = LINE_START;
     return true;
@@ -353,7 +372,7 @@ bool take_line_end(size_t count) {
     if (fs.pos == fs.end) {
         if (fs.result) {
             if (!ensure_line() || !grow_line(count)) return false;
-            std::memcpy(fs.line, fs.result, count);
+            std::memcpy(gathered(), fs.result, count);
             fs.result = nullptr;
         }
         if (!fill()) return true; // the error or stop is told next time
@@ -480,7 +499,7 @@ int file_get_line(size_t& length) {
             break;
         }
         if (!ensure_line() || !grow_line(count + n)) return FIO_NO_MEMORY;
-        std::memcpy(fs.line + count, fs.block + fs.pos, n);
+        std::memcpy(gathered() + count, fs.block + fs.pos, n);
         count += n;
         spans = true;
         fs.pos = stop;
@@ -490,8 +509,8 @@ int file_get_line(size_t& length) {
     }
     if (!fs.result) {
         if (!ensure_line()) return FIO_NO_MEMORY;
-        fs.result = fs.line;
-        fs.line[count] = '\0';
+        fs.result = gathered();
+        fs.result[count] = '\0';
     }
     if (fs.cipher_on) cipher_apply(fs.result, count);
     length = count;
@@ -504,6 +523,16 @@ const char* file_line() {
 
 LineEnd file_line_end() {
     return fs.result_end;
+}
+
+void* file_take_line(size_t& capacity) {
+    if (!fs.line || fs.result != gathered() || fs.capacity < TAKEN_FROM) return nullptr;
+    void* storage = fs.line;
+    capacity = fs.capacity;
+    fs.line = nullptr;
+    fs.capacity = 0;
+    fs.result = nullptr;
+    return storage;
 }
 
 bool file_exists(const std::string& file_name) {

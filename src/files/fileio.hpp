@@ -45,6 +45,10 @@ int file_put_line(const char* text, size_t length, LineEnd end = LE_LF);
 int file_get_line(size_t& length);
 const char* file_line();
 LineEnd file_line_end();
+// After FIO_OK, a long line gathered from several blocks can be taken over
+// instead of copied: its heap block (free() it), with room for a line header
+// in front of the text and `capacity` bytes of text room. Null otherwise.
+void* file_take_line(size_t& capacity);
 // Set for one transfer by prepare_crypt_key.
 void file_set_cipher(bool on);
 bool file_exists(const std::string& file_name);

@@ -102,7 +102,10 @@ int read_lines(Buffer* bp, int& count) {
     size_t length;
     int status;
     while ((status = file_get_line(length)) == FIO_OK) {
-        if (buffer_append_line(bp, {file_line(), length}, file_line_end()) != TRUE) {
+        size_t capacity;
+        if (void* storage = file_take_line(capacity)) {
+            buffer_adopt_line(bp, storage, capacity, static_cast<int32_t>(length), file_line_end());
+        } else if (buffer_append_line(bp, {file_line(), length}, file_line_end()) != TRUE) {
             check_memory_for_good();
             return FIO_NO_MEMORY;
         }

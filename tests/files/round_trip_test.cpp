@@ -34,6 +34,7 @@ TEST(RoundTrip, ReadThenWriteGivesTheSameBytes) {
         {"crlf without final line end", "one\r\ntwo"},
         {"nul and high bytes", high + "\n" + high},
         {"100000-byte line", std::string(100000, 'w') + "\nshort\n"},
+        {"line of 300 KB taken over whole", "a\n" + std::string(300 * 1024, 'w') + "\r\nz"},
         {"empty", ""},
         {"only a line end", "\n"},
         {"crlf and lone cr among lf", "a\nb\r\nc\rd\n\r\r\n\n"},
@@ -103,6 +104,8 @@ TEST(RoundTrip, EditedLinesTakeTheLineEndsAroundThem) {
         {"line typed after it", "a\r\nb", "M-> c", "a\r\nb\r\nc\r\n"},
         {"join keeps the second end", "a\rb\r\n", "^E ^D", "ab\r\n"},
         {"join into the last line", "a\r\nb", "^E ^D", "ab"},
+        {"typed at the end of a long line", std::string(300 * 1024, 'l') + "\r\n", "^E y",
+         std::string(300 * 1024, 'l') + "y\r\n"},
         {"new file gets lf", "", "a RET b", "a\nb\n"},
         {"empty file stays empty", "", "^X^F EMPTY RET X DEL", ""},
     };
