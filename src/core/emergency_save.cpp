@@ -77,10 +77,8 @@ bool write_buffer_lines(int fd, const Buffer* bp) {
     const Line* hp = bp->header_line;
     // Each line with its own line end; one that had none in its file gets
     // one unless it is the very last.
-    const Line* last = bp->hidden_bottom ? nullptr : hp->prev;
-    if (bp->hidden_bottom)
-        for (last = bp->hidden_bottom; last->next; last = last->next) {
-        }
+    const Line* last = bp->hidden_bottom ? bp->hidden_bottom : hp->prev;
+    while (bp->hidden_bottom && last->next) last = last->next;
     auto put_end = [&](const Line* lp) {
         std::string_view end = line_end_text(static_cast<LineEnd>(lp->end));
         if (end.empty() && lp != last) end = "\n";
