@@ -6,18 +6,24 @@ struct Buffer;
 
 std::string buffer_name_from_file(const std::string& file_name);
 std::string make_buffer_name_unique(std::string name);
+// True, after saying so, when the name is longer than the system takes
+// (PATH_MAX - 1 bytes, or a part of more than NAME_MAX bytes).
+bool file_name_too_long(const std::string& file_name);
+// The directory part of the name when no such directory exists, else "".
+std::string missing_directory(const std::string& file_name);
+// The visible buffer whose file this is, under this name or another one
+// for the same file (same device and inode); null when none.
+Buffer* buffer_of_file(const std::string& file_name);
 // The buffer holding the file, or a new one read from it, made current.
 int find_file_buffer(const std::string& file_name, bool lock);
 // Replaces the current buffer's text with the file.
-// `keep_hidden` leaves the lines hidden by narrowing in place (a filter
-// replaces only what it was given).
-int read_into_buffer(const std::string& file_name, bool lock, bool keep_hidden = false);
+// The file replaces the whole text, the lines narrowing hid included.
+int read_into_buffer(const std::string& file_name, bool lock);
 // Inserts the file above the current line.
 int insert_file_here(const std::string& file_name);
 // Writes the current buffer; mode "w" replaces the file, "a" appends.
-// Writes the whole buffer, the lines hidden by narrowing included, unless
-// `visible_only` (what a filter is given).
-int write_buffer(const std::string& file_name, const char* mode, bool visible_only = false);
+// Writes the whole buffer, the lines hidden by narrowing included.
+int write_buffer(const std::string& file_name, const char* mode);
 int save_current_buffer();
 int unlock_all();
 bool file_exists(const std::string& file_name);

@@ -1,6 +1,8 @@
 // Reading files into buffers: the buffer that holds a file (or a new one for
 // it), replacing a buffer's text by a file, and inserting a file above the
 // point.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <new>
 #include <string>
@@ -15,6 +17,7 @@
 #include "files/fileio.hpp"
 #include "files/files.hpp"
 #include "files/lock.hpp"
+#include "files/safe_save.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "input/prompt.hpp"
@@ -34,6 +37,14 @@ void report_lines(const char* verb, int status, int count) {
 
 void report_unreadable(const std::string& file_name) {
     message_write("%%Cannot read %s: %s", file_name.c_str(), file_open_error_text());
+}
+
+// A save of a file with several hard links that was cut short left the
+// whole new text beside the file: the user must hear of it.
+void tell_of_interrupted_save(const std::string& file_name) {
+    std::string copy = interrupted_save_copy(file_name);
+    if (!copy.empty())
+        message_write("[A copy of this file from an interrupted save is in %s]", copy.c_str());
 }
 
 // Puts the top of the window up to half its rows above the point.
@@ -116,12 +127,25 @@ int read_lines(Buffer* bp, int& count) {
 
 } // namespace
 
-int find_file_buffer(const std::string& file_name, bool lock) {
+Buffer* buffer_of_file(const std::string& file_name) {
     // Names are compared exactly: on a case-sensitive file system two names
     // differing in case are two files.
     for (Buffer* bp = ed.buffer_list; bp; bp = bp->next)
-        if (!(bp->flags & BF_INVISIBLE) && bp->file_name == file_name)
-            return switch_to_old_buffer(bp);
+        if (!(bp->flags & BF_INVISIBLE) && bp->file_name == file_name) return bp;
+    // The same file under another name (./a, a symbolic or hard link).
+    struct stat want, have;
+    if (file_name.empty() || ::stat(file_name.c_str(), &want) != 0) return nullptr;
+    for (Buffer* bp = ed.buffer_list; bp; bp = bp->next)
+        if (!(bp->flags & BF_INVISIBLE) && !bp->file_name.empty() &&
+            ::stat(bp->file_name.c_str(), &have) == 0 && have.st_dev == want.st_dev &&
+            have.st_ino == want.st_ino)
+            return bp;
+    return nullptr;
+}
+
+int find_file_buffer(const std::string& file_name, bool lock) {
+    if (file_name_too_long(file_name)) return FALSE;
+    if (Buffer* bp = buffer_of_file(file_name)) return switch_to_old_buffer(bp);
 
     std::string name;
     int status = choose_buffer_name(file_name, name);
@@ -146,13 +170,17 @@ bool read_stopped_early(int ended) {
 
 } // namespace
 
-int read_into_buffer(const std::string& file_name, bool lock, bool keep_hidden) {
-    bool view_only = lock && lock_file(file_name) == ABORT;
+int read_into_buffer(const std::string& file_name, bool lock) {
+    if (file_name_too_long(file_name)) return FALSE;
+    // A new file in a directory still to be made has no lock directory
+    // either: it is edited unlocked, and locked once a save made it.
+    std::string missing = missing_directory(file_name);
+    bool view_only = lock && missing.empty() && lock_file(file_name) == ABORT;
     Buffer* bp = ed.current_buffer;
     int status = clear_buffer(bp);
     if (status != TRUE) return status;
     // The file replaces the whole text, the lines narrowing hid included.
-    if (!keep_hidden) drop_hidden_lines(bp);
+    drop_hidden_lines(bp);
     // A successful read also ends an earlier truncated one.
     bp->flags &= ~(BF_INVISIBLE | BF_CHANGED | BF_TRUNCATED);
     bp->file_name = file_name;
@@ -165,7 +193,10 @@ int read_into_buffer(const std::string& file_name, bool lock, bool keep_hidden) 
     int result = TRUE;
     int opened = file_open_read(file_name);
     if (opened == FIO_NOT_FOUND) {
-        message_write("[New file]");
+        if (missing.empty())
+            message_write("[New file]");
+        else
+            message_write("[New file in a directory that does not exist: %s]", missing.c_str());
         result = FALSE;
     } else if (opened == FIO_ERROR) {
         // The file is there but cannot be read: saving the empty buffer over
@@ -186,6 +217,7 @@ int read_into_buffer(const std::string& file_name, bool lock, bool keep_hidden) 
         report_lines("Read", ended, count);
         update_display(true);
     }
+    tell_of_interrupted_save(file_name);
     reset_windows(bp);
     if (view_only) {
         bp->modes |= MD_VIEW;
@@ -195,6 +227,7 @@ int read_into_buffer(const std::string& file_name, bool lock, bool keep_hidden) 
 }
 
 int insert_file_here(const std::string& file_name) {
+    if (file_name_too_long(file_name)) return FALSE;
     Buffer* bp = ed.current_buffer;
     Window* wp = ed.current_window;
     bp->flags &= ~BF_INVISIBLE;

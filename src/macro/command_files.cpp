@@ -102,7 +102,7 @@ int read_command_text(const std::string& file_name, Buffer* bp) {
 }
 
 int read_into_hidden_buffer(const std::string& file_name, Buffer* bp) {
-    bp->file_name = file_name.substr(0, NFILEN - 1);
+    bp->file_name = file_name;
     // Reading any file into a buffer runs the read hook first. The hidden
     // buffer has no window, so the hook runs with the window's own buffer
     // current: commands it runs then never see a point that is not on the

@@ -68,3 +68,17 @@ TEST(RestrictedMode, EveryWayToReadWriteOrRunIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RestrictedMode, SaveMakesNoMissingDirectory) {
+    TempDir dir;
+    Editor e(24, 80, {"-r", dir.file("missing/f")});
+    e.type("text");
+    e.keys("^X^S y");
+    EXPECT_EQ(e.message(),
+              "[Not written: the directory " + dir.file("missing") + " does not exist]");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+}
+
+} // namespace
