@@ -60,7 +60,7 @@ Line* make_line(int32_t size, int32_t used) {
     lp->next = lp->prev = lp;
     lp->size = static_cast<uint32_t>(size);
     lp->carved = 0;
-    lp->used = static_cast<uint32_t>(used);
+    lp->used = used;
     lp->end = LE_LF;
     return lp;
 }
@@ -589,7 +589,7 @@ void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used,
     auto* lp = static_cast<Line*>(storage);
     lp->size = static_cast<uint32_t>(std::min<size_t>(capacity, MAX_LINE_BYTES));
     lp->carved = 0;
-    lp->used = static_cast<uint32_t>(used);
+    lp->used = used;
     lp->end = end;
     end_last_line(bp);
     link_before(lp, bp->header_line);

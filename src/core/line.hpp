@@ -19,22 +19,22 @@ enum LineEnd : uint8_t { LE_LF = 0, LE_CRLF = 1, LE_CR = 2, LE_NONE = 3 };
 // 32-bit so that very long lines (minified files) survive. A line is its own
 // heap block, or, when `carved`, a slice of a large block owned by its buffer
 // (lines read from a file): such a line is never passed to free(), its block
-// goes with the buffer's other blocks. The line end lives in the spare bits
-// of the length word, so that keeping it costs no memory.
+// goes with the buffer's other blocks. The line end lives in spare bits of
+// the size word, so that keeping it costs no memory.
 struct Line {
     Line* next;
     Line* prev;
-    uint32_t size : 31;  // bytes allocated for the text
+    uint32_t size : 29;  // bytes allocated for the text
     uint32_t carved : 1; // storage is part of a buffer's line block
-    uint32_t used : 30;  // bytes in use, 0..size (reads as a signed int)
     uint32_t end : 2;    // LineEnd
+    int32_t used;        // bytes in use, 0..size
     char* text() { return reinterpret_cast<char*>(this + 1); }
     const char* text() const { return reinterpret_cast<const char*>(this + 1); }
     std::string_view view() const { return {text(), static_cast<size_t>(used)}; }
 };
 
 // Longest line the store holds; longer insertions fail with a message.
-inline constexpr int32_t MAX_LINE_BYTES = 0x3fffff00;
+inline constexpr int32_t MAX_LINE_BYTES = 0x1fffff00;
 static_assert(sizeof(Line) == 2 * sizeof(Line*) + 8, "the line header stays small");
 
 // Counts text changes and line records given back, and remembers where the

@@ -97,7 +97,7 @@ Line* carve_line(Buffer* bp, int32_t used) {
     lp->next = lp->prev = lp;
     lp->size = static_cast<uint32_t>(used);
     lp->carved = 1;
-    lp->used = static_cast<uint32_t>(used);
+    lp->used = used;
     lp->end = LE_LF;
     return lp;
 }

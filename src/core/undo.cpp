@@ -266,7 +266,7 @@ int undo_step() {
     if (!up) return FALSE;
     Line* lp = entry_line(bp, up);
     bool moves_only = up->type == UNDO_CMND || up->type == UNDO_CPOS;
-    if (lp && !deletion_visible(bp, lp, std::min(up->offset, static_cast<int32_t>(lp->used)), deleted_by_replay(up)))
+    if (lp && !deletion_visible(bp, lp, std::min(up->offset, lp->used), deleted_by_replay(up)))
         lp = nullptr;
     if (!lp && !moves_only) {
         // Replaying here would change the wrong text; the entry stays.
@@ -280,7 +280,7 @@ int undo_step() {
     int status = TRUE;
     if (lp) {
         wp->dot_line = lp;
-        wp->dot_offset = std::min(up->offset, static_cast<int32_t>(lp->used));
+        wp->dot_offset = std::min(up->offset, lp->used);
         wp->flags |= UPD_MOVE;
         status = replay(up);
     }

@@ -132,7 +132,7 @@ ColumnMark last_mark_before(const LineIndex& e, int32_t offset) {
 } // namespace
 
 int line_column(const Line* lp, int32_t offset) {
-    offset = std::clamp(offset, 0, static_cast<int32_t>(lp->used));
+    offset = std::clamp(offset, 0, lp->used);
     if (offset <= RUN_MAX) return column_of(lp, offset);
     LineIndex& e = index_of(lp);
     while (offset - e.marks.back().offset > STEP && extend(e, lp)) {

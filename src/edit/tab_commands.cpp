@@ -143,7 +143,7 @@ int trim_line() {
     int32_t saved = wp->dot_offset;
     wp->dot_offset = end;
     int status = line_delete(lp->used - end, FALSE);
-    wp->dot_offset = std::min(saved, static_cast<int32_t>(wp->dot_line->used));
+    wp->dot_offset = std::min(saved, wp->dot_line->used);
     return status;
 }
 
