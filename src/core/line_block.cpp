@@ -9,6 +9,17 @@
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// Mapped blocks hold the links to heap lines: the leak checker must look
+// through them as it looks through the heap.
+#define WATCH_MAPPED(p, n) __lsan_register_root_region(p, n)
+#define UNWATCH_MAPPED(p, n) __lsan_unregister_root_region(p, n)
+#else
+#define WATCH_MAPPED(p, n)
+#define UNWATCH_MAPPED(p, n)
+#endif
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +63,7 @@ void* map_block(size_t total) {
 #ifdef MADV_HUGEPAGE
     ::madvise(reinterpret_cast<void*>(aligned), total, MADV_HUGEPAGE);
 #endif
+    WATCH_MAPPED(reinterpret_cast<void*>(aligned), total);
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -106,8 +118,10 @@ void release_line_blocks(Buffer* bp) {
     if (bp->line_blocks) note_text_change(); // their addresses may be reused
     while (LineBlock* block = bp->line_blocks) {
         bp->line_blocks = block->next;
-        if (block->mapped)
+        if (block->mapped) {
+            UNWATCH_MAPPED(block, block->mapped);
             ::munmap(block, block->mapped);
+        }
         else
             std::free(block);
     }
