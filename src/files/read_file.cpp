@@ -264,6 +264,10 @@ int insert_file_here(const std::string& file_name) {
     file_close();
 
     wp->dot_offset = 0;
+    // The text goes in above the current line: the window's marks on that
+    // line move to its start, as the point does.
+    bool on_point_line[NMARKS];
+    for (int m = 0; m < NMARKS; ++m) on_point_line[m] = wp->mark_line[m] == wp->dot_line;
     if (count > 0) {
         if (wp->dot_line == bp->header_line) {
             // At the end of the buffer the last inserted line becomes the
@@ -279,6 +283,11 @@ int insert_file_here(const std::string& file_name) {
             line_insert_string(text);
         }
     }
+    for (int m = 0; m < NMARKS; ++m)
+        if (on_point_line[m]) {
+            wp->mark_line[m] = wp->dot_line;
+            wp->mark_offset[m] = 0;
+        }
     if (read_stopped_early(ended)) bp->flags |= BF_TRUNCATED;
     report_lines("Inserted", ended, count);
     wp->flags |= UPD_HARD | UPD_MODE;

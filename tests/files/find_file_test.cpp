@@ -204,6 +204,27 @@ TEST(InsertFile, LinesGoAboveThePointLine) {
     EXPECT_EQ(e.message(), "[No such file]");
 }
 
+TEST(InsertFile, MarksOnThePointLineGoToItsStart) {
+    TempDir dir;
+    dir.write("f", "one\ntwo\nthree\n");
+    dir.write("ins", "A\nB\n");
+    Editor e(24, 80, {dir.file("f")});
+    Window* wp = ed.current_window;
+    Line* two = ed.current_buffer->first_line()->next;
+    wp->dot_line = two;
+    wp->dot_offset = 1;
+    wp->mark_line[1] = two;
+    wp->mark_offset[1] = 2;
+    wp->mark_line[2] = two->next;
+    wp->mark_offset[2] = 1;
+    answer(e, "^X^I", dir.file("ins"));
+    ASSERT_EQ(e.text(), "one\nA\nB\ntwo\nthree");
+    EXPECT_EQ(wp->mark_line[1], wp->dot_line);
+    EXPECT_EQ(wp->mark_offset[1], 0);
+    EXPECT_EQ(wp->mark_line[2], wp->dot_line->next); // another line keeps its offset
+    EXPECT_EQ(wp->mark_offset[2], 1);
+}
+
 TEST(Restricted, FileCommandsAreRefused) {
     TempDir dir;
     dir.write("f", "text\n");
