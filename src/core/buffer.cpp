@@ -198,6 +198,15 @@ int clear_buffer(Buffer* bp) {
     return TRUE;
 }
 
+void drop_hidden_lines(Buffer* bp) {
+    if (!(bp->flags & BF_NARROWED)) return;
+    free_hidden_chain(bp->hidden_top);
+    free_hidden_chain(bp->hidden_bottom);
+    bp->hidden_top_count = 0;
+    bp->flags &= ~BF_NARROWED;
+    if (bp->header_line->next == bp->header_line) release_line_blocks(bp);
+}
+
 int kill_buffer(Buffer* bp) {
     if (bp->window_count != 0) {
         message_write("Buffer is being displayed");

@@ -61,10 +61,6 @@ struct Buffer {
     int32_t undo_count = 0;
     int32_t last_used = 0;
 
-    // What the file looked like when read, so that it is written back the
-    // same way: CR LF line ends, and whether the last line had a line end.
-    bool file_crlf = false;
-    bool file_final_newline = true;
     // The file's identity when last read or saved, so that a change made
     // meanwhile by someone else is noticed before it is overwritten.
     FileIdentity disk;
@@ -86,6 +82,9 @@ Buffer* find_buffer(std::string_view name, bool create, int flags);
 int switch_buffer(Buffer* bp);
 Buffer* next_visible_buffer();
 int clear_buffer(Buffer* bp);
+// Frees the lines narrowing hid and ends the narrowing (the visible text
+// was just cleared and is replaced whole).
+void drop_hidden_lines(Buffer* bp);
 int kill_buffer(Buffer* bp);
 // The list buffers ([Buffers], [Screens], [Undos]) are ordinary buffers that
 // the user may delete; a listing asks for its buffer through this, which

@@ -42,6 +42,13 @@ int forget_unmade_change() {
     return FALSE;
 }
 
+void link_before(Line* lp, Line* before) {
+    lp->next = before;
+    lp->prev = before->prev;
+    before->prev->next = lp;
+    before->prev = lp;
+}
+
 Line* make_line(int32_t size, int32_t used) {
     auto* lp = static_cast<Line*>(alloc_or_reclaim(sizeof(Line) + static_cast<size_t>(size)));
     if (!lp) {
@@ -52,14 +59,31 @@ Line* make_line(int32_t size, int32_t used) {
     lp->size = static_cast<uint32_t>(size);
     lp->carved = 0;
     lp->used = used;
+    lp->end = LE_LF;
     return lp;
 }
 
-void link_before(Line* lp, Line* before) {
-    lp->next = before;
-    lp->prev = before->prev;
-    before->prev->next = lp;
-    before->prev = lp;
+// A line about to get a successor keeps a line end: a last line that had
+// none in its file is no longer last.
+void end_last_line(Buffer* bp) {
+    Line* last = bp->header_line->prev;
+    if (last != bp->header_line && last->end == LE_NONE)
+        last->end = inherited_line_end(last, bp->header_line);
+}
+
+// Appends a new line of the given capacity and length at the end of the
+// buffer, with the line end of the lines before it.
+Line* append_fresh_line(Buffer* bp, int32_t size, int32_t used) {
+    Line* fresh = make_line(size, used);
+    if (!fresh) return nullptr;
+    end_last_line(bp);
+    // A line typed into an empty buffer ends as in a new file; a buffer read
+    // from an empty file (its header line's end is none) and left holding a
+    // single empty line is written back empty (see put_lines).
+    Line* before = bp->header_line->prev;
+    fresh->end = before == bp->header_line ? uint32_t{LE_LF} : before->end;
+    link_before(fresh, bp->header_line);
+    return fresh;
 }
 
 // Puts `fresh` where `old` was in the ring; old is not freed.
@@ -86,6 +110,22 @@ Window* cw() {
 }
 
 } // namespace
+
+std::string_view line_end_text(LineEnd end) {
+    switch (end) {
+    case LE_LF: return "\n";
+    case LE_CRLF: return "\r\n";
+    case LE_CR: return "\r";
+    case LE_NONE: break;
+    }
+    return {};
+}
+
+LineEnd inherited_line_end(const Line* lp, const Line* header) {
+    if (lp->end != LE_NONE) return static_cast<LineEnd>(lp->end);
+    if (lp->prev != header && lp->prev->end != LE_NONE) return static_cast<LineEnd>(lp->prev->end);
+    return LE_LF;
+}
 
 Line* line_alloc(int32_t n) {
     return make_line(n, n);
@@ -164,9 +204,8 @@ char* open_gap(int32_t n) {
             message_write("bug: linsert");
             return nullptr;
         }
-        Line* fresh = make_line(round_up_16(n), n);
+        Line* fresh = append_fresh_line(bp, round_up_16(n), n);
         if (!fresh) return nullptr;
-        link_before(fresh, bp->header_line);
         // The header line's number grew by one.
         if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
         wp->dot_line = fresh;
@@ -179,6 +218,7 @@ char* open_gap(int32_t n) {
     if (int64_t{lp->used} + n > lp->size) {
         target = make_line(grown_size(int64_t{lp->used} + n), lp->used + n);
         if (!target) return nullptr;
+        target->end = lp->end;
         std::memcpy(target->text(), lp->text(), static_cast<size_t>(d));
         std::memcpy(target->text() + d + n, lp->text() + d, static_cast<size_t>(lp->used - d));
         replace_in_ring(lp, target);
@@ -245,14 +285,14 @@ int line_newline() {
     int32_t d = wp->dot_offset;
     if (lp == bp->header_line) {
         // At the end of the buffer a line break adds an empty last line.
-        Line* fresh = make_line(0, 0);
-        if (!fresh) return forget_unmade_change();
-        link_before(fresh, bp->header_line);
+        if (!append_fresh_line(bp, 0, 0)) return forget_unmade_change();
         if (bp->line_cache_line) bp->line_cache_line = nullptr;
         return TRUE;
     }
     Line* first = make_line(d, d);
     if (!first) return forget_unmade_change();
+    // The upper half ends the way the line did.
+    first->end = inherited_line_end(lp, bp->header_line);
     std::memcpy(first->text(), lp->text(), static_cast<size_t>(d));
     std::memmove(lp->text(), lp->text() + d, static_cast<size_t>(lp->used - d));
     lp->used -= d;
@@ -407,11 +447,13 @@ int line_join() {
     if (l2->used <= l1->size - l1->used) {
         std::memcpy(l1->text() + l1->used, l2->text(), static_cast<size_t>(l2->used));
         l1->used += l2->used;
+        l1->end = l2->end; // l1's line end is the one removed
     } else {
         joined = make_line(l1->used + l2->used, l1->used + l2->used);
         if (!joined) return forget_unmade_change();
         std::memcpy(joined->text(), l1->text(), static_cast<size_t>(l1->used));
         std::memcpy(joined->text() + l1->used, l2->text(), static_cast<size_t>(l2->used));
+        joined->end = l2->end;
         replace_in_ring(l1, joined);
     }
     if (bp->line_cache_line == l1)
@@ -527,7 +569,7 @@ int line_replace_text(std::string_view text) {
     return status;
 }
 
-int buffer_append_line(Buffer* bp, std::string_view text) {
+int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end) {
     if (line_too_long(static_cast<int64_t>(text.size()))) return FALSE;
     auto used = static_cast<int32_t>(text.size());
     Line* lp;
@@ -539,10 +581,24 @@ int buffer_append_line(Buffer* bp, std::string_view text) {
     }
     if (!lp) return FALSE;
     std::memcpy(lp->text(), text.data(), text.size());
+    lp->end = end;
+    end_last_line(bp);
     link_before(lp, bp->header_line);
     if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
     if (bp->dot_line == bp->header_line) bp->dot_line = lp;
     return TRUE;
+}
+
+void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used, LineEnd end) {
+    auto* lp = static_cast<Line*>(storage);
+    lp->size = static_cast<uint32_t>(std::min<size_t>(capacity, MAX_LINE_BYTES));
+    lp->carved = 0;
+    lp->used = used;
+    lp->end = end;
+    end_last_line(bp);
+    link_before(lp, bp->header_line);
+    if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
+    if (bp->dot_line == bp->header_line) bp->dot_line = lp;
 }
 
 int insert_space(int f, int n) {

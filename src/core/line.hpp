@@ -9,16 +9,24 @@
 
 struct Buffer;
 
+// How a line ended in its file, so that it is written back with the same
+// bytes. LE_NONE is a last line that had no line end. A buffer's header line
+// keeps the end a first line typed into the empty buffer gets: LF, or none
+// for a buffer read from an empty file.
+enum LineEnd : uint8_t { LE_LF = 0, LE_CRLF = 1, LE_CR = 2, LE_NONE = 3 };
+
 // The header fields followed by `size` bytes of text. Sizes and offsets are
 // 32-bit so that very long lines (minified files) survive. A line is its own
 // heap block, or, when `carved`, a slice of a large block owned by its buffer
 // (lines read from a file): such a line is never passed to free(), its block
-// goes with the buffer's other blocks.
+// goes with the buffer's other blocks. The line end lives in spare bits of
+// the size word, so that keeping it costs no memory.
 struct Line {
     Line* next;
     Line* prev;
-    uint32_t size : 31;  // bytes allocated for the text
+    uint32_t size : 29;  // bytes allocated for the text
     uint32_t carved : 1; // storage is part of a buffer's line block
+    uint32_t end : 2;    // LineEnd
     int32_t used;        // bytes in use, 0..size
     char* text() { return reinterpret_cast<char*>(this + 1); }
     const char* text() const { return reinterpret_cast<const char*>(this + 1); }
@@ -26,7 +34,7 @@ struct Line {
 };
 
 // Longest line the store holds; longer insertions fail with a message.
-inline constexpr int32_t MAX_LINE_BYTES = 0x7fffff00;
+inline constexpr int32_t MAX_LINE_BYTES = 0x1fffff00;
 static_assert(sizeof(Line) == 2 * sizeof(Line*) + 8, "the line header stays small");
 
 // Counts text changes and line records given back, and remembers where the
@@ -39,6 +47,12 @@ struct TextChange {
 };
 extern TextChange last_text_change;
 void note_text_change(); // a change anywhere
+
+// The bytes a line end is written as (empty for LE_NONE).
+std::string_view line_end_text(LineEnd end);
+// The line end a line made next to lp gets: lp's own, or, when lp had none
+// (a last line without a line end), the one before it, else LF.
+LineEnd inherited_line_end(const Line* lp, const Line* header);
 
 Line* line_alloc(int32_t n);
 void line_free(Line* lp);
@@ -55,7 +69,10 @@ int line_delete(long n, int to_kill);
 int line_join();
 std::string line_text(); // at most 127 bytes of the current line
 int line_replace_text(std::string_view text);
-int buffer_append_line(Buffer* bp, std::string_view text);
+int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end = LE_LF);
+// Appends a line made from a heap block that holds sizeof(Line) bytes of room
+// and then `used` bytes of text in `capacity` bytes, without copying it.
+void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used, LineEnd end);
 
 // Command of this file.
 int insert_space(int f, int n);

@@ -43,9 +43,13 @@ bool wait_for_space() {
 } // namespace
 
 int pop_up_buffer(Buffer* bp) {
-    // The closing rule stays in the buffer without marking it changed.
+    // The closing rule is shown as the buffer's last line while the list is
+    // up, and taken out again afterwards: the buffer is left as it was (a
+    // file buffer would otherwise save the rule into its file).
     const int changed = bp->flags & BF_CHANGED;
-    buffer_append_line(bp, std::string(42, '-'));
+    Line* old_last = bp->header_line->prev;
+    const unsigned old_end = old_last->end;
+    Line* rule = buffer_append_line(bp, std::string(42, '-')) == TRUE ? bp->header_line->prev : nullptr;
     bp->flags = (bp->flags & ~BF_CHANGED) | changed;
     mouse_moves_enabled = false;
     ensure_screen_images();
@@ -67,6 +71,10 @@ int pop_up_buffer(Buffer* bp) {
     if (!waited_at_end) {
         write_page();
         wait_for_space();
+    }
+    if (rule) {
+        line_free(rule);
+        old_last->end = old_end;
     }
     mark_all_windows();
     mouse_moves_enabled = true;

@@ -62,15 +62,14 @@ bool seed_cipher(const Buffer* bp) {
     return true;
 }
 
-void emit_line(int fd, const Buffer* bp, const Line* lp, bool terminate, bool encipher) {
+// A line with its own line end; one that had none in its file gets one
+// unless it is the very last. A non-empty $lterm ends every line.
+void emit_line(int fd, const Buffer* bp, const Line* lp, bool last, bool encipher) {
     emit(fd, lp->text(), static_cast<size_t>(lp->used), encipher);
-    if (!terminate) return;
-    if (!settings.lterm.empty())
-        emit(fd, settings.lterm.data(), settings.lterm.size(), false);
-    else if (bp->file_crlf)
-        emit(fd, "\r\n", 2, false);
-    else
-        emit(fd, "\n", 1, false);
+    auto end = static_cast<LineEnd>(lp->end);
+    if (end == LE_NONE && !last) end = inherited_line_end(lp, bp->header_line);
+    std::string_view terminator = settings.lterm.empty() ? line_end_text(end) : settings.lterm;
+    emit(fd, terminator.data(), terminator.size(), false);
 }
 
 const char* reason_of(int error) {
@@ -125,7 +124,7 @@ ImageStep write_buffer_image_part(int fd, const Buffer* bp, ImageCursor& at, boo
     for (int n = 1; at.line && !failed; ++n) {
         int part = at.part;
         const Line* next = following(bp, part, at.line);
-        emit_line(fd, bp, at.line, next || bp->file_final_newline, encipher);
+        emit_line(fd, bp, at.line, next == nullptr, encipher);
         at.line = next;
         at.part = part;
         if (n % 16 == 0 && stop()) break;

@@ -1,12 +1,18 @@
 // The file I/O layer on POSIX. Reading takes large blocks and cuts lines out
 // of them with memchr (one pass, no system call per byte); the line buffer
 // grows by doubling and drops back to its small size after a long line.
-// CR LF, a lone CR and a lone LF each end a line; every other byte, NUL and
-// Ctrl-Z included, is data. Writing collects lines in a block buffer.
+// CR LF, a lone CR and a lone LF each end a line, and each line is told how
+// it ended, so that it can be written back with the same bytes; every other
+// byte, NUL and Ctrl-Z included, is data. A long read tells its progress and
+// stops at the abort key; pipes and FIFOs are waited on with poll() so that
+// the abort key is heard while no data comes. Writing collects lines in a
+// block buffer.
 #include "files/fileio.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +21,9 @@
 #include <cstring>
 
 #include "core/alloc.hpp"
+#include "core/line.hpp"
 #include "display/message.hpp"
+#include "display/terminal.hpp"
 #include "files/cipher.hpp"
 #include "files/sysio.hpp"
 #include "input/editor.hpp"
@@ -23,7 +31,10 @@
 namespace {
 
 constexpr size_t LINE_START = 128;
+constexpr size_t TAKEN_FROM = 128 * 1024; // shorter lines are copied
 constexpr size_t BLOCK = 256 * 1024;
+constexpr long POLL_MS = 50;        // how often a read looks for the abort key
+constexpr long PROGRESS_MS = 500;   // a read shorter than this shows no progress
 
 struct FileState {
     int fd = -1;
@@ -31,22 +42,32 @@ struct FileState {
     bool regular = false;
     bool end_of_data = false;
     int open_error = 0;
+    const char* open_error_text = nullptr;
     // Reading.
+    bool stream = false; // a pipe or FIFO: waited on with poll()
     char* block = nullptr;
     size_t pos = 0, end = 0;
     size_t next_lf = 0;    // position of the next LF in the block, or end
     bool lf_known = false; // next_lf is valid for the current block
     size_t next_cr = 0;    // the same for CR
     bool cr_known = false;
-    bool check_lf = false; // a CR ended the last line: an LF next belongs to it
     bool at_eof = false;
-    char* line = nullptr; // a line that spans blocks is gathered here
-    size_t capacity = 0;
+    int stop = 0; // FIO_ABORTED or FIO_TOO_LONG once the read was stopped
+    // A line that spans blocks is gathered here, after room for a line
+    // header, so that a long one can become the buffer's line as it is.
+    char* line = nullptr;
+    size_t capacity = 0; // bytes of text room
+
     char* result = nullptr; // the last line read: in the block or in `line`
-    FileShape shape;
+    LineEnd result_end = LE_LF;
+    // Progress of a read.
+    long long file_size = 0; // of a regular file, for the percentage
+    long long bytes_read = 0;
+    long started_ms = 0, checked_ms = 0;
+    int shown_progress = -1;
     // Writing.
-    bool crlf = false;
     bool write_failed = false;
+    bool break_first = false; // an appended text starts with a line end
     size_t used = 0;
     bool cipher_on = false;
 };
@@ -67,11 +88,68 @@ bool alloc_block() {
     return fs.block != nullptr;
 }
 
-// Refills the read block; false at the end of the file or on an error.
+long now_ms() {
+    struct timespec ts;
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// "[Reading file 37%]", or how much came so far from a pipe; written only
+// when the figure changed.
+void show_progress() {
+    int figure = fs.stream || fs.file_size <= 0
+                     ? static_cast<int>(fs.bytes_read >> 20)
+                     : static_cast<int>(std::min<long long>(99, fs.bytes_read * 100 / fs.file_size));
+    if (figure == fs.shown_progress) return;
+    fs.shown_progress = figure;
+    if (fs.stream && fs.bytes_read == 0)
+        message_write("[Reading file, waiting for data]");
+    else if (fs.stream || fs.file_size <= 0)
+        message_write("[Reading file, %d MB so far]", figure);
+    else
+        message_write("[Reading file %d%%]", figure);
+}
+
+// Every POLL_MS: the abort key stops the read; after PROGRESS_MS the
+// message line tells how far it got. False once the read is to stop.
+bool keep_reading() {
+    long now = now_ms();
+    if (now - fs.checked_ms < POLL_MS) return true;
+    fs.checked_ms = now;
+    if (abort_key_typed()) {
+        fs.stop = FIO_ABORTED;
+        return false;
+    }
+    if (now - fs.started_ms >= PROGRESS_MS) show_progress();
+    return true;
+}
+
+// One read of a pipe or FIFO: waits for data (or for the writer to go) in
+// short polls, so that the abort key is heard meanwhile.
+ssize_t read_stream() {
+    for (;;) {
+        struct pollfd p = {fs.fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(POLL_MS));
+        if (ready < 0 && errno != EINTR) return -1;
+        if (ready > 0) {
+            ssize_t got = sys_read(fs.fd, fs.block, BLOCK);
+            if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return got;
+        }
+        if (!keep_reading()) return 0;
+    }
+}
+
+// Refills the read block; false at the end of the file, on an error or when
+// the read was stopped.
 bool fill() {
+    if (fs.stop) fs.at_eof = true;
     if (fs.at_eof) return false;
-    ssize_t got = sys_read(fs.fd, fs.block, BLOCK);
-    if (got <= 0) {
+    ssize_t got = fs.stream ? read_stream() : sys_read(fs.fd, fs.block, BLOCK);
+    if (got > 0) {
+        fs.bytes_read += got;
+        // Stopped: this block is still taken, then the read ends.
+        if (!keep_reading()) fs.at_eof = true;
+    } else {
         fs.at_eof = true;
         if (got < 0) fs.open_error = errno ? errno : EIO;
         return false;
@@ -83,32 +161,47 @@ bool fill() {
     return true;
 }
 
+char* gathered() {
+    return fs.line + sizeof(Line);
+}
+
 bool grow_line(size_t need) {
     if (need <= fs.capacity) return true;
     size_t cap = fs.capacity;
     while (cap < need) cap *= 2;
-    auto* grown = static_cast<char*>(realloc_or_reclaim(fs.line, cap + 1));
+    auto* grown = static_cast<char*>(realloc_or_reclaim(fs.line, sizeof(Line) + cap + 1));
     if (!grown) return false;
     fs.line = grown;
     fs.capacity = cap;
     return true;
 }
 
-// Writes the block buffer out; a short write is continued, an error is kept.
-void flush_block() {
-    size_t done = 0;
-    while (done < fs.used && !fs.write_failed) {
-        ssize_t put = sys_write(fs.fd, fs.block + done, fs.used - done);
+// Writes bytes straight from where they are; a short write is continued.
+void write_through(const char* text, size_t n) {
+    while (n > 0 && !fs.write_failed) {
+        ssize_t put = sys_write(fs.fd, text, n);
         if (put <= 0) {
             fs.write_failed = true;
             break;
         }
-        done += static_cast<size_t>(put);
+        text += put;
+        n -= static_cast<size_t>(put);
     }
+}
+
+// Writes the block buffer out; an error is kept.
+void flush_block() {
+    write_through(fs.block, fs.used);
     fs.used = 0;
 }
 
 void emit(const char* text, size_t n, bool encipher) {
+    if (n >= BLOCK && !encipher) {
+        // A long line goes out from the line itself, not through the block.
+        flush_block();
+        write_through(text, n);
+        return;
+    }
     while (n > 0 && !fs.write_failed) {
         if (fs.used == BLOCK) flush_block();
         size_t k = BLOCK - fs.used < n ? BLOCK - fs.used : n;
@@ -120,17 +213,39 @@ void emit(const char* text, size_t n, bool encipher) {
     }
 }
 
-int open_for_writing(int fd, bool crlf) {
+// An appended text must not run on from the last line of a file that has
+// no line end there. (The descriptor written is write-only: the file is
+// looked at through one of its own.)
+bool ends_without_line_end(const std::string& name) {
+    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    char last = '\n';
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        ::pread(fd, &last, 1, st.st_size - 1) != 1)
+        last = '\n';
+    ::close(fd);
+    return last != '\n' && last != '\r';
+}
+
+int open_for_writing(int fd) {
     if (!alloc_block()) {
         ::close(fd);
         return FIO_NO_MEMORY;
     }
     struct stat st;
+    bool known = ::fstat(fd, &st) == 0;
     fs.fd = fd;
     fs.writing = true;
-    fs.regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    fs.crlf = crlf;
+    fs.regular = known && S_ISREG(st.st_mode);
     return FIO_OK;
+}
+
+// Opening a new transfer forgets the last one, but for the cipher switch.
+void start_transfer() {
+    bool cipher = fs.cipher_on;
+    release();
+    fs.cipher_on = cipher;
 }
 
 } // namespace
@@ -140,18 +255,21 @@ void file_set_cipher(bool on) {
 }
 
 int file_open_read(const std::string& name) {
-    bool cipher = fs.cipher_on;
-    release();
-    fs.cipher_on = cipher;
-    int fd = sys_open(name.c_str(), O_RDONLY);
+    start_transfer();
+    // Not blocking: opening a FIFO must not wait for its writer here.
+    int fd = sys_open(name.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         fs.open_error = errno;
         return errno == ENOENT || errno == ENOTDIR ? FIO_NOT_FOUND : FIO_ERROR;
     }
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) st.st_mode = S_IFREG;
+    if (S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        // A device has no text to edit: /dev/urandom would be read until
+        // memory ran out, a terminal would take the keys.
         ::close(fd);
-        fs.open_error = EISDIR;
+        fs.open_error = S_ISDIR(st.st_mode) ? EISDIR : 0;
+        if (!fs.open_error) fs.open_error_text = "not a regular file";
         return FIO_ERROR;
     }
     if (!alloc_block()) {
@@ -160,6 +278,9 @@ int file_open_read(const std::string& name) {
         return FIO_ERROR;
     }
     fs.fd = fd;
+    fs.stream = !S_ISREG(st.st_mode);
+    fs.file_size = S_ISREG(st.st_mode) ? st.st_size : 0;
+    fs.started_ms = fs.checked_ms = now_ms();
     return FIO_OK;
 }
 
@@ -167,27 +288,29 @@ int file_open_error() {
     return fs.open_error;
 }
 
-int file_open_write(const std::string& name, const char* mode, bool crlf) {
-    bool cipher = fs.cipher_on;
-    release();
-    fs.cipher_on = cipher;
-    int flags = O_WRONLY | O_CREAT | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
+const char* file_open_error_text() {
+    return fs.open_error_text ? fs.open_error_text : std::strerror(fs.open_error);
+}
+
+int file_open_write(const std::string& name, const char* mode) {
+    start_transfer();
+    bool append = mode[0] == 'a';
+    int flags = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
     int fd = sys_open(name.c_str(), flags, 0666);
     if (fd < 0) {
         fs.open_error = errno;
         message_write("Cannot open file for writing");
         return FIO_ERROR;
     }
-    int status = open_for_writing(fd, crlf);
+    int status = open_for_writing(fd);
+    fs.break_first = append && ends_without_line_end(name);
     if (status != FIO_OK) message_write("Cannot open file for writing");
     return status == FIO_OK ? FIO_OK : FIO_ERROR;
 }
 
-int file_adopt_write(int fd, bool crlf) {
-    bool cipher = fs.cipher_on;
-    release();
-    fs.cipher_on = cipher;
-    return open_for_writing(fd, crlf) == FIO_OK ? FIO_OK : FIO_ERROR;
+int file_adopt_write(int fd) {
+    start_transfer();
+    return open_for_writing(fd) == FIO_OK ? FIO_OK : FIO_ERROR;
 }
 
 int file_close() {
@@ -207,24 +330,19 @@ int file_close() {
         message_write("Error closing file");
         status = FIO_ERROR;
     }
-    bool cipher = fs.cipher_on;
-    FileShape shape = fs.shape;
-    release();
-    fs.cipher_on = cipher;
-    fs.shape = shape;
+    start_transfer();
     return status;
 }
 
-int file_put_line(const char* text, size_t length, bool terminate) {
-    emit(text, length, fs.cipher_on);
-    if (terminate) {
-        if (!settings.lterm.empty())
-            emit(settings.lterm.data(), settings.lterm.size(), false);
-        else if (fs.crlf)
-            emit("\r\n", 2, false);
-        else
-            emit("\n", 1, false);
+int file_put_line(const char* text, size_t length, LineEnd end) {
+    std::string_view terminator = settings.lterm.empty() ? line_end_text(end) : settings.lterm;
+    if (fs.break_first) {
+        fs.break_first = false;
+        emit(terminator.empty() ? "\n" : terminator.data(), terminator.empty() ? 1 : terminator.size(),
+             false);
     }
+    emit(text, length, fs.cipher_on);
+    emit(terminator.data(), terminator.size(), false);
     if (fs.write_failed) {
         message_write("Write I/O error");
         return FIO_ERROR;
@@ -237,22 +355,105 @@ namespace {
 // Makes sure the line buffer exists for a line that spans blocks.
 bool ensure_line() {
     if (fs.line) return true;
-    fs.line = static_cast<char*>(alloc_or_reclaim(LINE_START + 1));
+    fs.line = static_cast<char*>(alloc_or_reclaim(sizeof(Line) + LINE_START + 1));
     if (!fs.line) return false;
     fs.capacity = LINE_START;
     return true;
 }
 
-// Counts the line end just read and moves past it.
-void take_line_end() {
+// Moves past the line end at the read position and tells which it was. A CR
+// last in the block needs the next block to tell CR LF from a lone CR: a line
+// still in the block is first moved to the line buffer (`count` bytes).
+bool take_line_end(size_t count) {
     char ended_by = fs.block[fs.pos++];
-    if (ended_by == '\n') {
-        ++fs.shape.lf_ends;
-    } else {
-        ++fs.shape.cr_ends;
-        fs.check_lf = true;
+    fs.result_end = LE_LF;
+    if (ended_by == '\n') return true;
+    fs.result_end = LE_CR;
+    if (fs.pos == fs.end) {
+        if (fs.result) {
+            if (!ensure_line() || !grow_line(count)) return false;
+            std::memcpy(gathered(), fs.result, count);
+            fs.result = nullptr;
+        }
+        if (!fill()) return true; // the error or stop is told next time
     }
-    fs.shape.final_newline = true;
+    if (fs.block[fs.pos] == '\n') {
+        ++fs.pos;
+        fs.result_end = LE_CRLF;
+    }
+    return true;
+}
+
+// Finds the next LF and CR at or after the read position. Each is remembered
+// per block, so that a file of CR-only line ends is not searched to the end
+// of the block for every line, nor a file without any CR more than once.
+size_t next_line_end() {
+    if (!fs.lf_known || fs.next_lf < fs.pos) {
+        auto* lf = static_cast<const char*>(std::memchr(fs.block + fs.pos, '\n', fs.end - fs.pos));
+        fs.next_lf = lf ? static_cast<size_t>(lf - fs.block) : fs.end;
+        fs.lf_known = true;
+    }
+    if (!fs.cr_known || fs.next_cr < fs.pos) {
+        auto* cr = static_cast<const char*>(std::memchr(fs.block + fs.pos, '\r', fs.end - fs.pos));
+        fs.next_cr = cr ? static_cast<size_t>(cr - fs.block) : fs.end;
+        fs.cr_known = true;
+    }
+    return std::min(fs.next_lf, fs.next_cr);
+}
+
+// A line of a regular file that has grown this long is measured ahead on
+// the disk before more of it is gathered, so that one too long to hold is
+// refused without first taking the memory.
+constexpr size_t LOOK_AHEAD_FROM = 64u << 20;
+
+// Whether the line, `count` bytes so far and going on past the block, ends
+// within the longest line a line can hold.
+bool line_ends_in_time(size_t count) {
+    const off_t reading_at = ::lseek(fs.fd, 0, SEEK_CUR);
+    if (reading_at < 0) return true; // cannot look: gathered and judged as it comes
+    off_t at = reading_at;
+    char* scan = static_cast<char*>(std::malloc(BLOCK));
+    if (!scan) return true;
+    bool ends = false;
+    while (count <= static_cast<size_t>(MAX_LINE_BYTES) && keep_reading()) {
+        // A hole of a sparse file reads as NULs, no line end: skipped.
+        off_t data = ::lseek(fs.fd, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) data = fs.file_size; // a hole to the end
+        if (data > at) {
+            count += static_cast<size_t>(data - at);
+            at = data;
+            continue;
+        }
+        ssize_t got = ::pread(fs.fd, scan, BLOCK, at);
+        if (got <= 0) {
+            ends = true; // the end of the file ends the line
+            break;
+        }
+        size_t n = static_cast<size_t>(got);
+        const char* lf = static_cast<const char*>(std::memchr(scan, '\n', n));
+        const char* cr = static_cast<const char*>(std::memchr(scan, '\r', lf ? lf - scan : n));
+        const char* stop = cr ? cr : lf;
+        if (stop) {
+            ends = count + static_cast<size_t>(stop - scan) <= static_cast<size_t>(MAX_LINE_BYTES);
+            break;
+        }
+        count += n;
+        at += got;
+    }
+    std::free(scan);
+    ::lseek(fs.fd, reading_at, SEEK_SET);
+    return ends || fs.stop == FIO_ABORTED;
+}
+
+// A line longer than a line can hold ends the read at once, before its
+// bytes take any more memory.
+int refuse_long_line() {
+    std::free(fs.line);
+    fs.line = nullptr;
+    fs.capacity = 0;
+    fs.end_of_data = true;
+    fs.stop = FIO_TOO_LONG;
+    return FIO_TOO_LONG;
 }
 
 } // namespace
@@ -260,7 +461,7 @@ void take_line_end() {
 int file_get_line(size_t& length) {
     length = 0;
     fs.result = nullptr;
-    if (fs.end_of_data) return FIO_EOF;
+    if (fs.end_of_data) return fs.stop ? fs.stop : FIO_EOF;
     if (fs.capacity > LINE_START) {
         std::free(fs.line);
         fs.line = nullptr;
@@ -275,60 +476,41 @@ int file_get_line(size_t& length) {
                 message_write("File read error");
                 return FIO_ERROR;
             }
-            if (count == 0 && !spans) return FIO_EOF;
             fs.end_of_data = true;
-            fs.shape.final_newline = false;
+            if (count == 0 && !spans) return fs.stop ? fs.stop : FIO_EOF;
+            fs.result_end = LE_NONE; // a last line without a line end
             break;
         }
-        if (fs.check_lf) {
-            fs.check_lf = false;
-            if (fs.block[fs.pos] == '\n') {
-                ++fs.pos;
-                --fs.shape.cr_ends;
-                ++fs.shape.crlf_ends;
-                continue;
-            }
-        }
-        // The next LF is remembered per block, so that a file of CR-only
-        // line ends is not searched to the end of the block for every line.
-        if (!fs.lf_known || fs.next_lf < fs.pos) {
-            auto* lf =
-                static_cast<const char*>(std::memchr(fs.block + fs.pos, '\n', fs.end - fs.pos));
-            fs.next_lf = lf ? static_cast<size_t>(lf - fs.block) : fs.end;
-            fs.lf_known = true;
-        }
-        // The next CR likewise: a file without any costs one search a block.
-        if (!fs.cr_known || fs.next_cr < fs.pos) {
-            auto* cr =
-                static_cast<const char*>(std::memchr(fs.block + fs.pos, '\r', fs.end - fs.pos));
-            fs.next_cr = cr ? static_cast<size_t>(cr - fs.block) : fs.end;
-            fs.cr_known = true;
-        }
-        size_t stop = std::min(fs.next_lf, fs.next_cr);
+        size_t stop = next_line_end();
         size_t n = stop - fs.pos;
+        if (count + n > static_cast<size_t>(MAX_LINE_BYTES)) return refuse_long_line();
+        // Once, when a line first spans this much: measured ahead.
+        if (!fs.stream && stop == fs.end && count < LOOK_AHEAD_FROM &&
+            count + n >= LOOK_AHEAD_FROM && !line_ends_in_time(count + n))
+            return refuse_long_line();
         if (!spans && stop != fs.end) {
             // The whole line lies in the block: it is handed out where it
             // is, its line end overwritten by the NUL after it.
             fs.result = fs.block + fs.pos;
             count = n;
             fs.pos = stop;
-            take_line_end();
-            fs.block[stop] = '\0';
+            if (!take_line_end(count)) return FIO_NO_MEMORY;
+            if (fs.result) fs.result[count] = '\0';
             break;
         }
         if (!ensure_line() || !grow_line(count + n)) return FIO_NO_MEMORY;
-        std::memcpy(fs.line + count, fs.block + fs.pos, n);
+        std::memcpy(gathered() + count, fs.block + fs.pos, n);
         count += n;
         spans = true;
         fs.pos = stop;
         if (stop == fs.end) continue; // the line goes on in the next block
-        take_line_end();
+        if (!take_line_end(count)) return FIO_NO_MEMORY;
         break;
     }
     if (!fs.result) {
         if (!ensure_line()) return FIO_NO_MEMORY;
-        fs.result = fs.line;
-        fs.line[count] = '\0';
+        fs.result = gathered();
+        fs.result[count] = '\0';
     }
     if (fs.cipher_on) cipher_apply(fs.result, count);
     length = count;
@@ -339,13 +521,23 @@ const char* file_line() {
     return fs.result;
 }
 
-const FileShape& file_shape() {
-    return fs.shape;
+LineEnd file_line_end() {
+    return fs.result_end;
+}
+
+void* file_take_line(size_t& capacity) {
+    if (!fs.line || fs.result != gathered() || fs.capacity < TAKEN_FROM) return nullptr;
+    void* storage = fs.line;
+    capacity = fs.capacity;
+    fs.line = nullptr;
+    fs.capacity = 0;
+    fs.result = nullptr;
+    return storage;
 }
 
 bool file_exists(const std::string& file_name) {
     // Outside the seam: it asks a question and moves no data.
-    int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     ::close(fd);
     return true;

@@ -17,10 +17,12 @@ Buffer* buffer_of_file(const std::string& file_name);
 // The buffer holding the file, or a new one read from it, made current.
 int find_file_buffer(const std::string& file_name, bool lock);
 // Replaces the current buffer's text with the file.
+// The file replaces the whole text, the lines narrowing hid included.
 int read_into_buffer(const std::string& file_name, bool lock);
 // Inserts the file above the current line.
 int insert_file_here(const std::string& file_name);
 // Writes the current buffer; mode "w" replaces the file, "a" appends.
+// Writes the whole buffer, the lines hidden by narrowing included.
 int write_buffer(const std::string& file_name, const char* mode);
 int save_current_buffer();
 int unlock_all();

@@ -14,7 +14,7 @@
 
 bool write_filter_input(Buffer* bp, const std::string& name) {
     file_set_cipher(false);
-    if (file_open_write(name, "w", false) != FIO_OK) return false;
+    if (file_open_write(name, "w") != FIO_OK) return false;
     int status = FIO_OK;
     for (Line* lp = bp->first_line(); lp != bp->header_line && status == FIO_OK; lp = lp->next)
         status = file_put_line(lp->text(), static_cast<size_t>(lp->used));

@@ -29,12 +29,14 @@ namespace {
 void report_lines(const char* verb, int status, int count) {
     const char* why = status == FIO_ERROR       ? "I/O ERROR, "
                       : status == FIO_NO_MEMORY ? "OUT OF MEMORY, "
+                      : status == FIO_ABORTED   ? "ABORTED, "
+                      : status == FIO_TOO_LONG  ? "LINE TOO LONG, "
                                                 : "";
     message_write("[%s%s %d line%s]", why, verb, count, count > 1 ? "s" : "");
 }
 
 void report_unreadable(const std::string& file_name) {
-    message_write("%%Cannot read %s: %s", file_name.c_str(), std::strerror(file_open_error()));
+    message_write("%%Cannot read %s: %s", file_name.c_str(), file_open_error_text());
 }
 
 // A save of a file with several hard links that was cut short left the
@@ -111,7 +113,12 @@ int read_lines(Buffer* bp, int& count) {
     size_t length;
     int status;
     while ((status = file_get_line(length)) == FIO_OK) {
-        if (buffer_append_line(bp, {file_line(), length}) != TRUE) return FIO_NO_MEMORY;
+        size_t capacity;
+        if (void* storage = file_take_line(capacity)) {
+            buffer_adopt_line(bp, storage, capacity, static_cast<int32_t>(length), file_line_end());
+        } else if (buffer_append_line(bp, {file_line(), length}, file_line_end()) != TRUE) {
+            return FIO_NO_MEMORY;
+        }
         ++count;
     }
     return status;
@@ -152,6 +159,16 @@ int find_file_buffer(const std::string& file_name, bool lock) {
     return read_into_buffer(file_name, lock);
 }
 
+namespace {
+
+// The stops that leave the buffer holding only part of the file.
+bool read_stopped_early(int ended) {
+    return ended == FIO_ERROR || ended == FIO_NO_MEMORY || ended == FIO_ABORTED ||
+           ended == FIO_TOO_LONG;
+}
+
+} // namespace
+
 int read_into_buffer(const std::string& file_name, bool lock) {
     if (file_name_too_long(file_name)) return FALSE;
     // A new file in a directory still to be made has no lock directory
@@ -161,11 +178,12 @@ int read_into_buffer(const std::string& file_name, bool lock) {
     Buffer* bp = ed.current_buffer;
     int status = clear_buffer(bp);
     if (status != TRUE) return status;
+    // The file replaces the whole text, the lines narrowing hid included.
+    drop_hidden_lines(bp);
     // A successful read also ends an earlier truncated one.
     bp->flags &= ~(BF_INVISIBLE | BF_CHANGED | BF_TRUNCATED);
     bp->file_name = file_name;
-    bp->file_crlf = false;
-    bp->file_final_newline = true;
+    bp->header_line->end = LE_LF;
     bp->disk = FileIdentity{};
     run_hook(hooks.readhook);
     status = prepare_crypt_key();
@@ -190,12 +208,11 @@ int read_into_buffer(const std::string& file_name, bool lock) {
         remember_disk_identity(bp);
         int count = 0;
         int ended = read_lines(bp, count);
-        const FileShape& shape = file_shape();
-        bp->file_crlf = shape.uses_crlf();
-        bp->file_final_newline = shape.final_newline || ended != FIO_EOF;
         file_close();
-        if (ended == FIO_ERROR || ended == FIO_NO_MEMORY) bp->flags |= BF_TRUNCATED;
+        if (read_stopped_early(ended)) bp->flags |= BF_TRUNCATED;
+        if (count == 0 && ended == FIO_EOF) bp->header_line->end = LE_NONE;
         if (ended == FIO_ERROR) result = FALSE;
+        if (ended == FIO_ABORTED) result = ABORT;
         report_lines("Read", ended, count);
         update_display(true);
     }
@@ -271,7 +288,7 @@ int insert_file_here(const std::string& file_name) {
             wp->mark_line[m] = wp->dot_line;
             wp->mark_offset[m] = 0;
         }
-    if (ended == FIO_ERROR || ended == FIO_NO_MEMORY) bp->flags |= BF_TRUNCATED;
+    if (read_stopped_early(ended)) bp->flags |= BF_TRUNCATED;
     report_lines("Inserted", ended, count);
     wp->flags |= UPD_HARD | UPD_MODE;
     bp->dot_line = wp->dot_line;

@@ -228,16 +228,12 @@ int64_t mtime_ns(const struct stat& st) {
 void use_recovery(Buffer* bp, const std::string& name) {
     std::string file_name = bp->file_name;
     FileIdentity disk = bp->disk;
-    bool crlf = bp->file_crlf, final_newline = bp->file_final_newline;
     rs.reading = true;
-    int status = read_into_buffer(name, false);
+    // Each line keeps the line end it has in the copy.
+    read_into_buffer(name, false);
     rs.reading = false;
     bp->file_name = file_name;
     bp->disk = disk;
-    if (status != TRUE) {
-        bp->file_crlf = crlf;
-        bp->file_final_newline = final_newline;
-    }
     bp->flags |= BF_CHANGED;
     mark_buffer_windows(bp, UPD_MODE);
     if (Track* t = track_of(bp))

@@ -104,17 +104,38 @@ void give_back_mode(const Buffer* bp, const std::string& file_name, const std::s
     ::chmod(target.c_str(), static_cast<mode_t>(bp->disk.mode) & 01777);
 }
 
-// Writes the buffer's lines to the open file; returns the count written.
+// Writes a chain of lines (ending at `stop`) to the open file, each with its
+// own line end; only the last line of the file may go without one.
+int put_chain(const Line* lp, const Line* stop, bool file_ends_here, int& count) {
+    const Line* before = nullptr;
+    for (; lp != stop; before = lp, lp = lp->next) {
+        auto end = static_cast<LineEnd>(lp->end);
+        if (end == LE_NONE && !(file_ends_here && lp->next == stop))
+            end = before && before->end != LE_NONE ? static_cast<LineEnd>(before->end) : LE_LF;
+        int status = file_put_line(lp->text(), static_cast<size_t>(lp->used), end);
+        if (status != FIO_OK) return status;
+        ++count;
+    }
+    return FIO_OK;
+}
+
+// Writes the buffer's lines to the open file, the lines narrowing hid
+// above and below the visible ones included; returns the count written.
 int put_lines(Buffer* bp, int& status) {
     int count = 0;
     status = FIO_OK;
-    for (Line* lp = bp->first_line(); lp != bp->header_line; lp = lp->next) {
-        bool last = lp->next == bp->header_line;
-        status = file_put_line(lp->text(), static_cast<size_t>(lp->used),
-                               !last || bp->file_final_newline);
-        if (status != FIO_OK) break;
-        ++count;
-    }
+    // A file read empty whose text was typed and taken away again stays
+    // empty, rather than gaining a line end.
+    const Line* first = bp->first_line();
+    if (bp->header_line->end == LE_NONE && !bp->hidden_top && !bp->hidden_bottom &&
+        first != bp->header_line && first->next == bp->header_line && first->used == 0)
+        return count;
+    bool below = bp->hidden_bottom != nullptr;
+    status = FIO_OK;
+    if (bp->hidden_top) status = put_chain(bp->hidden_top, nullptr, false, count);
+    if (status == FIO_OK)
+        status = put_chain(bp->first_line(), bp->header_line, !below, count);
+    if (status == FIO_OK && below) status = put_chain(bp->hidden_bottom, nullptr, true, count);
     return count;
 }
 
@@ -156,7 +177,7 @@ int write_buffer(const std::string& file_name, const char* mode) {
             return FALSE;
         } else {
             copy_attributes(place, fd, old);
-            if (file_adopt_write(fd, bp->file_crlf) != FIO_OK) {
+            if (file_adopt_write(fd) != FIO_OK) {
                 remove_temporary(place, temp);
                 message_write("Cannot open file for writing");
                 return FALSE;
@@ -169,7 +190,7 @@ int write_buffer(const std::string& file_name, const char* mode) {
     std::string old_contents;
     bool kept = !safe && mode[0] == 'w' && exists && S_ISREG(old.st_mode) &&
                 keep_old_contents(target, old_contents);
-    if (!safe && file_open_write(target, mode, bp->file_crlf) != FIO_OK) return FALSE;
+    if (!safe && file_open_write(target, mode) != FIO_OK) return FALSE;
     if (!exists) give_back_mode(bp, file_name, target);
 
     message_write("[Writing...]");

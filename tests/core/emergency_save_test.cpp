@@ -164,8 +164,9 @@ TEST(EmergencySave, ANarrowedBufferIsSavedWholeWithItsLineEnds) {
     e.type("one\rtwo\rthree\rfour");
     Buffer* bp = ed.current_buffer;
     bp->file_name = dir.file("n.txt");
-    bp->file_crlf = true;
-    bp->file_final_newline = false;
+    // As read from a CR LF file whose last line has no line end.
+    for (Line* lp = bp->header_line->next; lp != bp->header_line; lp = lp->next)
+        lp->end = lp->next == bp->header_line ? LE_NONE : LE_CRLF;
     e.keys("M-< ^N M-. ^N ^X<");
     ASSERT_NE(bp->flags & BF_NARROWED, 0);
     save_in(dir, home.path(), 1);

@@ -90,7 +90,8 @@ TEST_F(PopUpTest, LastShortPageKeepsThePreviousLinesBelowIt) {
     EXPECT_EQ(e.row(7), "item 100");
     EXPECT_EQ(e.row(8), std::string(42, '-'));
     EXPECT_EQ(e.row(9), "item 79");
-    EXPECT_EQ(e.text_of("[List]").substr(e.text_of("[List]").size() - 42), std::string(42, '-'));
+    // The rule was shown, not kept: the buffer is as it was.
+    EXPECT_EQ(e.text_of("[List]").substr(e.text_of("[List]").size() - 8), "item 100");
 }
 
 TEST_F(PopUpTest, WithoutPopwaitNothingWaits) {

@@ -15,17 +15,21 @@ namespace {
 
 struct ReadResult {
     std::vector<std::string> lines;
+    std::string ends; // one letter a line: L LF, C CR LF, R lone CR, N none
+    std::string bytes_back; // every line followed by its own line end
     int last_status;
-    FileShape shape;
 };
 
 ReadResult read_lines(const std::string& path) {
     ReadResult r{};
     EXPECT_EQ(file_open_read(path), FIO_OK);
     size_t length;
-    while ((r.last_status = file_get_line(length)) == FIO_OK)
+    while ((r.last_status = file_get_line(length)) == FIO_OK) {
         r.lines.emplace_back(file_line(), length);
-    r.shape = file_shape();
+        r.ends += "LCRN"[file_line_end()];
+        r.bytes_back += r.lines.back();
+        r.bytes_back += line_end_text(file_line_end());
+    }
     file_close();
     return r;
 }
@@ -36,35 +40,26 @@ struct ReadCase {
     const char* name;
     std::string bytes;
     Lines lines;
-    bool final_newline;
-    bool crlf;
+    const char* ends;
 };
 
-TEST(FileRead, LineEndsAndBytesKept) {
+TEST(FileRead, EveryLineKeepsItsOwnLineEnd) {
     const std::string block_edge(256 * 1024 - 1, 'x'); // CR last in a block, LF first in the next
+    const std::string cr_at_edge(256 * 1024 - 1, 'y'); // CR last in a block, no LF after it
     const ReadCase cases[] = {
-        {"crlf pair is one line end", "a\r\nb", {"a", "b"}, false, true},
-        {"lone cr ends a line", "a\rb\r", {"a", "b"}, true, false},
-        {"cr cr lf gives an empty line", "a\r\r\nb\n", {"a", "", "b"}, true, false},
-        {"lf file", "x\ny\n", {"x", "y"}, true, false},
-        {"empty file", "", {}, true, false},
-        {"single line end", "\n", {""}, true, false},
-        {"nul inside a line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}, true, false},
-        {"ctrl-z is data",
-         "a\x1a"
-         "b\nc\n",
-         {"a\x1a"
-          "b",
-          "c"},
-         true,
-         false},
-        {"300-byte line",
-         std::string(300, 'q') + "\nz\n",
-         {std::string(300, 'q'), "z"},
-         true,
-         false},
-        {"crlf across blocks", block_edge + "\r\ny\r\n", {block_edge, "y"}, true, true},
-        {"mixed ends are not crlf", "a\r\nb\n", {"a", "b"}, true, false},
+        {"crlf pair is one line end", "a\r\nb", {"a", "b"}, "CN"},
+        {"lone cr ends a line", "a\rb\r", {"a", "b"}, "RR"},
+        {"cr cr lf gives an empty line", "a\r\r\nb\n", {"a", "", "b"}, "RCL"},
+        {"lf file", "x\ny\n", {"x", "y"}, "LL"},
+        {"empty file", "", {}, ""},
+        {"single line end", "\n", {""}, "L"},
+        {"nul inside a line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}, "L"},
+        {"ctrl-z is data", "a\x1a" "b\nc\n", {"a\x1a" "b", "c"}, "LL"},
+        {"300-byte line", std::string(300, 'q') + "\nz\n", {std::string(300, 'q'), "z"}, "LL"},
+        {"crlf across blocks", block_edge + "\r\ny\r\n", {block_edge, "y"}, "CC"},
+        {"lone cr at a block's end", cr_at_edge + "\rz", {cr_at_edge, "z"}, "RN"},
+        {"cr last in the file", "a\nb\r", {"a", "b"}, "LR"},
+        {"mixed ends", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, "CLRN"},
     };
     TempDir dir;
     for (const ReadCase& c : cases) {
@@ -72,9 +67,9 @@ TEST(FileRead, LineEndsAndBytesKept) {
         dir.write("f", c.bytes);
         ReadResult r = read_lines(dir.file("f"));
         EXPECT_EQ(r.lines, c.lines);
+        EXPECT_EQ(r.ends, c.ends);
+        EXPECT_EQ(r.bytes_back, c.bytes);
         EXPECT_EQ(r.last_status, FIO_EOF);
-        EXPECT_EQ(r.shape.final_newline, c.final_newline);
-        EXPECT_EQ(r.shape.uses_crlf(), c.crlf);
     }
 }
 
@@ -113,40 +108,48 @@ TEST(FileRead, ReadErrorStopsWithMessage) {
 struct WriteCase {
     const char* name;
     std::string lterm;
-    bool crlf;
-    bool terminate_last;
+    LineEnd first, last;
     std::string expected;
 };
 
 TEST(FileWrite, LineEnds) {
     const WriteCase cases[] = {
-        {"lf file", "", false, true, "x\ny\n"},
-        {"crlf file", "", true, true, "x\r\ny\r\n"},
-        {"no final line end", "", false, false, "x\ny"},
-        {"lterm wins over crlf", "\n", true, true, "x\ny\n"},
-        {"lterm of two characters", "\r\n", false, true, "x\r\ny\r\n"},
+        {"lf file", "", LE_LF, LE_LF, "x\ny\n"},
+        {"each line its own end", "", LE_CRLF, LE_CR, "x\r\ny\r"},
+        {"no final line end", "", LE_LF, LE_NONE, "x\ny"},
+        {"lterm wins over every line's own", "\n", LE_CRLF, LE_NONE, "x\ny\n"},
+        {"lterm of two characters", "\r\n", LE_LF, LE_LF, "x\r\ny\r\n"},
     };
     Editor e;
     TempDir dir;
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
         settings.lterm = c.lterm;
-        ASSERT_EQ(file_open_write(dir.file("out"), "w", c.crlf), FIO_OK);
-        EXPECT_EQ(file_put_line("x", 1), FIO_OK);
-        EXPECT_EQ(file_put_line("y", 1, c.terminate_last), FIO_OK);
+        ASSERT_EQ(file_open_write(dir.file("out"), "w"), FIO_OK);
+        EXPECT_EQ(file_put_line("x", 1, c.first), FIO_OK);
+        EXPECT_EQ(file_put_line("y", 1, c.last), FIO_OK);
         EXPECT_EQ(file_close(), FIO_OK);
         EXPECT_EQ(dir.read("out"), c.expected);
     }
 }
 
-TEST(FileWrite, AppendModeKeepsWhatWasThere) {
+TEST(FileWrite, AppendEndsTheFilesLastLineFirst) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"old\n", "old\nnew\n"},
+        {"old", "old\nnew\n"},
+        {"old\r", "old\rnew\n"},
+        {"", "new\n"},
+    };
     Editor e;
     TempDir dir;
-    dir.write("out", "old\n");
-    ASSERT_EQ(file_open_write(dir.file("out"), "a", false), FIO_OK);
-    file_put_line("new", 3);
-    EXPECT_EQ(file_close(), FIO_OK);
-    EXPECT_EQ(dir.read("out"), "old\nnew\n");
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        dir.write("out", before);
+        ASSERT_EQ(file_open_write(dir.file("out"), "a"), FIO_OK);
+        file_put_line("new", 3);
+        EXPECT_EQ(file_close(), FIO_OK);
+        EXPECT_EQ(dir.read("out"), after);
+    }
 }
 
 struct WriteFault {
@@ -167,7 +170,7 @@ TEST(FileWrite, FailuresAreReportedNotHidden) {
         SCOPED_TRACE(f.name);
         Editor e;
         TempDir dir;
-        ASSERT_EQ(file_open_write(dir.file("out"), "w", false), FIO_OK);
+        ASSERT_EQ(file_open_write(dir.file("out"), "w"), FIO_OK);
         sys_inject_fault(f.op, 0, ENOSPC, f.short_write);
         int status = FIO_OK;
         for (int i = 0; i < 100000 && status == FIO_OK; ++i)
@@ -178,7 +181,7 @@ TEST(FileWrite, FailuresAreReportedNotHidden) {
     }
     Editor e;
     sys_inject_fault(SYS_OPEN, 0, EACCES);
-    EXPECT_EQ(file_open_write("/tmp/never-written", "w", false), FIO_ERROR);
+    EXPECT_EQ(file_open_write("/tmp/never-written", "w"), FIO_ERROR);
     EXPECT_EQ(e.message(), "Cannot open file for writing");
 }
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "core/buffer.hpp"
@@ -31,8 +34,12 @@ TEST(RoundTrip, ReadThenWriteGivesTheSameBytes) {
         {"crlf without final line end", "one\r\ntwo"},
         {"nul and high bytes", high + "\n" + high},
         {"100000-byte line", std::string(100000, 'w') + "\nshort\n"},
+        {"line of 300 KB taken over whole", "a\n" + std::string(300 * 1024, 'w') + "\r\nz"},
         {"empty", ""},
         {"only a line end", "\n"},
+        {"crlf and lone cr among lf", "a\nb\r\nc\rd\n\r\r\n\n"},
+        {"lone cr at the end", "a\r\nb\r"},
+        {"cr-only file", "a\rb\rc"},
     };
     for (const RoundTrip& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,6 +54,82 @@ TEST(RoundTrip, ReadThenWriteGivesTheSameBytes) {
         EXPECT_EQ(save_current_buffer(), TRUE);
         EXPECT_EQ(dir.read("in"), c.bytes);
     }
+}
+
+std::string random_bytes(size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::string bytes(n, '\0');
+    for (char& c : bytes) c = static_cast<char>(gen() & 0xff);
+    return bytes;
+}
+
+std::string this_program() {
+    std::ifstream f("/proc/self/exe", std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Binary files through the editor as a user edits them: a character typed
+// and taken back, then saved (the buffer is changed, so it is written).
+TEST(RoundTrip, BinaryFilesComeBackByteForByte) {
+    const RoundTrip cases[] = {
+        {"an ELF program", this_program()},
+        {"10 MB of random bytes", random_bytes(10 * 1024 * 1024, 18)},
+    };
+    for (const RoundTrip& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 100000u);
+        TempDir dir;
+        dir.write("f", c.bytes);
+        Editor e(24, 80, {dir.file("f")});
+        e.keys("X DEL ^X^S");
+        EXPECT_FALSE(ed.current_buffer->flags & BF_CHANGED);
+        EXPECT_TRUE(dir.read("f") == c.bytes) << "the saved file differs";
+    }
+}
+
+struct EditCase {
+    const char* name;
+    std::string before;
+    const char* keys;
+    std::string after;
+};
+
+// Lines made or joined by editing get line ends from their neighbours.
+TEST(RoundTrip, EditedLinesTakeTheLineEndsAroundThem) {
+    const EditCase cases[] = {
+        {"split crlf line: both halves crlf", "ab\r\nc\n", "^F RET", "a\r\nb\r\nc\n"},
+        {"split lone-cr line", "ab\rc\n", "^F RET", "a\rb\rc\n"},
+        {"split last line without end", "a\r\nbc", "^N ^F RET", "a\r\nb\r\nc"},
+        {"newline at the end of it", "a\nb", "^N ^E RET c", "a\nb\nc"},
+        {"line typed after it", "a\r\nb", "M-> c", "a\r\nb\r\nc\r\n"},
+        {"join keeps the second end", "a\rb\r\n", "^E ^D", "ab\r\n"},
+        {"join into the last line", "a\r\nb", "^E ^D", "ab"},
+        {"typed at the end of a long line", std::string(300 * 1024, 'l') + "\r\n", "^E y",
+         std::string(300 * 1024, 'l') + "y\r\n"},
+        {"new file gets lf", "", "a RET b", "a\nb\n"},
+        {"empty file stays empty", "", "^X^F EMPTY RET X DEL", ""},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (!c.before.empty()) dir.write("f", c.before);
+        dir.write("empty", "");
+        Editor e(24, 80, {dir.file("f")});
+        std::string keys = std::string(c.keys) + " ^X^S";
+        if (size_t at = keys.find("EMPTY"); at != std::string::npos)
+            keys.replace(at, 5, dir.file("empty"));
+        e.keys(keys);
+        EXPECT_EQ(dir.read(ed.current_buffer->name), c.after);
+    }
+}
+
+TEST(RoundTrip, LtermOverridesEveryLine) {
+    TempDir dir;
+    dir.write("f", "a\r\nb\rc");
+    Editor e(24, 80, {dir.file("f")});
+    settings.lterm = "\n";
+    e.keys("X DEL ^X^S");
+    EXPECT_EQ(dir.read("f"), "a\nb\nc\n");
 }
 
 struct CountCase {
