@@ -27,6 +27,15 @@ enum Direction { FORWARD = 0, REVERSE = 1 };
 struct TextStream {
     Line* header;
     bool exact; // EXACT mode: bytes compare as they are
+    // Asked now and then during a long scan; once it says yes the scan
+    // gives up and `aborted` stays set. None: never interrupted.
+    bool (*interrupted)() = nullptr;
+    mutable bool aborted = false;
+
+    bool poll() const {
+        if (!aborted && interrupted && interrupted()) aborted = true;
+        return aborted;
+    }
 
     bool at_end(Pos p) const { return p.lp == header; }
     bool at_start(Pos p) const { return p.off == 0 && p.lp->prev == header; }
