@@ -178,6 +178,14 @@ Line* entry_line(Buffer* bp, const UndoEntry* up) {
     // The end of the visible part is really the start of the hidden bottom:
     // text put there would land on a line of its own.
     if (lp == header && narrowed && bp->hidden_bottom) return nullptr;
+    // The next entry is most often near this one: remember where this line
+    // is, so that undoing n entries costs n short walks, not n walks from
+    // one place that falls further and further behind. (The header line is
+    // never remembered: lines added at the end do not renumber it.)
+    if (lp != header) {
+        bp->line_cache_line = lp;
+        bp->line_cache_number = static_cast<int32_t>(at);
+    }
     return lp;
 }
 

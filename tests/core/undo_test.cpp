@@ -257,3 +257,28 @@ TEST(UndoNarrowing, TypingAtTheNarrowedEndUndoneWidened) {
 }
 
 } // namespace
+
+namespace {
+
+// A replace of many matches that split and join lines, made while narrowed,
+// is taken back by one undo after widening: each replay lands on the line
+// its entry names although the lines move under it.
+TEST(UndoNarrowing, ManyReplacementsThatMoveLinesComeBackExactly) {
+    Editor e;
+    std::string text = "top\nhidden";
+    for (int i = 0; i < 300; ++i) text += "\nx" + std::to_string(i) + "a\nbx";
+    text += "\nbottom";
+    fill(text, 3, 0);
+    set_mark_at(603, 0); // narrowed to the 600 lines between
+    e.keys("^X<");
+    e.keys("M-R a RET b ESC RET ESC");
+    ASSERT_EQ(e.message(), "300 substitutions");
+    e.keys("M-< M-R x ESC yy RET z ESC");
+    ASSERT_EQ(e.message(), "600 substitutions");
+    e.keys("^X> ^_");
+    ASSERT_NE(e.text(), text);
+    e.keys("^_");
+    EXPECT_EQ(e.text(), text);
+}
+
+} // namespace
