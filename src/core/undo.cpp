@@ -13,6 +13,7 @@
 #include "core/buffer.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
+#include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "input/editor.hpp"
@@ -336,6 +337,8 @@ int undo(int, int n) {
     Buffer* bp = ed.current_buffer;
     while (n-- > 0 && bp->undo_list) {
         do {
+            // What is undone so far stays undone; undo again goes on.
+            if (abort_key_typed()) return stopped_by_abort_key();
             int status = undo_step();
             if (status != TRUE) return status;
         } while (bp->undo_list && bp->undo_list->type != UNDO_CMND);

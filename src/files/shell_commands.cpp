@@ -185,11 +185,19 @@ int filter_buffer(int, int) {
     if (!out.empty()) temps.names.push_back(out);
 
     int ran = -1;
+    bool stopped = false;
     if (!out.empty()) {
         hand_terminal_over(output_row());
-        ran =
-            run_shell_line(as_one_command(line) + " <" + shell_quote(in) + " >" + shell_quote(out));
+        ran = run_shell_line_stoppable(
+            as_one_command(line) + " <" + shell_quote(in) + " >" + shell_quote(out), stopped);
         take_terminal_back(false);
+    }
+    if (stopped) {
+        // The buffer stays as it was: half an output is no result.
+        bp->file_name = file_name;
+        bp->disk = disk;
+        bp->modes |= crypt;
+        return stopped_by_abort_key();
     }
     // A command that could not run at all leaves an empty output, which is
     // read like any other, and says so.

@@ -312,8 +312,15 @@ struct ReplaceRun {
         while ((limit < 0 || matches < limit) && !(ends_in_line_end && last_on_last_line) &&
                !reached_end) {
             if (query) record_undo(UNDO_CMND, 1, 0);
-            int status = scan_for_match(search_list(FORWARD), FORWARD, false, 1);
+            int status = matches > 0 && abort_key_typed()
+                             ? stopped_by_abort_key()
+                             : scan_for_match(search_list(FORWARD), FORWARD, false, 1);
             if (status == FALSE) break;
+            if (status == ABORT && query) {
+                // The abort key typed ahead answers the question to come.
+                message_write("Aborted!");
+                return FALSE;
+            }
             if (status != TRUE) return status;
             ++matches;
             last_on_last_line = cw()->dot_line->next == ed.current_buffer->header_line;
