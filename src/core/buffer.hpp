@@ -53,6 +53,9 @@ struct Buffer {
     std::vector<std::string> param_names;
     UndoEntry* undo_list = nullptr;
     int32_t undo_count = 0;
+    // What the last run of undo commands took back, as entries that replay
+    // it (the next to redo first); emptied by any new change.
+    UndoEntry* redo_list = nullptr;
     int32_t last_used = 0;
 
     // What the file looked like when read, so that it is written back the
