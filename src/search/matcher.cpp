@@ -1,10 +1,13 @@
 // The MAGIC matcher: walks an element list along a direction, taking
 // closures greedily and giving characters back one at a time on failure.
 // The reverse list is the forward one mirrored, so one walker serves both.
+#include <climits>
 #include <string>
 
 #include "display/message.hpp"
 #include "edit/chars.hpp"
+#include "edit/utf8.hpp"
+#include "search/folded_scan.hpp"
 #include "search/pattern.hpp"
 
 namespace {
@@ -22,9 +25,10 @@ struct StepBudget {
     long limit = BASE;
     bool spent = false;
 
-    void reset() {
+    // Without a way out the budget never runs out.
+    void reset(bool handover) {
         steps = 0;
-        limit = BASE;
+        limit = handover ? BASE : LONG_MAX / 2;
         spent = false;
     }
     void new_attempt() { limit += PER_ATTEMPT; }
@@ -51,10 +55,10 @@ int other_case(int c) {
 }
 
 bool word_after(Pos p) {
-    return p.off < p.lp->used && is_word_char(static_cast<unsigned char>(p.lp->text()[p.off]));
+    return is_word_at(p.lp->text(), p.off, p.lp->used);
 }
 bool word_before(Pos p) {
-    return p.off > 0 && is_word_char(static_cast<unsigned char>(p.lp->text()[p.off - 1]));
+    return is_word_before(p.lp->text(), p.off, p.lp->used);
 }
 
 } // namespace
@@ -145,6 +149,19 @@ bool match_from(const TextStream& ts, const PatternList& list, size_t first, Dir
         case PE_SKIPSTR:
         case PE_STRING: {
             const std::string& s = e.type() == PE_STRING ? e.text : e.skip->text;
+            if (may_need_folding(ts, s)) {
+                // Reverse elements hold their text read backward.
+                const std::string in_order = dir == FORWARD ? s : std::string(s.rbegin(), s.rend());
+                if (needs_folded_scan(ts, in_order)) {
+                    Pos end;
+                    if (dir == FORWARD ? !folded_match_at(ts, in_order, q, end)
+                                       : !folded_match_before(ts, in_order, q, end))
+                        return false;
+                    n += dir == FORWARD ? text_distance(ts, q, end) : text_distance(ts, end, q);
+                    q = end;
+                    break;
+                }
+            }
             for (char ch : s) {
                 int c;
                 if (!ts.next_char(q, dir, c) || !ts.chars_equal(static_cast<unsigned char>(ch), c))
@@ -180,6 +197,19 @@ bool match_from(const TextStream& ts, const PatternList& list, size_t first, Dir
     return true;
 }
 
+// The side-by-side engine compares literals a byte at a time: a literal
+// that folds letters beyond ASCII stays with the backtracker.
+bool other_engine_fits(const TextStream& ts, const PatternList& list, Direction dir) {
+    for (const PatternElement& e : list) {
+        if (e.type() != PE_STRING && e.type() != PE_SKIPSTR) continue;
+        const std::string& s = e.type() == PE_STRING ? e.text : e.skip->text;
+        if (!may_need_folding(ts, s)) continue;
+        if (needs_folded_scan(ts, dir == FORWARD ? s : std::string(s.rbegin(), s.rend())))
+            return false;
+    }
+    return true;
+}
+
 void step(const TextStream& ts, Direction dir, Pos& s) {
     if (dir == FORWARD)
         ts.step_forward(s);
@@ -191,7 +221,7 @@ void step(const TextStream& ts, Direction dir, Pos& s) {
 
 bool match_list(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos& p,
                 long& len, MatchRecord& rec) {
-    budget.reset();
+    budget.reset(other_engine_fits(ts, list, dir));
     Pos q = p;
     long n = len;
     if (match_from(ts, list, first, dir, q, n, rec)) {
@@ -210,7 +240,7 @@ bool match_list(const TextStream& ts, const PatternList& list, size_t first, Dir
 bool find_next_match(const TextStream& ts, const PatternList& list, Direction dir, Pos from,
                      Pos& begin, Pos& finish, MatchRecord& rec) {
     if (list.empty()) return false;
-    budget.reset();
+    budget.reset(other_engine_fits(ts, list, dir));
     const bool skip = list[0].type() == PE_SKIPSTR;
     // A first element that must take one character rules out most start
     // positions with a single test, without entering the matcher.
@@ -236,6 +266,9 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
         if (skip) {
             if (!skip_scan(ts, *list[0].skip, dir, s, at, q)) return false;
             len = list[0].skip->last_index + 1;
+            // A case-folded match may differ from the text in length.
+            if (!ts.exact && utf8_mode())
+                len = dir == FORWARD ? text_distance(ts, at, q) : text_distance(ts, q, at);
             first = 1;
         }
         if (match_from(ts, list, first, dir, q, len, rec)) {
