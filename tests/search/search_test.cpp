@@ -375,3 +375,25 @@ TEST(Search, LongScanWithCommonLettersFindsFirstMatch) {
 }
 
 } // namespace
+
+namespace {
+
+// The folded scan for letters beyond ASCII along a long run of a letter
+// that begins the pattern again and again: the match is found where it is,
+// both ways, with the text's own case.
+TEST(Search, FoldedScanAlongARunFindsTheMatch) {
+    const std::string e_acute = "\xc3\xa9", E_ACUTE = "\xc3\x89";
+    std::string run;
+    for (int i = 0; i < 3000; ++i) run += e_acute;
+    Editor e(24, 80, {"-i$utf8", "TRUE"});
+    set_text("x" + run + E_ACUTE + E_ACUTE + "A" + run + "y");
+    e.type(Editor::encode_script("^S") + e_acute + e_acute + "a\x1b");
+    EXPECT_EQ(e.offset(), 1 + 6000 + 5);
+    EXPECT_EQ(last_match(), E_ACUTE + E_ACUTE + "A");
+    e.type(Editor::encode_script("M->") + Editor::encode_script("^R") + e_acute + "a\x1b");
+    EXPECT_EQ(e.offset(), 1 + 6000 + 2);
+    e.type(Editor::encode_script("^S") + e_acute + "ay\x1b");
+    EXPECT_EQ(e.message(), "Not found ");
+}
+
+} // namespace
