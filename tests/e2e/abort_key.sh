@@ -27,9 +27,10 @@ wait_for "== run =="
 tmux send-keys -t "$S" C-x M MAGIC Enter
 wait_for "(MAGIC)"
 tmux send-keys -t "$S" C-s 'a*a*a*a*a*a*a*a*b' Escape
-sleep 0.3
+# Apart from the ESC, or the two would be read as one meta key.
+sleep 1
 tmux send-keys -t "$S" C-g
-wait_for "\[Aborted\]" 40
+wait_for "\[Aborted\]"
 
 # A filter whose program would sleep half a minute.
 tmux send-keys -t "$S" C-x x
@@ -37,7 +38,7 @@ wait_for "keep this text"
 tmux send-keys -t "$S" C-x '#' 'sleep 30' Enter
 sleep 0.5
 tmux send-keys -t "$S" C-g
-wait_for "\[Aborted\]" 40
+wait_for "\[Aborted\]"
 wait_for "keep this text"
 
 tmux send-keys -t "$S" C-x C-c
