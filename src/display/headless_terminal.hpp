@@ -47,6 +47,9 @@ class HeadlessTerminal : public Terminal {
     int cursor_col() const { return col_; }
     int beeps() const { return beeps_; }
     int flushes() const { return flushes_; }
+    void send_clipboard(const std::string& base64) override { clipboard_.push_back(base64); }
+    // What was sent to the clipboard, in order (base64).
+    const std::vector<std::string>& clipboard() const { return clipboard_; }
 
   private:
     int rows_, columns_;
@@ -58,6 +61,7 @@ class HeadlessTerminal : public Terminal {
     bool exhausted_ = false;
     long reads_after_end_ = 0;
     int beeps_ = 0, flushes_ = 0;
+    std::vector<std::string> clipboard_;
 
     void grow_image();
 };

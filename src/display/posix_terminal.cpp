@@ -88,6 +88,11 @@ class PosixTerminal : public Terminal {
         return TRUE;
     }
     void reverse(int on) override { rev_ = on != 0; }
+    // Sent with the next flush that owns the terminal, so never into the
+    // middle of a child's output.
+    void send_clipboard(const std::string& base64) override {
+        pending_ += "\x1b]52;c;" + base64 + "\a";
+    }
     int resolution(int) override { return TRUE; }
     void set_fore(int color) override { fore_ = static_cast<uint8_t>(color & 15); }
     void set_back(int color) override { back_ = static_cast<uint8_t>(color & 15); }

@@ -53,6 +53,9 @@ struct Terminal {
     virtual void set_back(int color) = 0;
     virtual bool typeahead() = 0;
     virtual int set_palette(const std::string&) { return TRUE; }
+    // Puts text (base64) on the system clipboard through the terminal
+    // (OSC 52) with the next flush; a terminal without one ignores it.
+    virtual void send_clipboard(const std::string&) {}
     // True once a scripted input source has nothing more to give (batch mode
     // and tests); a real terminal never runs dry.
     virtual bool input_exhausted() { return false; }

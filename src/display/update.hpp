@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Window;
@@ -23,6 +24,9 @@ struct VideoRow {
     int req_fore = 7, req_back = 0; // colours the row is to be drawn in
     int rev_start = NO_REVERSE_START, rev_end = NO_REVERSE_END; // [start, end) reversed
     std::u32string text; // one code point per cell (WIDE_RIGHT_HALF: see terminal.hpp)
+    // More reversed stretches [first, second) of cells: the visible search
+    // matches ($hlsearch), in order.
+    std::vector<std::pair<int, int>> match_ranges;
 };
 
 struct DisplayState {
@@ -40,6 +44,7 @@ struct DisplayState {
     int vt_row = 0, vt_col = 0; // where virtual_put_char writes; vt_col may be < 0
     int tab_offset = 0;         // columns hidden on the left while a line renders
     int line_offset = 0;        // shift of the point's line when shown extended
+    int text_left = 0;          // cells left of column 0 of the text (line numbers)
     // Colours and reverse last sent to the terminal (-1 unknown), so that
     // they are switched only where they change.
     int term_fore = -1, term_back = -1;
@@ -48,6 +53,10 @@ struct DisplayState {
     std::vector<VideoRow> pscreen; // what it shows
 };
 extern DisplayState disp;
+
+// Set by the search layer: marks the visible matches on the rendered rows
+// of the current screen (or clears them) just before rows are written.
+extern void (*paint_visible_matches)();
 
 int display_open();  // opens the terminal and allocates the row images
 int display_close(); // erases the message line, cursor to the last row, closes

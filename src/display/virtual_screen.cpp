@@ -12,17 +12,26 @@
 
 namespace {
 
+// Columns of the text area: the row right of the line numbers.
+int edge() {
+    return term->cols - disp.text_left;
+}
+
+size_t cell_index(int col) {
+    return static_cast<size_t>(col + disp.text_left);
+}
+
 void put_cell(int c) {
     VideoRow& row = disp.vscreen[static_cast<size_t>(disp.vt_row)];
-    if (disp.vt_col >= term->cols) {
+    if (disp.vt_col >= edge()) {
         const size_t last = static_cast<size_t>(term->cols - 1);
         // The marker replaces the right half of a glyph that ended at the
         // edge: its left half goes too.
-        if (row.text[last] == static_cast<char32_t>(WIDE_RIGHT_HALF) && last > 0)
+        if (row.text[last] == static_cast<char32_t>(WIDE_RIGHT_HALF) && last > cell_index(0))
             row.text[last - 1] = U' ';
         row.text[last] = U'$';
     } else if (disp.vt_col >= 0) {
-        row.text[static_cast<size_t>(disp.vt_col)] = static_cast<char32_t>(c);
+        row.text[cell_index(disp.vt_col)] = static_cast<char32_t>(c);
     }
     ++disp.vt_col;
 }
@@ -49,10 +58,10 @@ void put_escaped(int c) {
 // glyph is off the screen is not shown.
 void put_mark(uint32_t cp) {
     int col = disp.vt_col - 1;
-    if (col < 0 || col >= term->cols) return;
+    if (col < 0 || col >= edge()) return;
     std::u32string& text = disp.vscreen[static_cast<size_t>(disp.vt_row)].text;
-    if (text[static_cast<size_t>(col)] == static_cast<char32_t>(WIDE_RIGHT_HALF) && col > 0) --col;
-    char32_t& cell = text[static_cast<size_t>(col)];
+    if (text[cell_index(col)] == static_cast<char32_t>(WIDE_RIGHT_HALF) && col > 0) --col;
+    char32_t& cell = text[cell_index(col)];
     cell = static_cast<char32_t>(cluster_cell(cell_code_points(cell) + static_cast<char32_t>(cp)));
 }
 
@@ -61,7 +70,7 @@ void put_glyph(uint32_t cp, int width) {
         put_mark(cp);
         return;
     }
-    if (disp.vt_col >= term->cols) {
+    if (disp.vt_col >= edge()) {
         put_cell('$');
         return;
     }
@@ -69,7 +78,7 @@ void put_glyph(uint32_t cp, int width) {
         put_cell(static_cast<int>(cp));
         return;
     }
-    if (disp.vt_col + 1 >= term->cols) {
+    if (disp.vt_col + 1 >= edge()) {
         // Only the left half would fit: the line shows as continued.
         put_cell('$');
         put_cell('$');
@@ -96,7 +105,7 @@ void ensure_screen_images() {
     if (disp.vscreen.size() == rows && disp.vscreen[0].text.size() == width) return;
     disp.vscreen.resize(rows);
     disp.pscreen.resize(rows,
-                        VideoRow{PF_UNKNOWN, 7, 0, 7, 0, NO_REVERSE_START, NO_REVERSE_END, {}});
+                        VideoRow{PF_UNKNOWN, 7, 0, 7, 0, NO_REVERSE_START, NO_REVERSE_END, {}, {}});
     for (auto& r : disp.vscreen) r.text.resize(width, U' ');
     for (auto& r : disp.pscreen) {
         if (r.text.size() != width) r.flags |= PF_UNKNOWN;
@@ -116,7 +125,7 @@ void virtual_put_char(int c) {
         while ((disp.vt_col + disp.tab_offset) % settings.hardtab != 0);
         return;
     }
-    if (disp.vt_col >= term->cols) {
+    if (disp.vt_col >= edge()) {
         put_cell('$');
         return;
     }
@@ -135,7 +144,7 @@ void virtual_put_char(int c) {
 void virtual_put_text(const char* text, int32_t used) {
     int32_t len = 1;
     for (int32_t i = 0; i < used; i += len) {
-        bool past_edge = disp.vt_col >= term->cols;
+        bool past_edge = disp.vt_col >= edge();
         const unsigned char b = static_cast<unsigned char>(text[i]);
         len = 1;
         if (b < 0x80 || !utf8_mode()) {
@@ -148,7 +157,7 @@ void virtual_put_text(const char* text, int32_t used) {
                 width = 0; // one glyph with the one before
             if (width == 0)
                 put_glyph(static_cast<uint32_t>(ch.code_point), 0);
-            else if (disp.vt_col >= term->cols)
+            else if (disp.vt_col >= edge())
                 put_cell('$');
             else if (width > 0)
                 put_glyph(static_cast<uint32_t>(ch.code_point), width);
@@ -163,8 +172,8 @@ void virtual_put_text(const char* text, int32_t used) {
 
 void virtual_erase_eol() {
     VideoRow& row = disp.vscreen[static_cast<size_t>(disp.vt_row)];
-    for (int col = disp.vt_col < 0 ? 0 : disp.vt_col; col < term->cols; ++col)
-        row.text[static_cast<size_t>(col)] = U' ';
+    for (int col = disp.vt_col < 0 ? 0 : disp.vt_col; col < edge(); ++col)
+        row.text[cell_index(col)] = U' ';
 }
 
 void display_resized() {

@@ -17,6 +17,7 @@
 #include "files/files.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
+#include "input/file_place.hpp"
 #include "input/loop.hpp"
 #include "input/start_hint.hpp"
 #include "macro/macro.hpp"
@@ -47,7 +48,9 @@ void wipe(char* arg) {
     std::memset(arg, 0, std::strlen(arg));
 }
 
-void add_file_buffer(CommandLine& cl, const char* file_name) {
+void add_file_buffer(CommandLine& cl, const char* arg) {
+    ArgumentPlace place = split_file_place(arg);
+    const char* file_name = place.file.c_str();
     if (file_name_too_long(file_name)) return;
     // A file named twice (a.txt ./a.txt) gets one buffer.
     if (Buffer* bp = buffer_of_file(file_name)) {
@@ -58,6 +61,8 @@ void add_file_buffer(CommandLine& cl, const char* file_name) {
     Buffer* bp = find_buffer(name, true, 0);
     if (!bp) return;
     bp->file_name = file_name;
+    bp->open_line = place.line;
+    bp->open_column = place.column;
     bp->active = false;
     if (cl.view) bp->modes |= MD_VIEW;
     if (cl.crypt) {

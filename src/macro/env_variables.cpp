@@ -1,4 +1,4 @@
-// The 93 environment variables: one sorted table of name, kind and the
+// The 97 environment variables: one sorted table of name, kind and the
 // functions that read and set the state behind each one. The state belongs
 // to the subsystems named by the accessors; this file only translates.
 #include <malloc.h>
@@ -305,6 +305,7 @@ const EnvVariable env_table[] = {
     {"cbflags", 'N', [] { return num(cb()->flags); }, set_buffer_flags},
     {"cbufname", 'T', [] { return cb()->name; }, set_buffer_name},
     {"cfname", 'T', [] { return cb()->file_name; }, set_file_name},
+    BOOL_VAR("clipboard", clipboard),
     HOOK_VAR("cmdhook", cmdhook),
     {"cmode", 'N', [] { return num(static_cast<int>(cb()->modes)); },
      [](const std::string& v) {
@@ -357,6 +358,8 @@ const EnvVariable env_table[] = {
          settings.hjump = std::clamp(n_of(v), 1, std::max(1, term->cols - 1));
          return TRUE;
      }},
+    {"hlsearch", 'B', [] { return truth(settings.hlsearch); },
+     [](const std::string& v) { return set_redrawing(settings.hlsearch, v); }},
     BOOL_VAR("hscrlbar", hscrlbar),
     {"hscroll", 'B', [] { return truth(settings.hscroll); }, set_hscroll},
     {"isterm", 'K', [] { return key_to_text(binds.isterm); },
@@ -374,6 +377,8 @@ const EnvVariable env_table[] = {
      }},
     {"line", 'T', [] { return line_text(); },
      [](const std::string& v) { return refuse_in_view() ? FALSE : line_replace_text(v); }},
+    {"linenums", 'B', [] { return truth(settings.linenums); },
+     [](const std::string& v) { return set_redrawing(settings.linenums, v); }},
     TEXT_VAR("lterm", lterm, 127),
     READ_ONLY("lwidth", num(cw()->dot_line->used)),
     READ_ONLY("match", last_match()),
@@ -436,6 +441,8 @@ const EnvVariable env_table[] = {
     {"seed", 'N', [] { return num(settings.seed); }, set_seed},
     {"softtab", 'N', [] { return num(settings.softtab); },
      [](const std::string& v) { return set_redrawing_number(settings.softtab, n_of(v)); }},
+    {"softwrap", 'B', [] { return truth(settings.softwrap); },
+     [](const std::string& v) { return set_redrawing(settings.softwrap, v); }},
     TEXT_VAR("sres", sres, 127),
     BOOL_VAR("ssave", ssave),
     BOOL_VAR("sscroll", sscroll),
@@ -486,7 +493,7 @@ bool names_sorted() {
 } // namespace
 
 // Checked once at start-up: the binary search relies on the order.
-static_assert(sizeof env_table / sizeof *env_table == 93, "the environment table holds 93 names");
+static_assert(sizeof env_table / sizeof *env_table == 97, "the environment table holds 97 names");
 
 int env_index(const std::string& name) {
     static const bool sorted = names_sorted();
