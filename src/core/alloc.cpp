@@ -29,7 +29,7 @@ bool reclaim_one() {
     for (;;) {
         Buffer* victim = least_recently_used_buffer();
         if (!victim) return false;
-        if (victim->undo_count == 0 || !victim->undo_list) {
+        if (!has_undo_history(victim)) {
             victim->last_used = 0;
             continue;
         }

@@ -59,6 +59,9 @@ struct Buffer {
     std::vector<std::string> param_names;
     UndoEntry* undo_list = nullptr;
     int32_t undo_count = 0;
+    // What the last run of undo commands took back, as entries that replay
+    // it (the next to redo first); emptied by any new change.
+    UndoEntry* redo_list = nullptr;
     int32_t last_used = 0;
 
     // The file's identity when last read or saved, so that a change made

@@ -13,6 +13,7 @@
 #include "core/buffer.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
+#include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "input/editor.hpp"
@@ -21,9 +22,29 @@ bool undoing = false;
 
 namespace {
 
-StateReset reset_undo([] { undoing = false; });
+// While an undo replays an entry, what its text operations record goes to
+// the redo list, so that redo can put the change back; while a redo replays
+// one, it goes to the undo log as any change does, without emptying the
+// redo list that is being replayed.
+enum class Replay { none, undo, redo };
+Replay replaying = Replay::none;
 
-UndoEntry* push_entry(int type, int32_t count, size_t text_bytes) {
+StateReset reset_undo([] {
+    undoing = false;
+    replaying = Replay::none;
+});
+
+void free_entry(UndoEntry* up);
+
+void free_list(UndoEntry*& list) {
+    while (UndoEntry* up = list) {
+        list = up->next;
+        free_entry(up);
+    }
+}
+
+// Pushes an entry at the current window's point onto a list.
+UndoEntry* push_onto(UndoEntry*& list, int type, int32_t count, size_t text_bytes) {
     auto* up = static_cast<UndoEntry*>(std::malloc(sizeof(UndoEntry)));
     if (!up) return nullptr;
     up->text = nullptr;
@@ -44,9 +65,27 @@ UndoEntry* push_entry(int type, int32_t count, size_t text_bytes) {
     up->adds_line = false;
     up->last_line = up->last_offset = up->last_count = 0;
     up->last_break = false;
-    up->next = bp->undo_list;
-    bp->undo_list = up;
-    ++bp->undo_count;
+    up->next = list;
+    list = up;
+    return up;
+}
+
+// The list recording goes to now.
+UndoEntry*& recording_list(Buffer* bp) {
+    return replaying == Replay::undo ? bp->redo_list : bp->undo_list;
+}
+
+// A change made by anything but an undo or a redo ends what can be redone.
+void note_change(Buffer* bp) {
+    if (replaying == Replay::none) free_list(bp->redo_list);
+}
+
+UndoEntry* push_entry(int type, int32_t count, size_t text_bytes) {
+    Buffer* bp = ed.current_buffer;
+    if (type != UNDO_CMND && type != UNDO_CPOS) note_change(bp);
+    UndoEntry*& list = recording_list(bp);
+    UndoEntry* up = push_onto(list, type, count, text_bytes);
+    if (up && &list == &bp->undo_list) ++bp->undo_count;
     return up;
 }
 
@@ -92,7 +131,7 @@ bool point_at_end() {
 
 void record_insertion(int32_t count, int data, bool line_break) {
     Buffer* bp = ed.current_buffer;
-    UndoEntry* top = bp->undo_list;
+    UndoEntry* top = recording_list(bp);
     // Typed runs merge into one entry; an insertion elsewhere (as
     // indent-region makes on each line) must not, or undoing the run would
     // delete the wrong characters.
@@ -100,6 +139,7 @@ void record_insertion(int32_t count, int data, bool line_break) {
     int32_t offset = ed.current_window->dot_offset;
     bool adds_line = !line_break && point_at_end();
     if (top && top->type == UNDO_INSC && continues_run(top, line, offset)) {
+        note_change(bp);
         top->count += count;
         top->adds_line = top->adds_line || adds_line;
         note_insertion(top, line, offset, line_break ? 0 : count, line_break);
@@ -117,7 +157,7 @@ void record_insertion(int32_t count, int data, bool line_break) {
 void record_undo(int type, int32_t count, int data) {
     if (!recording()) return;
     Buffer* bp = ed.current_buffer;
-    UndoEntry* top = bp->undo_list;
+    UndoEntry* top = recording_list(bp);
     if (top && top->type == type && type == UNDO_CMND) return;
     if (type == UNDO_INSC) {
         record_insertion(count, data, false);
@@ -178,6 +218,14 @@ Line* entry_line(Buffer* bp, const UndoEntry* up) {
     // The end of the visible part is really the start of the hidden bottom:
     // text put there would land on a line of its own.
     if (lp == header && narrowed && bp->hidden_bottom) return nullptr;
+    // The next entry is most often near this one: remember where this line
+    // is, so that undoing n entries costs n short walks, not n walks from
+    // one place that falls further and further behind. (The header line is
+    // never remembered: lines added at the end do not renumber it.)
+    if (lp != header) {
+        bp->line_cache_line = lp;
+        bp->line_cache_number = static_cast<int32_t>(at);
+    }
     return lp;
 }
 
@@ -258,11 +306,15 @@ int replay(const UndoEntry* up) {
 
 } // namespace
 
-int undo_step() {
+namespace {
+
+// Replays and removes the newest entry of a list: the undo log (what it
+// records goes to the redo list) or the redo list (recorded to the log).
+int replay_top(UndoEntry*& list, Replay mode) {
     if (!settings.undoflag) return FALSE;
     Buffer* bp = ed.current_buffer;
     Window* wp = ed.current_window;
-    UndoEntry* up = bp->undo_list;
+    UndoEntry* up = list;
     if (!up) return FALSE;
     Line* lp = entry_line(bp, up);
     bool moves_only = up->type == UNDO_CMND || up->type == UNDO_CPOS;
@@ -274,9 +326,9 @@ int undo_step() {
         return FALSE;
     }
     // Unlink first: the allocations of the replay may trim the log.
-    bp->undo_list = up->next;
-    --bp->undo_count;
-    undoing = true;
+    list = up->next;
+    if (&list == &bp->undo_list) --bp->undo_count;
+    replaying = mode;
     int status = TRUE;
     if (lp) {
         wp->dot_line = lp;
@@ -284,22 +336,48 @@ int undo_step() {
         wp->flags |= UPD_MOVE;
         status = replay(up);
     }
-    undoing = false;
+    replaying = Replay::none;
     free_entry(up);
     return status;
+}
+
+// A boundary between the commands on the redo list, where the point was.
+void push_redo_boundary(Buffer* bp) {
+    if (bp->redo_list && bp->redo_list->type == UNDO_CMND) return;
+    if (UndoEntry* up = push_onto(bp->redo_list, UNDO_CMND, 1, 0)) up->data = 0;
+}
+
+// Something is left to redo: more than a last boundary.
+bool can_redo(Buffer* bp) {
+    UndoEntry* up = bp->redo_list;
+    if (up && up->type == UNDO_CMND && !up->next) free_list(bp->redo_list);
+    return bp->redo_list != nullptr;
+}
+
+// Replays one command's entries of a list: down to (not including) the
+// next boundary, the abort key stopping it between two entries.
+int replay_command(UndoEntry*& list, Replay mode) {
+    do {
+        // What is replayed so far stays; the command again goes on.
+        if (abort_key_typed()) return stopped_by_abort_key();
+        int status = replay_top(list, mode);
+        if (status != TRUE) return status;
+    } while (list && list->type != UNDO_CMND);
+    return TRUE;
+}
+
+} // namespace
+
+int undo_step() {
+    return replay_top(ed.current_buffer->undo_list, Replay::undo);
 }
 
 uint64_t undo_log_cuts = 0;
 
 void clear_undo(Buffer* bp) {
     if (bp->undo_list) ++undo_log_cuts;
-    UndoEntry* up = bp->undo_list;
-    while (up) {
-        UndoEntry* older = up->next;
-        free_entry(up);
-        up = older;
-    }
-    bp->undo_list = nullptr;
+    free_list(bp->undo_list);
+    free_list(bp->redo_list);
     bp->undo_count = 0;
 }
 
@@ -312,14 +390,20 @@ void set_undo_flag(bool on) {
     settings.undoflag = on;
 }
 
+bool has_undo_history(const Buffer* bp) {
+    return bp->undo_list || bp->redo_list;
+}
+
 bool drop_oldest_undo(Buffer* bp) {
-    UndoEntry** link = &bp->undo_list;
+    UndoEntry** link = bp->undo_list ? &bp->undo_list : &bp->redo_list;
     if (!*link) return false;
-    ++undo_log_cuts;
+    if (link == &bp->undo_list) {
+        ++undo_log_cuts;
+        --bp->undo_count;
+    }
     while ((*link)->next) link = &(*link)->next;
     free_entry(*link);
     *link = nullptr;
-    --bp->undo_count;
     return true;
 }
 
@@ -333,11 +417,28 @@ int undo(int, int n) {
         return TRUE;
     }
     while (n-- > 0 && bp->undo_list) {
-        do {
-            int status = undo_step();
-            if (status != TRUE) return status;
-        } while (bp->undo_list && bp->undo_list->type != UNDO_CMND);
+        if (settings.undoflag) push_redo_boundary(bp);
+        int status = replay_command(bp->undo_list, Replay::undo);
+        if (status != TRUE) return status;
     }
+    return TRUE;
+}
+
+int redo(int, int n) {
+    if (n <= 0 || !settings.undoflag) return FALSE;
+    Buffer* bp = ed.current_buffer;
+    if (!can_redo(bp)) {
+        message_write("[Nothing to redo]");
+        return FALSE;
+    }
+    push_redo_boundary(bp);
+    for (bool first = true; n-- > 0 && can_redo(bp); first = false) {
+        // Each command put back is one undo step again.
+        if (!first) record_undo(UNDO_CMND, 1, 0);
+        int status = replay_command(bp->redo_list, Replay::redo);
+        if (status != TRUE) return status;
+    }
+    can_redo(bp); // a last boundary goes
     return TRUE;
 }
 

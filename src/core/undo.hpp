@@ -57,9 +57,12 @@ void clear_undo(Buffer* bp);
 void clear_all_undo();
 // Writing $undoflag: a change of value empties every buffer's log.
 void set_undo_flag(bool on);
-// Drops the oldest entry of bp; used by the reclaiming allocator.
+// Drops the oldest entry of bp (of its undo log, else of its redo list);
+// used by the reclaiming allocator.
 bool drop_oldest_undo(Buffer* bp);
+bool has_undo_history(const Buffer* bp);
 
 int undo(int f, int n);
+int redo(int f, int n);
 int delete_undos(int f, int n);
 int list_undos(int f, int n);

@@ -1,5 +1,11 @@
-// The terminal in use and the one-byte push-back slot in front of it.
+// The terminal in use, the one-byte push-back slot in front of it, and the
+// test for the abort key that long operations make as they go.
 #include "display/terminal.hpp"
+
+#include <time.h>
+
+#include "display/message.hpp"
+#include "input/kbd_macro.hpp"
 
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
@@ -12,9 +18,42 @@ std::string os_name = "UNIX";
 namespace {
 bool unget_pending = false;
 int unget_value = 0;
+
+// Asking the terminal for waiting input is a system call; long operations
+// ask in their inner loops (per line, per match, per undo entry), so most
+// calls only count. The first call after a key was read asks at once; later
+// ones ask when 20 ms have passed (the clock is read every 16th call) or
+// after 8192 calls, whichever comes first.
+struct AbortPolling {
+    static constexpr unsigned CLOCK_EVERY = 16;
+    static constexpr unsigned CALLS_BETWEEN = 8192;
+    static constexpr long INTERVAL_NS = 20'000'000;
+    unsigned calls = 0;
+    bool fresh = true;
+    timespec last{};
+
+    bool due() {
+        if (fresh) return true;
+        ++calls;
+        if (calls % CLOCK_EVERY != 0) return false;
+        if (calls >= CALLS_BETWEEN) return true;
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        long elapsed = (now.tv_sec - last.tv_sec) * 1'000'000'000L + (now.tv_nsec - last.tv_nsec);
+        return elapsed >= INTERVAL_NS;
+    }
+    void asked() {
+        fresh = false;
+        calls = 0;
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &last);
+    }
+};
+AbortPolling polling;
+
 StateReset reset_unget([] {
     unget_pending = false;
     mouse_moves_enabled = true;
+    polling = AbortPolling{};
 });
 } // namespace
 
@@ -24,7 +63,12 @@ void unget_key(int c) {
     unget_value = c;
 }
 
+bool input_used_up() {
+    return !unget_pending && term->input_exhausted();
+}
+
 int term_get_char() {
+    polling.fresh = true;
     if (unget_pending) {
         unget_pending = false;
         return unget_value;
@@ -33,11 +77,19 @@ int term_get_char() {
 }
 
 bool abort_key_typed() {
-    if (unget_pending || !term || term->input_exhausted() || !term->typeahead()) return false;
+    if (unget_pending || !term || !polling.due()) return false;
+    polling.asked();
+    if (term->input_exhausted() || !term->typeahead()) return false;
     int c = term->get_char();
     // The abort key is a control character in every sensible binding.
     KeyCode k = binds.abort_key;
     if ((k & 0xff00) == K_CTRL && c == ((k & 0xff) ^ 0x40)) return true;
     unget_key(c);
     return false;
+}
+
+int stopped_by_abort_key() {
+    stop_keyboard_macro();
+    message_write("[Aborted]");
+    return ABORT;
 }

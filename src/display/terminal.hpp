@@ -71,9 +71,17 @@ extern Terminal* term;
 void unget_key(int c);
 // get_char through the unget slot; every reader uses this.
 int term_get_char();
+// Scripted input is used up: the terminal has nothing left and no key waits
+// in the unget slot (where the test for the abort key may have put one).
+bool input_used_up();
 // TRUE when the next waiting input byte is the abort key's; any other byte is
-// left in front of the input. Never waits.
+// left in front of the input. Never waits. Cheap enough for inner loops: it
+// asks the terminal only now and then (at once after a key was read, then
+// every 20 ms or so).
 bool abort_key_typed();
+// What a long operation does when the abort key came: ends keyboard macro
+// playback, says "[Aborted]" and gives ABORT. The changes made so far stay.
+int stopped_by_abort_key();
 
 // Work the editor does while it waits for a key (recovery files): how long
 // the wait may last before `run` is called (-1: no work waits), and the

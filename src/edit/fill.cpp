@@ -13,6 +13,7 @@
 #include "core/alloc.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
+#include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "edit/utf8.hpp"
@@ -129,6 +130,7 @@ struct PointPlace {
     Place place = Place::before;
     long back = 0;  // inside: characters from the point to the paragraph's end
     long ahead = 0; // after: characters from the start of `end` to the point
+    bool aborted = false; // the abort key came while copying: nothing changed
 };
 
 // Copies the paragraph's lines into block, each followed by one space.
@@ -136,6 +138,10 @@ PointPlace copy_paragraph(const Paragraph& p, char* block, Line* point_line, int
     PointPlace where;
     long pos = 0;
     for (Line* lp = p.first; lp != p.end; lp = lp->next) {
+        if (abort_key_typed()) {
+            where.aborted = true;
+            return where;
+        }
         std::memcpy(block + pos, lp->text(), static_cast<size_t>(lp->used));
         pos += lp->used;
         block[pos++] = ' ';
@@ -196,6 +202,10 @@ int fill_paragraph(int, int) {
         return FALSE;
     }
     PointPlace where = copy_paragraph(p, block.get(), point_line, point_offset);
+    if (where.aborted) {
+        put_point_back();
+        return stopped_by_abort_key();
+    }
     long text_size = p.total - 1; // the last separating space is dropped
     break_text(block.get(), text_size, settings.fillcol);
 

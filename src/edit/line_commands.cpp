@@ -5,6 +5,7 @@
 #include "core/kill_ring.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
+#include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/cmode.hpp"
 #include "edit/motion.hpp"
@@ -19,6 +20,7 @@ Window* cw() {
 
 int break_lines(int n) {
     while (n-- > 0) {
+        if (abort_key_typed()) return stopped_by_abort_key();
         int status = line_newline();
         if (status != TRUE) return status;
     }

@@ -45,6 +45,8 @@ int previous_paragraph(int f, int n) {
     Window* wp = ed.current_window;
     Line* first = wp->buffer->first_line();
     while (n-- > 0) {
+        const Line* was_line = wp->dot_line;
+        const int32_t was_offset = wp->dot_offset;
         // Step off the point first: on the first word of a paragraph the
         // command goes on to the previous paragraph instead of staying.
         if (backward_character(FALSE, 1) == TRUE) backward_to_word();
@@ -56,6 +58,8 @@ int previous_paragraph(int f, int n) {
             wp->dot_line = wp->dot_line->prev;
         }
         forward_to_word();
+        // At the start of the buffer every further step stays there.
+        if (wp->dot_line == was_line && wp->dot_offset == was_offset) break;
     }
     wp->flags |= UPD_MOVE;
     return TRUE;
@@ -66,6 +70,8 @@ int next_paragraph(int f, int n) {
     Window* wp = ed.current_window;
     Line* header = wp->buffer->header_line;
     while (n-- > 0) {
+        const Line* was_line = wp->dot_line;
+        const int32_t was_offset = wp->dot_offset;
         bool on_word = forward_to_word();
         wp->dot_offset = 0;
         if (on_word && wp->dot_line != header) wp->dot_line = wp->dot_line->next;
@@ -77,6 +83,7 @@ int next_paragraph(int f, int n) {
         }
         backward_to_word();
         wp->dot_offset = wp->dot_line->used;
+        if (wp->dot_line == was_line && wp->dot_offset == was_offset) break;
     }
     wp->flags |= UPD_MOVE;
     return TRUE;

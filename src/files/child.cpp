@@ -3,6 +3,7 @@
 #include "files/child.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -15,6 +16,7 @@
 #include "display/headless_terminal.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
+#include "input/bindings.hpp"
 #include "input/prompt.hpp"
 
 namespace {
@@ -87,6 +89,109 @@ int run_child(const std::vector<std::string>& argv) {
 
 int run_shell_line(const std::string& line) {
     return run_child({"/bin/sh", "-c", line});
+}
+
+namespace {
+
+// While a filter runs the terminal is handed over, in its usual cooked
+// mode, where an abort key would wait for the end of a line. The wait
+// takes the keys one at a time instead (no echo, interrupt and quit keys
+// as plain bytes, since the filter runs in a process group of its own),
+// and puts the keyboard back as it was.
+class KeysWhileWaiting {
+  public:
+    KeysWhileWaiting() {
+        if (headless() || !::isatty(0) || ::tcgetattr(0, &saved_) != 0) return;
+        termios raw = saved_;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        active_ = ::tcsetattr(0, TCSANOW, &raw) == 0;
+    }
+    ~KeysWhileWaiting() {
+        if (active_) ::tcsetattr(0, TCSANOW, &saved_);
+    }
+    KeysWhileWaiting(const KeysWhileWaiting&) = delete;
+    KeysWhileWaiting& operator=(const KeysWhileWaiting&) = delete;
+
+    // Waits up to `ms` for a key; true when it is the abort key or the
+    // interrupt key. Any other key is kept for the editor, and from then on
+    // the keyboard is left alone, so that nothing typed ahead is lost.
+    bool stop_typed(int ms) {
+        if (headless()) {
+            ::poll(nullptr, 0, ms);
+            return abort_key_typed();
+        }
+        if (!active_ || kept_) {
+            ::poll(nullptr, 0, ms);
+            return false;
+        }
+        pollfd fd{0, POLLIN, 0};
+        if (::poll(&fd, 1, ms) <= 0) return false;
+        unsigned char c;
+        if (::read(0, &c, 1) != 1) return false;
+        const int abort_char = (binds.abort_key & 0xff) ^ 0x40;
+        if (c == abort_char || c == saved_.c_cc[VINTR]) return true;
+        unget_key(c);
+        kept_ = true;
+        return false;
+    }
+
+  private:
+    termios saved_{};
+    bool active_ = false;
+    bool kept_ = false;
+};
+
+// Ends the filter's whole process group: the shell and what it started.
+int stop_child(pid_t pid) {
+    ::kill(-pid, SIGTERM);
+    ::kill(-pid, SIGCONT); // a member stopped by the terminal must see it
+    int status = -1;
+    for (int waited = 0; waited < 2000; waited += 10) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+        ::poll(nullptr, 0, 10);
+    }
+    ::kill(-pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+} // namespace
+
+int run_shell_line_stoppable(const std::string& line, bool& stopped) {
+    stopped = false;
+    struct sigaction ignore = {}, old_int, old_quit;
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGINT, &ignore, &old_int);
+    ::sigaction(SIGQUIT, &ignore, &old_quit);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        exec_child({"/bin/sh", "-c", line});
+    }
+    int status = -1;
+    if (pid > 0) {
+        ::setpgid(pid, pid); // whichever of the two runs first
+        KeysWhileWaiting keys;
+        for (;;) {
+            pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid) break;
+            if (done < 0 && errno != EINTR) {
+                status = -1;
+                break;
+            }
+            if (keys.stop_typed(10)) {
+                stopped = true;
+                status = stop_child(pid);
+                break;
+            }
+        }
+    }
+    ::sigaction(SIGINT, &old_int, nullptr);
+    ::sigaction(SIGQUIT, &old_quit, nullptr);
+    return status;
 }
 
 void hand_terminal_over(int row) {

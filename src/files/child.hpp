@@ -10,6 +10,10 @@
 int run_child(const std::vector<std::string>& argv);
 // A command line through /bin/sh -c.
 int run_shell_line(const std::string& line);
+// The same for a filter, whose input and output are files: while it runs
+// the abort key (or the interrupt key) ends it and all it started, and
+// `stopped` says so.
+int run_shell_line_stoppable(const std::string& line, bool& stopped);
 // A new empty file of mode 0600 in $TMPDIR (else $TMP, else /tmp); empty
 // when none could be made.
 std::string make_temp_file();

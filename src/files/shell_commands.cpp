@@ -180,11 +180,15 @@ int filter_buffer(int, int) {
         return FALSE;
     }
     hand_terminal_over(output_row());
-    int ran = run_shell_line(as_one_command(line) + " <" + shell_quote(in) + " >" +
-                             shell_quote(out) + " 2>" + shell_quote(err));
+    bool stopped = false;
+    int ran = run_shell_line_stoppable(as_one_command(line) + " <" + shell_quote(in) + " >" +
+                                           shell_quote(out) + " 2>" + shell_quote(err),
+                                       stopped);
     take_terminal_back(false);
     // The screen is redrawn now, so that what is said next stays in view.
     update_display(true);
+    // The buffer stays as it was: half an output is no result.
+    if (stopped) return stopped_by_abort_key();
 
     // A program that could not run, or failed without output, leaves the
     // text as it was.

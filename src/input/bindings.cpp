@@ -8,6 +8,7 @@
 #include "core/buffer.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
+#include "display/terminal.hpp"
 #include "input/commands.hpp"
 #include "input/editor.hpp"
 #include "input/keymap.hpp"
@@ -154,6 +155,7 @@ int run_binding(const KeyBinding& kb, int f, int n) {
     case KB_PROCEDURE: {
         Buffer* bp = kb.procedure;
         for (int i = 0; i < n; ++i) {
+            if (i > 0 && abort_key_typed()) return stopped_by_abort_key();
             int status = execute_buffer_lines(bp);
             if (status != TRUE) return status;
         }

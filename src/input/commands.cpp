@@ -1,5 +1,5 @@
 // The command name table and its lookups. The table is checked at compile
-// time: 171 entries, strictly sorted in byte order, so the binary search of
+// time: 172 entries, strictly sorted in byte order, so the binary search of
 // command_by_name is valid.
 #include "input/commands.hpp"
 
@@ -36,7 +36,7 @@ constexpr bool table_sorted() {
     return true;
 }
 static_assert(sizeof sorted_names / sizeof *sorted_names == NCOMMANDS,
-              "the command table holds exactly 171 names");
+              "the command table holds exactly 172 names");
 static_assert(table_sorted(), "command names must be sorted in byte order");
 } // namespace
 

@@ -10,7 +10,7 @@ struct CommandEntry {
     const char* description; // one line, for the help and binding lists
 };
 
-inline constexpr int NCOMMANDS = 171;
+inline constexpr int NCOMMANDS = 172;
 extern const CommandEntry command_table[NCOMMANDS];
 
 CommandFn command_by_name(std::string_view name);

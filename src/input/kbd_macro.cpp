@@ -47,6 +47,11 @@ bool play_keyboard_macro(int& value) {
         value = kbdm.store[static_cast<size_t>(kbdm.position++)];
         return true;
     }
+    // Each new pass is a place to stop a long repetition from the keyboard.
+    if (kbdm.repeat > 1 && abort_key_typed()) {
+        stopped_by_abort_key();
+        return false;
+    }
     if (--kbdm.repeat >= 1 && kbdm.end > 0) {
         value = kbdm.store[0];
         kbdm.position = 1;

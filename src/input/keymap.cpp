@@ -149,6 +149,7 @@ const KeyMapEntry initial_key_map[] = {
     {"M-X", "execute-named-command"},
     {"M-Y", "yank-pop"},
     {"M-Z", "quick-exit"},
+    {"M-_", "redo"}, // free in the key map the others follow
     // Alt
     {"A-B", "list-screens"},
     {"A-C", "cycle-screens"},

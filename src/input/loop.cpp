@@ -223,7 +223,7 @@ int edit_loop() {
         update_display(false);
         settings.discmd = settings.disinp = true;
 
-        if (term->input_exhausted() && !keyboard_macro_playing()) {
+        if (input_used_up() && !keyboard_macro_playing()) {
             if (ed.batch_mode) {
                 // The end of scripted input leaves as exit-vexil would,
                 // without asking.

@@ -24,7 +24,7 @@ void read_pasted_text(const std::function<void(char)>& take) {
     bool last_was_cr = false;
     for (;;) {
         // A paste whose end never comes stops with the input.
-        if (term->input_exhausted() && !keyboard_macro_playing()) break;
+        if (input_used_up() && !keyboard_macro_playing()) break;
         KeyCode k = read_key();
         if (k == PASTE_END) break;
         int c = key_to_char(k);

@@ -316,7 +316,11 @@ class BufferRun {
 
 int run_times(Buffer* bp, int n) {
     int status = TRUE;
-    for (int k = 0; k < n && status == TRUE; ++k) status = execute_buffer_lines(bp);
+    for (int k = 0; k < n && status == TRUE; ++k) {
+        // An empty procedure runs no line that would look at the keyboard.
+        if (k > 0 && abort_key_typed()) return stopped_by_abort_key();
+        status = execute_buffer_lines(bp);
+    }
     return status;
 }
 

@@ -4,6 +4,9 @@
 // length, so this scan compares whole characters by their case mappings.
 #include "search/folded_scan.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "edit/chars.hpp"
 #include "edit/utf8.hpp"
 
@@ -103,36 +106,63 @@ bool needs_folded_scan(const TextStream& ts, const std::string& text) {
     return false;
 }
 
+namespace {
+
+// Knuth-Morris-Pratt over folded characters, so that a scan reads each
+// character of the text once whatever the pattern ("éa" along a run of é).
+struct CharKmp {
+    std::vector<int32_t> pat;
+    std::vector<int> fail;
+
+    explicit CharKmp(std::vector<int32_t> p) : pat(std::move(p)), fail(pat.size(), 0) {
+        for (size_t i = 1, k = 0; i < pat.size(); ++i) {
+            while (k > 0 && pat[i] != pat[k]) k = static_cast<size_t>(fail[k - 1]);
+            if (pat[i] == pat[k]) ++k;
+            fail[i] = static_cast<int>(k);
+        }
+    }
+    int size() const { return static_cast<int>(pat.size()); }
+    int step(int k, int32_t c) const {
+        while (k > 0 && pat[static_cast<size_t>(k)] != c) k = fail[static_cast<size_t>(k - 1)];
+        return pat[static_cast<size_t>(k)] == c ? k + 1 : 0;
+    }
+};
+
+} // namespace
+
 bool folded_scan(const TextStream& ts, const std::string& text, Direction dir, Pos from, Pos& at,
                  Pos& after) {
-    const std::vector<int32_t> pat = pattern_chars(text);
-    if (pat.empty()) return false;
+    std::vector<int32_t> chars = pattern_chars(text);
+    if (chars.empty()) return false;
+    if (dir == REVERSE) std::reverse(chars.begin(), chars.end());
+    const CharKmp kmp(std::move(chars));
+    const int m = kmp.size();
+    // Where each of the last m characters read began: the match's first
+    // one is where it lies (its text-order end when reading backward).
+    std::vector<Pos> began(static_cast<size_t>(m));
+    // ASCII bytes that cannot begin a match are passed over without
+    // decoding while nothing is matched; anything above ASCII may fold to
+    // the first character.
+    bool may_start[0x80];
+    for (int b = 0; b < 0x80; ++b) may_start[b] = folded(b) == kmp.pat[0];
     Pos p = from;
-    int32_t skipped;
-    if (dir == FORWARD) {
-        // ASCII bytes that cannot begin a match are passed over without
-        // decoding; anything above ASCII may fold to the first character.
-        bool may_start[0x80];
-        for (int b = 0; b < 0x80; ++b) may_start[b] = folded(b) == pat[0];
-        do {
-            if (!ts.at_end(p)) {
-                const auto* text = reinterpret_cast<const unsigned char*>(p.lp->text());
-                while (p.off < p.lp->used && text[p.off] < 0x80 && !may_start[text[p.off]]) ++p.off;
-            }
-            if (matches_forward(ts, pat, p, after)) {
-                at = p;
-                return true;
-            }
-        } while (read_forward(ts, p, skipped));
-        return false;
-    }
-    do {
-        if (matches_back(ts, pat, p, after)) {
-            at = p;
+    int k = 0;
+    for (long i = 0;; ++i) {
+        if (dir == FORWARD && k == 0 && !ts.at_end(p)) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(p.lp->text());
+            while (p.off < p.lp->used && bytes[p.off] < 0x80 && !may_start[bytes[p.off]]) ++p.off;
+        }
+        if ((i & 65535) == 65535 && ts.poll()) return false;
+        const Pos before = p;
+        int32_t c;
+        if (!(dir == FORWARD ? read_forward(ts, p, c) : read_back(ts, p, c))) return false;
+        began[static_cast<size_t>(i % m)] = before;
+        if ((k = kmp.step(k, c)) == m) {
+            at = began[static_cast<size_t>((i + 1) % m)];
+            after = p;
             return true;
         }
-    } while (read_back(ts, p, skipped));
-    return false;
+    }
 }
 
 bool folded_match_at(const TextStream& ts, const std::string& text, Pos p, Pos& end) {

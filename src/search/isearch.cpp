@@ -66,6 +66,7 @@ class SearchRun {
     Pos start_;
     int typed_ = 0;
     bool matching_ = true;
+    bool aborted_ = false; // the abort key came during a scan
     int col_ = 0; // message column of the echo
     Direction entry_dir_, dir_;
 
@@ -113,6 +114,7 @@ class SearchRun {
         build_skip_tables();
         int status = scan_for_match(dir_ == FORWARD ? search.plain_forward : search.plain_reverse,
                                     dir_, dir_ == FORWARD, 1);
+        if (status == ABORT) aborted_ = true;
         if (status != TRUE) term->beep();
         return status == TRUE;
     }
@@ -203,6 +205,14 @@ class SearchRun {
         return -1;
     }
 
+    // The abort key, typed as a key or during a scan: back to the start.
+    int abort_run() {
+        set_point(start_);
+        update_display(false);
+        build_skip_tables();
+        return FALSE;
+    }
+
     int loop() {
         saved_pattern_ = search.pattern;
         start_ = point();
@@ -214,12 +224,7 @@ class SearchRun {
                 build_skip_tables();
                 return TRUE;
             }
-            if (c == binds.abort_key) {
-                set_point(start_);
-                update_display(false);
-                build_skip_tables();
-                return FALSE;
-            }
+            if (c == binds.abort_key) return abort_run();
             if (c == binds.quote_key) {
                 c = get_key();
             } else if (((c & ~0xff) || c == 0) && c != ctrl('I') && c != ctrl('M')) {
@@ -227,11 +232,13 @@ class SearchRun {
                 if (is_command(kb, search_forward) || is_command(kb, hunt_forward) ||
                     is_command(kb, incremental_search)) {
                     search_key(FORWARD);
+                    if (aborted_) return abort_run();
                     continue;
                 }
                 if (is_command(kb, search_reverse) || is_command(kb, hunt_backward) ||
                     is_command(kb, reverse_incremental_search)) {
                     search_key(REVERSE);
+                    if (aborted_) return abort_run();
                     continue;
                 }
                 if (is_command(kb, delete_previous_character)) {
@@ -247,6 +254,7 @@ class SearchRun {
                 return TRUE;
             }
             int status = add_char(key_to_char(c) & 0xff);
+            if (aborted_) return abort_run();
             if (status >= 0) return status;
         }
     }

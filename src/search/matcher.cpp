@@ -1,7 +1,8 @@
 // The MAGIC matcher: walks an element list along a direction, taking
 // closures greedily and giving characters back one at a time on failure.
 // The reverse list is the forward one mirrored, so one walker serves both.
-#include <unordered_set>
+#include <climits>
+#include <string>
 
 #include "display/message.hpp"
 #include "edit/chars.hpp"
@@ -11,44 +12,34 @@
 
 namespace {
 
-// Closures inside closures make backtracking exponential ("a*a*a*a*b" on a
-// long run of a's). Whether the rest of the list matches at a place does
-// not depend on where the attempt began, so once one attempt has retried many
-// times, each (element, place) found to fail is remembered for the rest of
-// that search and never tried again: the work stays polynomial.
-struct FailureMemo {
-    static constexpr long RETRIES_BEFORE_MEMO = 1000;
-    struct Key {
-        size_t index;
-        const Line* lp;
-        int32_t off;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.lp) * 31 + static_cast<size_t>(k.off) * 131 + k.index;
-        }
-    };
-    long retries = 0;
-    std::unordered_set<Key, KeyHash> failed;
+// Closures after closures make backtracking polynomial or worse
+// ("a*a*a*a*b" on a long run of a's gives back every split of the run).
+// Backtracking is cheap for the patterns people type, so it runs first
+// with a budget of steps that grows with the attempts made; once that is
+// spent the search goes on in the side-by-side engine (pattern_vm.cpp),
+// which finds the same match at a cost linear in the text.
+struct StepBudget {
+    static constexpr long BASE = 10000;
+    static constexpr long PER_ATTEMPT = 256;
+    long steps = 0;
+    long limit = BASE;
+    bool spent = false;
 
-    void reset() {
-        retries = 0;
-        failed.clear();
+    // Without a way out the budget never runs out.
+    void reset(bool handover) {
+        steps = 0;
+        limit = handover ? BASE : LONG_MAX / 2;
+        spent = false;
     }
-    // The budget is per start position, so that many cheap attempts never
-    // pay for the table; what it learnt stays valid for later attempts.
-    void new_attempt() {
-        retries = 0;
-        if (failed.size() > 1000000) failed.clear();
-    }
-    bool active() const { return retries > RETRIES_BEFORE_MEMO; }
-    bool known_failure(size_t i, Pos p) const { return active() && failed.count({i, p.lp, p.off}); }
-    void note_failure(size_t i, Pos p) {
-        if (++retries > RETRIES_BEFORE_MEMO) failed.insert({i, p.lp, p.off});
+    void new_attempt() { limit += PER_ATTEMPT; }
+    // False once the budget is spent: every level then fails at once.
+    bool spend(long n = 1) {
+        steps += n;
+        if (steps > limit) spent = true;
+        return !spent;
     }
 };
-FailureMemo memo;
+StepBudget budget;
 
 bool match_from(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos& p,
                 long& len, MatchRecord& rec);
@@ -63,7 +54,15 @@ int other_case(int c) {
     return c;
 }
 
-// Does the one-character element accept c?
+bool word_after(Pos p) {
+    return is_word_at(p.lp->text(), p.off, p.lp->used);
+}
+bool word_before(Pos p) {
+    return is_word_before(p.lp->text(), p.off, p.lp->used);
+}
+
+} // namespace
+
 bool element_accepts(const TextStream& ts, const PatternElement& e, int c) {
     switch (e.type()) {
     case PE_CHAR:
@@ -83,12 +82,22 @@ bool element_accepts(const TextStream& ts, const PatternElement& e, int c) {
     }
 }
 
-bool word_after(Pos p) {
-    return is_word_at(p.lp->text(), p.off, p.lp->used);
+bool assertion_holds(const PatternElement& e, Pos q) {
+    switch (e.type()) {
+    case PE_BOL:
+        return q.off == 0;
+    case PE_EOL:
+        return q.off == q.lp->used;
+    case PE_BOW:
+        return word_after(q) && !word_before(q);
+    case PE_EOW:
+        return q.off != 0 && !word_after(q) && word_before(q);
+    default:
+        return false;
+    }
 }
-bool word_before(Pos p) {
-    return is_word_before(p.lp->text(), p.off, p.lp->used);
-}
+
+namespace {
 
 bool match_closure(const TextStream& ts, const PatternList& list, size_t i, Direction dir, Pos& p,
                    long& len, MatchRecord& rec) {
@@ -104,19 +113,16 @@ bool match_closure(const TextStream& ts, const PatternList& list, size_t i, Dire
         q = next;
         ++run;
     }
-    if (run < minimum) return false;
+    if (run < minimum || !budget.spend(run)) return false;
     for (;;) {
         Pos rest = q;
         long rest_len = len + run;
-        if (!memo.known_failure(i + 1, q)) {
-            if (match_from(ts, list, i + 1, dir, rest, rest_len, rec)) {
-                p = rest;
-                len = rest_len;
-                return true;
-            }
-            memo.note_failure(i + 1, q);
+        if (match_from(ts, list, i + 1, dir, rest, rest_len, rec)) {
+            p = rest;
+            len = rest_len;
+            return true;
         }
-        if (run == minimum) return false;
+        if (run == minimum || !budget.spend()) return false;
         // Give one character back: step against the direction of travel.
         if (dir == FORWARD)
             ts.step_back(q);
@@ -131,6 +137,7 @@ bool match_from(const TextStream& ts, const PatternList& list, size_t first, Dir
     Pos q = p;
     long n = len;
     for (size_t i = first; i < list.size(); ++i) {
+        if (!budget.spend()) return false;
         const PatternElement& e = list[i];
         if (e.closure()) {
             if (!match_closure(ts, list, i, dir, q, n, rec)) return false;
@@ -164,16 +171,10 @@ bool match_from(const TextStream& ts, const PatternList& list, size_t first, Dir
             break;
         }
         case PE_BOL:
-            if (q.off != 0) return false;
-            break;
         case PE_EOL:
-            if (q.off != q.lp->used) return false;
-            break;
         case PE_BOW:
-            if (!word_after(q) || word_before(q)) return false;
-            break;
         case PE_EOW:
-            if (q.off == 0 || word_after(q) || !word_before(q)) return false;
+            if (!assertion_holds(e, q)) return false;
             break;
         case PE_GROUP_OPEN:
             // Forward the open element is the text start; in reverse it is
@@ -196,18 +197,50 @@ bool match_from(const TextStream& ts, const PatternList& list, size_t first, Dir
     return true;
 }
 
+// The side-by-side engine compares literals a byte at a time: a literal
+// that folds letters beyond ASCII stays with the backtracker.
+bool other_engine_fits(const TextStream& ts, const PatternList& list, Direction dir) {
+    for (const PatternElement& e : list) {
+        if (e.type() != PE_STRING && e.type() != PE_SKIPSTR) continue;
+        const std::string& s = e.type() == PE_STRING ? e.text : e.skip->text;
+        if (!may_need_folding(ts, s)) continue;
+        if (needs_folded_scan(ts, dir == FORWARD ? s : std::string(s.rbegin(), s.rend())))
+            return false;
+    }
+    return true;
+}
+
+void step(const TextStream& ts, Direction dir, Pos& s) {
+    if (dir == FORWARD)
+        ts.step_forward(s);
+    else
+        ts.step_back(s);
+}
+
 } // namespace
 
 bool match_list(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos& p,
                 long& len, MatchRecord& rec) {
-    memo.reset();
-    return match_from(ts, list, first, dir, p, len, rec);
+    budget.reset(other_engine_fits(ts, list, dir));
+    Pos q = p;
+    long n = len;
+    if (match_from(ts, list, first, dir, q, n, rec)) {
+        p = q;
+        len = n;
+        return true;
+    }
+    if (!budget.spent) return false;
+    Pos begin;
+    if (!vm_find(ts, list, first, dir, p, true, len, begin, q, rec)) return false;
+    p = q;
+    len = rec.length;
+    return true;
 }
 
 bool find_next_match(const TextStream& ts, const PatternList& list, Direction dir, Pos from,
                      Pos& begin, Pos& finish, MatchRecord& rec) {
     if (list.empty()) return false;
-    memo.reset();
+    budget.reset(other_engine_fits(ts, list, dir));
     const bool skip = list[0].type() == PE_SKIPSTR;
     // A first element that must take one character rules out most start
     // positions with a single test, without entering the matcher.
@@ -215,20 +248,18 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
     const bool one_char_first = e0.type() >= PE_CHAR && e0.type() <= PE_NCLASS &&
                                 (e0.closure() == 0 || e0.closure() == PC_PLUS);
     Pos s = from;
-    for (;;) {
+    for (long tries = 0;; ++tries) {
         if (dir == FORWARD ? ts.at_end(s) : ts.at_start(s)) return false;
+        if ((tries & 1023) == 1023 && ts.poll()) return false;
         if (one_char_first) {
             Pos t = s;
             int c;
             if (ts.next_char(t, dir, c) && !element_accepts(ts, e0, c)) {
-                if (dir == FORWARD)
-                    ts.step_forward(s);
-                else
-                    ts.step_back(s);
+                step(ts, dir, s);
                 continue;
             }
         }
-        memo.new_attempt();
+        budget.new_attempt();
         Pos at = s, q = s;
         long len = 0;
         size_t first = 0;
@@ -247,6 +278,9 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
             rec.start = dir == FORWARD ? at : q;
             return true;
         }
+        // No attempt before `at` can match; from here the other engine
+        // finds the same first match without giving back again and again.
+        if (budget.spent) return vm_find(ts, list, 0, dir, at, false, 0, begin, finish, rec);
         s = at;
         if (!skip && (e0.closure() == PC_STAR || e0.closure() == PC_PLUS)) {
             // Every later start inside the run the leading closure took
@@ -258,10 +292,7 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
                 s = t = next;
             }
         }
-        if (dir == FORWARD)
-            ts.step_forward(s);
-        else
-            ts.step_back(s);
+        step(ts, dir, s);
     }
 }
 

@@ -27,6 +27,15 @@ enum Direction { FORWARD = 0, REVERSE = 1 };
 struct TextStream {
     Line* header;
     bool exact; // EXACT mode: bytes compare as they are
+    // Asked now and then during a long scan; once it says yes the scan
+    // gives up and `aborted` stays set. None: never interrupted.
+    bool (*interrupted)() = nullptr;
+    mutable bool aborted = false;
+
+    bool poll() const {
+        if (!aborted && interrupted && interrupted()) aborted = true;
+        return aborted;
+    }
 
     bool at_end(Pos p) const { return p.lp == header; }
     bool at_start(Pos p) const { return p.off == 0 && p.lp->prev == header; }
@@ -156,6 +165,19 @@ bool match_list(const TextStream& ts, const PatternList& list, size_t first, Dir
 // attempt began, `finish` where it ended (in the direction of travel).
 bool find_next_match(const TextStream& ts, const PatternList& list, Direction dir, Pos from,
                      Pos& begin, Pos& finish, MatchRecord& rec);
+
+// Does the one-character element (PE_CHAR .. PE_NCLASS) accept c? Does the
+// position test (PE_BOL .. PE_EOW) hold at q?
+bool element_accepts(const TextStream& ts, const PatternElement& e, int c);
+bool assertion_holds(const PatternElement& e, Pos q);
+
+// The matches of the backtracking matcher found by running every choice
+// side by side: the cost is the text passed times the list's length. The
+// list runs from index `first`, with `len0` characters matched already;
+// anchored, only an attempt begun at `from` counts, else the first match
+// from there on as find_next_match finds it.
+bool vm_find(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos from,
+             bool anchored, long len0, Pos& begin, Pos& finish, MatchRecord& rec);
 
 // The text of `length` characters from p, line ends as CR.
 std::string text_from(const TextStream& ts, Pos p, long length);

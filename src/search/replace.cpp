@@ -251,6 +251,12 @@ struct ReplaceRun {
         return TRUE;
     }
 
+    static bool match_reaches_end() {
+        TextStream ts = current_stream();
+        Pos end = search.match.start;
+        return !ts.advance(end, search.match.length) || ts.at_end(end);
+    }
+
     enum Answer { REPLACE, REPLACE_AND_STOP, SKIP, UNDONE, ABORTED };
 
     // Asks about the match at the point until an answer decides it.
@@ -303,19 +309,33 @@ struct ReplaceRun {
     int run() {
         const bool ends_in_line_end = !search.pattern.empty() && search.pattern.back() == '\r';
         bool last_on_last_line = false;
-        while ((limit < 0 || matches < limit) && !(ends_in_line_end && last_on_last_line)) {
+        bool reached_end = false; // the last match took the last line's end
+        while ((limit < 0 || matches < limit) && !(ends_in_line_end && last_on_last_line) &&
+               !reached_end) {
             if (query) record_undo(UNDO_CMND, 1, 0);
-            int status = scan_for_match(search_list(FORWARD), FORWARD, false, 1);
+            int status = matches > 0 && abort_key_typed()
+                             ? stopped_by_abort_key()
+                             : scan_for_match(search_list(FORWARD), FORWARD, false, 1);
             if (status == FALSE) break;
+            if (status == ABORT && query) {
+                // The abort key typed ahead answers the question to come.
+                message_write("Aborted!");
+                return FALSE;
+            }
             if (status != TRUE) return status;
             ++matches;
             last_on_last_line = cw()->dot_line->next == ed.current_buffer->header_line;
+            // A class can take the last line's end too: what replaces it
+            // ends up in front of the same line end, which would match again
+            // for ever.
+            reached_end = match_reaches_end();
             bool stop_after = false;
             if (query) {
                 Answer a = ask();
                 if (a == ABORTED) return FALSE;
                 if (a == SKIP) continue;
                 if (a == UNDONE) {
+                    reached_end = last_on_last_line = false; // the restored match comes first
                     if ((status = undo_last()) != TRUE) return status;
                     continue;
                 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "display/message.hpp"
+#include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
 #include "input/command_decls.hpp"
@@ -31,7 +32,8 @@ void init_search_state() {
 }
 
 TextStream current_stream() {
-    return {ed.current_buffer->header_line, (ed.current_buffer->modes & MD_EXACT) != 0};
+    return {ed.current_buffer->header_line, (ed.current_buffer->modes & MD_EXACT) != 0,
+            abort_key_typed};
 }
 
 bool current_magic() {
@@ -131,7 +133,8 @@ int scan_for_match(const PatternList& list, Direction dir, bool point_after, int
     Pos begin, finish;
     MatchRecord rec;
     for (;;) {
-        if (!find_next_match(ts, list, dir, from, begin, finish, rec)) return FALSE;
+        if (!find_next_match(ts, list, dir, from, begin, finish, rec))
+            return ts.aborted ? stopped_by_abort_key() : FALSE;
         bool repeat =
             skip_empty_at_point && rec.length == 0 && begin == Pos{wp->dot_line, wp->dot_offset};
         if (!repeat && --count <= 0) break;

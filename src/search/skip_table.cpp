@@ -69,103 +69,76 @@ void build_skip_table(SkipTable& t, const std::string& pattern) {
 
 namespace {
 
-// Moves p forward by shifts until the character under it has shift 0;
-// false when the end of the buffer is passed first.
-bool forward_shifts(const TextStream& ts, const SkipTable& t, Pos& p) {
-    for (;;) {
-        const auto* text = reinterpret_cast<const unsigned char*>(p.lp->text());
-        const int32_t used = p.lp->used;
-        int32_t off = p.off;
-        while (off < used) {
-            int s = t.shifts[text[off]];
-            if (s == 0) {
-                p.off = off;
-                return true;
+// Knuth-Morris-Pratt over characters compared by case-folded value when
+// case does not matter: each character read is looked at a bounded number
+// of times on average, so a scan is linear in the text it passes whatever
+// the pattern ("ax" in a line of x's, "aaab" in a run of a's).
+struct Kmp {
+    std::string pat; // in reading order, folded unless exact
+    std::vector<int> fail;
+    bool exact;
+
+    Kmp(std::string_view reading_order, bool exact_mode) : exact(exact_mode) {
+        for (char c : reading_order) pat += static_cast<char>(fold(static_cast<unsigned char>(c)));
+        fail.assign(pat.size(), 0);
+        for (size_t i = 1, k = 0; i < pat.size(); ++i) {
+            while (k > 0 && pat[i] != pat[k]) k = static_cast<size_t>(fail[k - 1]);
+            if (pat[i] == pat[k]) ++k;
+            fail[i] = static_cast<int>(k);
+        }
+    }
+    int fold(int c) const { return exact ? c : to_upper_char(c); }
+    int size() const { return static_cast<int>(pat.size()); }
+    // The state after reading c in state k (k characters matched).
+    int step(int k, int c) const {
+        const char f = static_cast<char>(fold(c));
+        if (k == size()) k = fail[static_cast<size_t>(k - 1)];
+        while (k > 0 && pat[static_cast<size_t>(k)] != f) k = fail[static_cast<size_t>(k - 1)];
+        return pat[static_cast<size_t>(k)] == f ? k + 1 : 0;
+    }
+    // First match in bytes [lo, hi) read forward: its start, or nullptr.
+    const char* find(const char* lo, const char* hi) const {
+        int k = 0;
+        for (const char* s = lo; s < hi; ++s)
+            if ((k = step(k, static_cast<unsigned char>(*s))) == size()) return s + 1 - size();
+        return nullptr;
+    }
+    // First match in bytes [lo, hi) read backward from hi: its text-order
+    // start, or nullptr.
+    const char* rfind(const char* lo, const char* hi) const {
+        int k = 0;
+        for (const char* s = hi; s > lo;)
+            if ((k = step(k, static_cast<unsigned char>(*--s))) == size()) return s;
+        return nullptr;
+    }
+};
+
+// A literal holding a line end, read along the stream.
+bool stream_scan(const TextStream& ts, const SkipTable& t, Direction dir, Pos from, Pos& at,
+                 Pos& after) {
+    const Kmp kmp(t.text, ts.exact);
+    const long m = kmp.size();
+    Pos p = from;
+    long since_poll = 0;
+    for (int k = 0, c; ts.next_char(p, dir, c);) {
+        if ((k = kmp.step(k, c)) == m) {
+            Pos other = p;
+            if (dir == FORWARD) {
+                ts.retreat(other, m);
+                at = other;
+            } else {
+                ts.advance(other, m);
+                at = other;
             }
-            off += s;
-        }
-        if (off == used) {
-            p.off = off;
-            int s = t.shifts[static_cast<unsigned char>('\r')];
-            if (s == 0) return true;
-            if (!ts.advance(p, s) || ts.at_end(p)) return false;
-            continue;
-        }
-        // The shift overshot the line end: carry the rest into the next lines.
-        p.off = used;
-        if (!ts.advance(p, off - used) || ts.at_end(p)) return false;
-    }
-}
-
-bool compare_forward(const TextStream& ts, const SkipTable& t, Pos p, Pos& after) {
-    const int m = t.last_index + 1;
-    // Fast path: the whole candidate lies inside one line.
-    if (p.off + m <= p.lp->used) {
-        const char* text = p.lp->text() + p.off;
-        for (int i = 0; i < m; ++i)
-            if (!ts.chars_equal(static_cast<unsigned char>(t.text[i]),
-                                static_cast<unsigned char>(text[i])))
-                return false;
-        after = {p.lp, p.off + m};
-        return true;
-    }
-    for (int i = 0; i < m; ++i) {
-        int c;
-        if (!ts.next_char(p, FORWARD, c)) return false;
-        if (!ts.chars_equal(static_cast<unsigned char>(t.text[i]), c)) return false;
-    }
-    after = p;
-    return true;
-}
-
-bool scan_forward(const TextStream& ts, const SkipTable& t, Pos from, Pos& at, Pos& after) {
-    const int m1 = t.last_index;
-    Pos p = from;
-    if (!ts.advance(p, m1) || ts.at_end(p)) return false;
-    for (;;) {
-        if (!forward_shifts(ts, t, p)) return false;
-        Pos cand = p;
-        ts.retreat(cand, m1);
-        if (compare_forward(ts, t, cand, after)) {
-            at = cand;
+            after = p;
             return true;
         }
-        p = cand;
-        if (!ts.advance(p, t.first_shift) || ts.at_end(p)) return false;
-    }
-}
-
-// The reverse scan reads the text backward: the character "under" a place
-// is the one before it.
-int char_before(Pos p) {
-    if (p.off > 0) return static_cast<unsigned char>(p.lp->text()[p.off - 1]);
-    return '\r';
-}
-
-bool scan_reverse(const TextStream& ts, const SkipTable& t, Pos from, Pos& at, Pos& after) {
-    const int m1 = t.last_index;
-    Pos p = from;
-    if (!ts.retreat(p, m1) || ts.at_start(p)) return false;
-    for (;;) {
-        for (int s; (s = t.shifts[char_before(p)]) != 0;)
-            if (!ts.retreat(p, s) || ts.at_start(p)) return false;
-        Pos cand = p;
-        ts.advance(cand, m1);
-        Pos q = cand;
-        bool equal = true;
-        for (int i = 0; i <= m1 && equal; ++i) {
-            int c;
-            equal = ts.next_char(q, REVERSE, c) &&
-                    ts.chars_equal(static_cast<unsigned char>(t.text[i]), c);
+        if (++since_poll == 65536) {
+            since_poll = 0;
+            if (ts.poll()) return false;
         }
-        if (equal) {
-            at = cand;
-            after = q;
-            return true;
-        }
-        p = cand;
-        if (!ts.retreat(p, t.first_shift) || ts.at_start(p)) return false;
     }
+    return false;
 }
 
 // Rough frequency rank of bytes in text: the literal is anchored on its
@@ -179,38 +152,63 @@ int commonness(unsigned char c) {
     return 40;
 }
 
-// Finds the next or the previous anchor byte in one line range, trying
-// both cases of a letter when case does not matter.
-struct Anchor {
-    unsigned char a, b; // the two byte values (equal when one)
-    const char* next(const char* lo, const char* hi) const {
+// Finds the anchor byte in a line, trying both cases of a letter when case
+// does not matter. Where each case was last found (or that it is absent) is
+// remembered, so that a case that does not occur is looked for once per
+// line, not once per stop of the other case.
+struct AnchorCursor {
+    unsigned char a = 0, b = 0; // the two byte values (equal when one)
+    bool primed = false;        // at_a and at_b are known for this line
+    const char* at_a = nullptr; // next (or previous) a in the range left, or none
+    const char* at_b = nullptr;
+
+    void reset() { primed = false; }
+    // The first anchor in [lo, hi); lo only grows and hi stays while a line
+    // is scanned.
+    const char* next(const char* lo, const char* hi) {
         if (lo >= hi) return nullptr;
-        auto* x = static_cast<const char*>(std::memchr(lo, a, static_cast<size_t>(hi - lo)));
-        if (a == b) return x;
-        auto* y =
-            static_cast<const char*>(std::memchr(lo, b, static_cast<size_t>((x ? x : hi) - lo)));
-        return y ? y : x;
+        auto find = [&](const char*& slot, unsigned char c) {
+            if (!primed || (slot && slot < lo))
+                slot = static_cast<const char*>(std::memchr(lo, c, static_cast<size_t>(hi - lo)));
+        };
+        find(at_a, a);
+        if (a != b) find(at_b, b);
+        primed = true;
+        const char* x = at_a;
+        if (a != b && at_b && (!x || at_b < x)) x = at_b;
+        return x;
     }
-    const char* prev(const char* lo, const char* hi) const {
+    // The last anchor in [lo, hi); hi only shrinks and lo stays.
+    const char* prev(const char* lo, const char* hi) {
         if (lo >= hi) return nullptr;
-        auto* x = static_cast<const char*>(memrchr(lo, a, static_cast<size_t>(hi - lo)));
-        if (a == b) return x;
-        const char* from = x ? x + 1 : lo;
-        auto* y = static_cast<const char*>(memrchr(from, b, static_cast<size_t>(hi - from)));
-        return y ? y : x;
+        auto find = [&](const char*& slot, unsigned char c) {
+            if (!primed || (slot && slot >= hi))
+                slot = static_cast<const char*>(memrchr(lo, c, static_cast<size_t>(hi - lo)));
+        };
+        find(at_a, a);
+        if (a != b) find(at_b, b);
+        primed = true;
+        const char* x = at_a;
+        if (a != b && at_b && (!x || at_b > x)) x = at_b;
+        return x;
     }
 };
 
 struct LineLiteral {
     std::string_view text; // in text order
     int k = 0;             // the anchor's index in it
-    Anchor anchor{};
+    AnchorCursor anchor{};
     bool exact;
-    bool use_memmem = false; // exact text whose anchors all turned out common
+    // The anchor turned out common in this text: every stop would compare
+    // the whole literal, so the rest is searched with KMP (memmem when exact).
+    bool dense = false;
     std::vector<int> ranked; // indexes by rising commonness
     size_t next_rank = 0;
+    Kmp forward_kmp, reverse_kmp;
 
-    LineLiteral(std::string_view t, bool exact_mode) : text(t), exact(exact_mode) {
+    LineLiteral(std::string_view t, bool exact_mode)
+        : text(t), exact(exact_mode), forward_kmp(t, exact_mode),
+          reverse_kmp(std::string(t.rbegin(), t.rend()), exact_mode) {
         for (int i = 0; i < static_cast<int>(t.size()); ++i) ranked.push_back(i);
         std::stable_sort(ranked.begin(), ranked.end(), [&](int a, int b) {
             return commonness(static_cast<unsigned char>(t[a])) <
@@ -230,15 +228,12 @@ struct LineLiteral {
         }
         return true;
     }
-    // The static guess was wrong for this text when the anchor stops memchr
-    // more than once in 32 bytes: exact text goes over to memmem, folded
-    // text tries its next rarest character.
+    // The static guess was wrong for this text when the anchor stops more
+    // than once in 32 bytes: folded text tries its next rarest character
+    // once, then (like exact text at once) gives up anchors.
     void adapt(long scanned, long& hits) {
-        if (scanned < 32768 || hits * 32 < scanned) return;
-        if (exact)
-            use_memmem = true;
-        else if (!switch_anchor())
-            return;
+        if (dense || scanned < 4096 || hits * 32 < scanned) return;
+        if (exact || next_rank > 1 || !switch_anchor()) dense = true;
         hits = 0;
     }
     bool equal_at(const TextStream& ts, const char* s) const {
@@ -249,33 +244,49 @@ struct LineLiteral {
                 return false;
         return true;
     }
+    // The first occurrence starting in [lo, hi - m] read forward.
+    const char* find_dense(const char* lo, const char* hi) const {
+        if (exact)
+            return static_cast<const char*>(
+                memmem(lo, static_cast<size_t>(hi - lo), text.data(), text.size()));
+        return forward_kmp.find(lo, hi);
+    }
 };
 
 bool line_scan_forward(const TextStream& ts, LineLiteral& lit, Pos p, Pos& at, Pos& after) {
     const int32_t m = static_cast<int32_t>(lit.text.size());
     long scanned = 0, hits = 0;
     for (; p.lp != ts.header; p = {p.lp->next, 0}) {
+        if (ts.poll()) return false;
         const int32_t used = p.lp->used;
         if (used - p.off < m) continue;
         const char* text = p.lp->text();
         const char* found = nullptr;
-        if (lit.use_memmem) {
-            found = static_cast<const char*>(memmem(text + p.off, static_cast<size_t>(used - p.off),
-                                                    lit.text.data(), lit.text.size()));
-        } else {
-            const char* lo = text + p.off + lit.k;
+        const char* lo = text + p.off; // the first start left to try
+        if (!lit.dense) {
+            lit.anchor.reset();
+            // The anchors of the starts lo .. used - m.
             const char* hi = text + (used - m) + lit.k + 1;
-            while (const char* j = lit.anchor.next(lo, hi)) {
+            const char* from = lo + lit.k;
+            while (const char* j = lit.anchor.next(from, hi)) {
                 ++hits;
                 if (lit.equal_at(ts, j - lit.k)) {
                     found = j - lit.k;
                     break;
                 }
-                lo = j + 1;
+                from = j + 1;
+                lit.adapt(scanned + (from - lo), hits);
+                if (lit.dense) break;
             }
-            scanned += used - p.off;
-            lit.adapt(scanned, hits);
+            if (!found && !lit.dense) {
+                scanned += used - p.off;
+                lit.adapt(scanned, hits);
+                continue; // the whole line was looked at
+            }
+            lo = from - lit.k;
+            if (lit.dense) scanned = 0;
         }
+        if (!found && used - (lo - text) >= m) found = lit.find_dense(lo, text + used);
         if (found) {
             at = {p.lp, static_cast<int32_t>(found - text)};
             after = {p.lp, at.off + m};
@@ -285,21 +296,37 @@ bool line_scan_forward(const TextStream& ts, LineLiteral& lit, Pos p, Pos& at, P
     return false;
 }
 
-bool line_scan_reverse(const TextStream& ts, const LineLiteral& lit, Pos p, Pos& at, Pos& after) {
+bool line_scan_reverse(const TextStream& ts, LineLiteral& lit, Pos p, Pos& at, Pos& after) {
     const int32_t m = static_cast<int32_t>(lit.text.size());
+    long scanned = 0, hits = 0;
     for (;;) {
+        if (ts.poll()) return false;
         if (p.off >= m) {
             const char* text = p.lp->text();
-            const char* lo = text + lit.k;
-            const char* hi = text + (p.off - m) + lit.k + 1;
-            while (const char* j = lit.anchor.prev(lo, hi)) {
-                const char* s = j - lit.k;
-                if (lit.equal_at(ts, s)) {
-                    after = {p.lp, static_cast<int32_t>(s - text)};
-                    at = {p.lp, after.off + m};
-                    return true;
+            const char* s = nullptr;
+            const char* top = text + p.off; // the match must end by here
+            if (!lit.dense) {
+                lit.anchor.reset();
+                const char* lo = text + lit.k;
+                const char* hi = top - m + lit.k + 1;
+                while (const char* j = lit.anchor.prev(lo, hi)) {
+                    ++hits;
+                    if (lit.equal_at(ts, j - lit.k)) {
+                        s = j - lit.k;
+                        break;
+                    }
+                    hi = j;
+                    lit.adapt(scanned + (top - (hi - lit.k + m - 1)), hits);
+                    if (lit.dense) break;
                 }
-                hi = j;
+                if (!s && lit.dense) top = hi - lit.k + m - 1;
+                scanned += p.off;
+            }
+            if (!s && lit.dense && top - text >= m) s = lit.reverse_kmp.rfind(text, top);
+            if (s) {
+                after = {p.lp, static_cast<int32_t>(s - text)};
+                at = {p.lp, after.off + m};
+                return true;
             }
         }
         if (p.lp->prev == ts.header) return false;
@@ -342,8 +369,8 @@ bool skip_scan(const TextStream& ts, const SkipTable& t, Direction dir, Pos from
         if (dir == FORWARD)
             return line_scan_forward(ts, forward_literal(t.text, ts.exact), from, at, after);
         std::string text(t.text.rbegin(), t.text.rend());
-        return line_scan_reverse(ts, LineLiteral(text, ts.exact), from, at, after);
+        LineLiteral lit(text, ts.exact);
+        return line_scan_reverse(ts, lit, from, at, after);
     }
-    return dir == FORWARD ? scan_forward(ts, t, from, at, after)
-                          : scan_reverse(ts, t, from, at, after);
+    return stream_scan(ts, t, dir, from, at, after);
 }

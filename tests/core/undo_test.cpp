@@ -257,3 +257,113 @@ TEST(UndoNarrowing, TypingAtTheNarrowedEndUndoneWidened) {
 }
 
 } // namespace
+
+namespace {
+
+// A replace of many matches that split and join lines, made while narrowed,
+// is taken back by one undo after widening: each replay lands on the line
+// its entry names although the lines move under it.
+TEST(UndoNarrowing, ManyReplacementsThatMoveLinesComeBackExactly) {
+    Editor e;
+    std::string text = "top\nhidden";
+    for (int i = 0; i < 300; ++i) text += "\nx" + std::to_string(i) + "a\nbx";
+    text += "\nbottom";
+    fill(text, 3, 0);
+    set_mark_at(603, 0); // narrowed to the 600 lines between
+    e.keys("^X<");
+    e.keys("M-R a RET b ESC RET ESC");
+    ASSERT_EQ(e.message(), "300 substitutions");
+    e.keys("M-< M-R x ESC yy RET z ESC");
+    ASSERT_EQ(e.message(), "600 substitutions");
+    e.keys("^X> ^_");
+    ASSERT_NE(e.text(), text);
+    e.keys("^_");
+    EXPECT_EQ(e.text(), text);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Redo, PutsBackWhatUndoTookBackOneCommandAtATime) {
+    Editor e;
+    fill("hello world", 1, 5);
+    e.keys("^K ^A ^D");
+    ASSERT_EQ(e.text(), "ello");
+    e.keys("^_ ^_");
+    ASSERT_EQ(e.text(), "hello world");
+    e.keys("M-_");
+    EXPECT_EQ(e.text(), "hello");
+    e.keys("M-_");
+    EXPECT_EQ(e.text(), "ello");
+    EXPECT_EQ(e.offset(), 0);
+    e.keys("M-_");
+    EXPECT_EQ(e.message(), "[Nothing to redo]");
+    EXPECT_EQ(e.text(), "ello");
+}
+
+TEST(Redo, ACountRedoesThatManyCommandsAndUndoTakesThemBackOneByOne) {
+    Editor e;
+    e.type("ab");
+    e.keys("RET");
+    e.type("cd");
+    e.keys("RET");
+    e.type("ef");
+    const std::string text = e.text();
+    e.keys("ESC 5 ^_");
+    ASSERT_EQ(e.text(), "");
+    // The typed runs go with the line break before them, as undo takes them.
+    e.keys("ESC 2 M-_");
+    EXPECT_EQ(e.text(), "ab\ncd");
+    e.keys("ESC 9 M-_");
+    EXPECT_EQ(e.text(), text);
+    e.keys("^_");
+    EXPECT_EQ(e.text(), "ab\ncd");
+}
+
+TEST(Redo, ANewChangeDropsWhatCouldBeRedone) {
+    Editor e;
+    e.type("abc");
+    e.keys("^_");
+    e.type("z");
+    e.keys("M-_");
+    EXPECT_EQ(e.message(), "[Nothing to redo]");
+    EXPECT_EQ(e.text(), "z");
+    // A motion is no change: what was undone can still be redone.
+    e.keys("^_ ^A M-_");
+    EXPECT_EQ(e.text(), "z");
+}
+
+TEST(Redo, ALargeReplaceAcrossLineEndsComesBackExactly) {
+    Editor e;
+    std::string text;
+    for (int i = 0; i < 500; ++i) text += "x" + std::to_string(i) + "a\nbx\n";
+    fill(text, 1, 0);
+    e.keys("M-R a RET b ESC RET ESC");
+    ASSERT_EQ(e.message(), "500 substitutions");
+    const std::string replaced = e.text();
+    e.keys("^_");
+    ASSERT_EQ(e.text(), text);
+    e.keys("M-_");
+    EXPECT_EQ(e.text(), replaced);
+    e.keys("^_");
+    EXPECT_EQ(e.text(), text);
+}
+
+TEST(Redo, ForgottenWithTheUndoHistoryAndReclaimedLikeIt) {
+    Editor e;
+    e.type("abc");
+    e.keys("^_ M-^U M-_");
+    EXPECT_EQ(e.message(), "[Nothing to redo]");
+    e.type("def");
+    e.keys("^_");
+    Buffer* bp = ed.current_buffer;
+    ASSERT_TRUE(has_undo_history(bp));
+    while (drop_oldest_undo(bp)) {
+    }
+    EXPECT_FALSE(has_undo_history(bp));
+    e.keys("M-_");
+    EXPECT_EQ(e.message(), "[Nothing to redo]");
+}
+
+} // namespace

@@ -41,8 +41,9 @@ TEST(Keys, ParsingFoldsPrefixedLettersOnly) {
 
 TEST(Keys, EveryInitialBindingRoundTripsAndIsInTableOrder) {
     Editor e;
-    ASSERT_EQ(initial_key_map_size, 179);
-    ASSERT_EQ(binding_count(), 179);
+    // The described map's 179 keys and redo on M-_.
+    ASSERT_EQ(initial_key_map_size, 180);
+    ASSERT_EQ(binding_count(), 180);
     for (int i = 0; i < initial_key_map_size; ++i) {
         KeyCode k = text_to_key(initial_key_map[i].key);
         EXPECT_EQ(key_to_text(k), initial_key_map[i].key);
@@ -50,11 +51,11 @@ TEST(Keys, EveryInitialBindingRoundTripsAndIsInTableOrder) {
         EXPECT_STREQ(binding_target_name(&binds.table[i]),
                      command_name_of(command_by_name(initial_key_map[i].command)));
     }
-    EXPECT_EQ(key_to_text(binds.table[178].key), "^?");
+    EXPECT_EQ(key_to_text(binds.table[179].key), "^?");
 }
 
 TEST(Commands, TableLookupsAndAliases) {
-    EXPECT_EQ(NCOMMANDS, 171);
+    EXPECT_EQ(NCOMMANDS, 172);
     for (const CommandEntry& entry : command_table)
         EXPECT_EQ(command_by_name(entry.name), entry.function);
     EXPECT_EQ(command_by_name("no-such-command"), nullptr);
@@ -71,8 +72,8 @@ TEST(Bindings, StoreReplacesInPlaceAndAppendsNewKeys) {
     EXPECT_EQ(binds.table[9].key, ctrl('A'));
     EXPECT_EQ(binds.table[9].command, nop_fn);
     ASSERT_EQ(store_binding(text_to_key("FN1"), KB_COMMAND, nop_fn, nullptr), TRUE);
-    EXPECT_EQ(binds.table[179].key, text_to_key("FN1"));
-    EXPECT_EQ(binding_count(), 180);
+    EXPECT_EQ(binds.table[180].key, text_to_key("FN1"));
+    EXPECT_EQ(binding_count(), 181);
 }
 
 TEST(Bindings, FullTableRefusesNewKeysButRebindsOldOnes) {
@@ -90,7 +91,7 @@ TEST(Bindings, UnbindMovesTheLastBindingIntoTheHole) {
     KeyCode first = binds.table[0].key;
     ASSERT_EQ(unbind_key_code(first), TRUE);
     EXPECT_EQ(key_to_text(binds.table[0].key), "^?");
-    EXPECT_EQ(binding_count(), 178);
+    EXPECT_EQ(binding_count(), 179);
     EXPECT_EQ(unbind_key_code(first), FALSE);
 }
 

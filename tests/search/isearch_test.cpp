@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         IsearchCase{"search_key_twice", "fo fo fo", 1, 0, "^XS ^XS ^XS ESC", 1, 5, "fo", ""},
         IsearchCase{"reverse_key_turns_back", "abc abc abc", 1, 0, "^XS a b c ^S ^R ESC", 1, 4,
                     "abc", ""},
-        IsearchCase{"unrelated_key_runs", "xx foo", 1, 0, "^XS f o ^F", 1, 5, "fo", ""},
+        // The key that ends the run is carried out: ^F moves past the match.
+        IsearchCase{"unrelated_key_runs", "xx foo", 1, 0, "^XS f o ^F", 1, 6, "fo", ""},
         IsearchCase{"no_match_beeps_on", "abc", 1, 0, "^XS a z ESC", 1, 1, "az", ""},
         IsearchCase{"abort_returns", "xx foo", 1, 0, "^XS f o ^G", 1, 0, "fo", "[search failed]"},
         IsearchCase{"enter_is_line_end", "ab\ncd", 1, 0, "^XS b RET ESC", 2, 0, "b\r", ""},

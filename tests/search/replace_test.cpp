@@ -73,6 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "1 substitutions"},
         ReplaceCase{"query_help_then_answer", "a", 0, "M-^R a ESC b ESC ? y", "b",
                     "1 substitutions"},
+        // A class that takes the last line's end: the match reaching the end
+        // of the buffer is the last one (the loop used to run for ever).
+        ReplaceCase{"class_takes_last_line_end", "a", M, "M-R [^b] ESC x ESC", "xx",
+                    "2 substitutions"},
+        ReplaceCase{"class_takes_last_line_end_two_lines", "a\nc", M, "M-R [^b] ESC x ESC",
+                    "xxxx", "4 substitutions"},
+        ReplaceCase{"query_class_takes_last_line_end", "a", M, "M-^R [^b] ESC x ESC y y", "xx",
+                    "2 substitutions"},
+        ReplaceCase{"query_class_do_rest", "ab", M, "M-^R [^b] ESC x ESC !", "xbx",
+                    "2 substitutions"},
         ReplaceCase{"query_function_key_is_one_answer", "aa", 0, "M-^R a ESC b ESC FNN y n", "ba",
                     "1 substitutions"}),
     [](const auto& info) { return std::string(info.param.name); });

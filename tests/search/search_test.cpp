@@ -229,13 +229,11 @@ TEST(Search, ForwardAndReverseFindTheSameMatches) {
 }
 
 // The skip scan against a naive search of the same stream, in both
-// directions and both case modes, on random texts with short lines.
-TEST(Search, SkipScanAgreesWithNaiveSearch) {
+// directions and both case modes, from random places.
+void check_skip_scan_against_naive(const std::string& text, const std::string& pattern_chars,
+                                   size_t max_pattern, int trials, unsigned seed) {
     Editor e;
-    std::mt19937 rng(7);
-    const std::string alphabet = "abAB\n";
-    std::string text;
-    for (int i = 0; i < 400; ++i) text += alphabet[rng() % alphabet.size()];
+    std::mt19937 rng(seed);
     set_text(text);
     std::string stream = text + "\n"; // the last line's end is part of the text
     for (char& c : stream)
@@ -255,9 +253,10 @@ TEST(Search, SkipScanAgreesWithNaiveSearch) {
     for (bool exact : {false, true}) {
         TextStream ts{bp->header_line, exact};
         const std::string hay = exact ? stream : fold(stream);
-        for (int trial = 0; trial < 300; ++trial) {
+        for (int trial = 0; trial < trials; ++trial) {
             std::string pat;
-            for (size_t n = 1 + rng() % 5; n > 0; --n) pat += "abAB\r"[rng() % 5];
+            for (size_t n = 1 + rng() % max_pattern; n > 0; --n)
+                pat += pattern_chars[rng() % pattern_chars.size()];
             const std::string needle = exact ? pat : fold(pat);
             SkipTable fwd, rev;
             build_skip_table(fwd, pat);
@@ -280,6 +279,29 @@ TEST(Search, SkipScanAgreesWithNaiveSearch) {
             }
         }
     }
+}
+
+TEST(Search, SkipScanAgreesWithNaiveSearch) {
+    std::mt19937 rng(7);
+    const std::string alphabet = "abAB\n";
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += alphabet[rng() % alphabet.size()];
+    check_skip_scan_against_naive(text, "abAB\r", 5, 300, 7);
+}
+
+// Long lines where every anchor character is common: the scan gives up
+// anchors part way through a line and goes on with KMP (or memmem), and
+// must neither miss nor invent a match at the switch.
+TEST(Search, SkipScanAgreesOnLongLinesOfCommonCharacters) {
+    std::mt19937 rng(11);
+    std::string text;
+    for (int line = 0; line < 3; ++line) {
+        for (int i = 0; i < 12000; ++i) text += rng() % 40 ? 'a' : "Ab"[rng() % 2];
+        text += '\n';
+    }
+    text += std::string(9000, 'x') + "ax";
+    check_skip_scan_against_naive(text, "aaaAb", 6, 120, 11);
+    check_skip_scan_against_naive(text, "ax", 3, 40, 12);
 }
 
 } // namespace
@@ -350,6 +372,28 @@ TEST(Search, LongScanWithCommonLettersFindsFirstMatch) {
         EXPECT_EQ(e.line(), 716);
         EXPECT_EQ(e.offset(), exact ? 20 : 15) << exact;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The folded scan for letters beyond ASCII along a long run of a letter
+// that begins the pattern again and again: the match is found where it is,
+// both ways, with the text's own case.
+TEST(Search, FoldedScanAlongARunFindsTheMatch) {
+    const std::string e_acute = "\xc3\xa9", E_ACUTE = "\xc3\x89";
+    std::string run;
+    for (int i = 0; i < 3000; ++i) run += e_acute;
+    Editor e(24, 80, {"-i$utf8", "TRUE"});
+    set_text("x" + run + E_ACUTE + E_ACUTE + "A" + run + "y");
+    e.type(Editor::encode_script("^S") + e_acute + e_acute + "a\x1b");
+    EXPECT_EQ(e.offset(), 1 + 6000 + 5);
+    EXPECT_EQ(last_match(), E_ACUTE + E_ACUTE + "A");
+    e.type(Editor::encode_script("M->") + Editor::encode_script("^R") + e_acute + "a\x1b");
+    EXPECT_EQ(e.offset(), 1 + 6000 + 2);
+    e.type(Editor::encode_script("^S") + e_acute + "ay\x1b");
+    EXPECT_EQ(e.message(), "Not found ");
 }
 
 } // namespace
