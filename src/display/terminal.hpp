@@ -53,6 +53,8 @@ struct Terminal {
     virtual void set_back(int color) = 0;
     virtual bool typeahead() = 0;
     virtual int set_palette(const std::string&) { return TRUE; }
+    // Whether text may be coloured (highlighting is on by default then).
+    virtual bool has_colours() { return true; }
     // True once a scripted input source has nothing more to give (batch mode
     // and tests); a real terminal never runs dry.
     virtual bool input_exhausted() { return false; }

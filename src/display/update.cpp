@@ -16,6 +16,7 @@
 #include "input/editor.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/prompt.hpp"
+#include "syntax/syntax.hpp"
 
 DisplayState disp;
 
@@ -34,8 +35,11 @@ void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
     disp.tab_offset = tab_offset;
     // virtual_put_text stops at the first character past the right edge, so
     // a very long line does not cost its whole length.
-    if (lp != wp->buffer->header_line)
-        virtual_put_text(lp->text() + from.offset, lp->used - from.offset);
+    if (lp != wp->buffer->header_line) {
+        const uint8_t* colours = syntax_line_colours(wp, lp);
+        virtual_put_text(lp->text() + from.offset, lp->used - from.offset,
+                         colours ? colours + from.offset : nullptr);
+    }
     VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
     row.req_fore = wp->fore_color;
     row.req_back = wp->back_color;
@@ -132,6 +136,8 @@ void reframe(Window* wp) {
 
 void update_window(Window* wp) {
     reframe(wp);
+    // A change may recolour rows other than the point's (a comment opened).
+    if (syntax_refresh(wp)) wp->flags |= UPD_HARD;
     int f = wp->flags & ~UPD_MODE;
     if (f == UPD_EDIT)
         render_point_row(wp);
@@ -153,6 +159,7 @@ void render_extended(Window* wp) {
     // must not stay behind alone.
     if (row.text[1] == static_cast<char32_t>(WIDE_RIGHT_HALF)) row.text[1] = U' ';
     row.text[0] = U'$';
+    row.syntax[0] = NO_SYNTAX_COLOUR;
     row.flags |= VF_EXTENDED | VF_CHANGED;
 }
 

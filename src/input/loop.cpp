@@ -1,6 +1,7 @@
 // The command loop: read a key with its numeric argument, then run its
 // binding or insert it.
 #include "input/loop.hpp"
+#include "syntax/syntax.hpp"
 
 #include <ctime>
 
@@ -215,6 +216,8 @@ int edit_loop() {
 
         watch_the_clock();
         update_display(false);
+        // A parse that ran out of time finishes while no key waits.
+        while (!keyboard_macro_playing() && syntax_idle_work()) update_display(false);
         settings.discmd = settings.disinp = true;
 
         if (term->input_exhausted() && !keyboard_macro_playing()) {
