@@ -89,6 +89,10 @@ std::unique_ptr<Language> load(const GrammarEntry& entry) {
 
 } // namespace
 
+Language::~Language() {
+    if (query) ts_query_delete(query);
+}
+
 void refresh_capture_colours(const Language* lang) {
     auto* l = const_cast<Language*>(lang);
     if (l->theme == theme_generation()) return;
@@ -114,6 +118,8 @@ const Language* language_for(const std::string& type) {
 }
 
 #else
+
+Language::~Language() = default;
 
 const Language* language_for(const std::string&) {
     return nullptr;

@@ -20,6 +20,10 @@ struct Predicate {
 };
 
 struct Language {
+    Language() = default;
+    Language(const Language&) = delete;
+    Language& operator=(const Language&) = delete;
+    ~Language();
     std::string name;
     const TSLanguage* grammar = nullptr;
     TSQuery* query = nullptr;                      // nullptr: the query did not compile

@@ -19,9 +19,16 @@ namespace {
 
 constexpr int RED = 1, GREEN = 2, MAGENTA = 5, CYAN = 6, GREY = 7, LBLUE = 12, LMAGENTA = 13;
 
+// Redraws after finishing any parse that ran out of time (a slow sanitizer
+// build may pass the limit).
+void settle() {
+    update_display(true);
+    while (syntax_idle_work()) update_display(true);
+}
+
 void redraw() {
     mark_all_windows(UPD_HARD | UPD_MODE);
-    update_display(true);
+    settle();
 }
 
 // The foreground of the first cell of `needle` on the screen, -1 if absent.
@@ -100,14 +107,14 @@ TEST(Highlight, CommentOpenedAndClosedRecoloursTheRowsBelow) {
     TempDir dir;
     dir.write("t.c", five_lines);
     Editor e(24, 80, {dir.file("t.c")});
-    update_display(true);
+    settle();
     for (int r : {0, 1, 3, 4}) EXPECT_EQ(e.terminal().cell(r, 0).fore, LBLUE) << r;
     e.keys("/*");
-    update_display(true);
+    settle();
     for (int r = 0; r < 3; ++r) EXPECT_EQ(e.terminal().cell(r, 4).fore, CYAN) << r;
     for (int r = 3; r < 5; ++r) EXPECT_EQ(e.terminal().cell(r, 0).fore, LBLUE) << r;
     e.keys("BS BS");
-    update_display(true);
+    settle();
     for (int r : {0, 1, 3, 4}) EXPECT_EQ(e.terminal().cell(r, 0).fore, LBLUE) << r;
 }
 
@@ -157,7 +164,7 @@ TEST(Highlight, RandomEditsMatchAFreshParseAndFullRedraw) {
         }
         }
         e.keys(keys);
-        update_display(true);
+        settle();
     }
     Snapshot incremental = snap(e);
     // From scratch: the type set again drops the tree.
@@ -194,7 +201,7 @@ TEST(Highlight, SyntaxOffShowsOneColour) {
     redraw();
     EXPECT_EQ(colour_of(e, "return"), MAGENTA);
     set_syntax_enabled(false);
-    update_display(true);
+    settle();
     EXPECT_EQ(colour_of(e, "return"), GREY);
     EXPECT_EQ(colour_of(e, "\"hi\""), GREY);
 }
@@ -207,11 +214,11 @@ TEST(Highlight, FileTypeReadSetAndCleared) {
     EXPECT_EQ(buffer_file_type(ed.current_buffer), "");
     EXPECT_EQ(colour_of(e, "int"), GREY);
     e.keys("M-X set RET $filetype RET c RET");
-    update_display(true);
+    settle();
     EXPECT_EQ(buffer_file_type(ed.current_buffer), "c");
     EXPECT_EQ(colour_of(e, "int"), LBLUE);
     e.keys("M-X set RET $filetype RET RET");
-    update_display(true);
+    settle();
     EXPECT_EQ(colour_of(e, "int"), GREY);
     EXPECT_EQ(set_buffer_file_type(ed.current_buffer, "cobol"), FALSE);
     EXPECT_EQ(e.message(), "%No such file type: cobol");
@@ -271,7 +278,7 @@ TEST(FileType, FromNameAndInterpreterLine) {
 TEST(FileType, InterpreterLineTypedIntoANewBuffer) {
     Editor e;
     e.type("#!/bin/sh\recho \"hi\"\r");
-    update_display(true);
+    settle();
     EXPECT_EQ(buffer_file_type(ed.current_buffer), "bash");
     EXPECT_EQ(colour_of(e, "\"hi\""), GREEN);
 }
