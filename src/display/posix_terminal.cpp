@@ -126,6 +126,11 @@ class PosixTerminal : public Terminal {
     // one flush to the next because nothing else writes to it meanwhile.
     std::string out_, pending_;
     int out_row_ = -1, out_col_ = -1; // -1: not known
+    // After the last column is written the cursor waits at the right edge
+    // for the next character; where a later motion counts from differs
+    // between terminals, but a carriage return is certain to reach column 0
+    // of this row.
+    int wrap_row_ = -1;
     TermCell out_look_;
     bool out_look_known_ = false;
 
@@ -151,6 +156,7 @@ class PosixTerminal : public Terminal {
     void out_char(uint32_t ch);
     void out_cell(int row, int col, const TermCell& c);
     void repaint_row(int r, int ncols);
+    void scroll_band(int nrows, int ncols);
     bool read_input(int timeout_ms);
 };
 
@@ -278,6 +284,24 @@ void PosixTerminal::erase_eop() {
 
 // ---- output ----
 
+namespace {
+
+int digits(int n) {
+    int d = 1;
+    for (; n >= 10; n /= 10) ++d;
+    return d;
+}
+
+// Bytes of a carriage return and a move right to col.
+int return_cost(int col) { return 1 + (col == 0 ? 0 : col == 1 ? 3 : 3 + digits(col)); }
+
+// Bytes of an absolute cursor position.
+int position_cost(int row, int col) {
+    return 3 + digits(row + 1) + (col > 0 ? 1 + digits(col + 1) : 0);
+}
+
+} // namespace
+
 void PosixTerminal::out_move(int row, int col) {
     if (row == out_row_ && col == out_col_) return;
     if (row == out_row_ && col > out_col_ && out_col_ >= 0) {
@@ -299,11 +323,21 @@ void PosixTerminal::out_move(int row, int col) {
         out_ += 'C';
     } else if (row == out_row_ && col == 0) {
         out_ += '\r';
+    } else if (row == out_row_ && col == out_col_ - 1) {
+        out_ += '\b'; // one column left: backspace never erases
     } else if (row == out_row_ && col < out_col_) {
         int gap = out_col_ - col;
         out_ += "\x1b[";
         if (gap > 1) append_number(out_, gap);
         out_ += 'D';
+    } else if ((row == wrap_row_ && out_row_ < 0) &&
+               return_cost(col) < position_cost(row, col)) {
+        out_ += '\r';
+        if (col > 0) {
+            out_ += "\x1b[";
+            if (col > 1) append_number(out_, col);
+            out_ += 'C';
+        }
     } else {
         out_ += "\x1b[";
         if (row > 0 || col > 0) append_number(out_, row + 1);
@@ -315,6 +349,7 @@ void PosixTerminal::out_move(int row, int col) {
     }
     out_row_ = row;
     out_col_ = col;
+    wrap_row_ = -1;
 }
 
 // SGR: colours 0..7 are 30-37 (40-47 behind), 8..15 the bright 90-97
@@ -398,8 +433,39 @@ void PosixTerminal::out_cell(int row, int col, const TermCell& c) {
         ++out_col_;
     }
     // Past the last column the cursor waits to wrap: its place is unknown.
-    if (++out_col_ >= phys_cols_) out_row_ = out_col_ = -1;
+    if (++out_col_ >= phys_cols_) {
+        wrap_row_ = row;
+        out_row_ = out_col_ = -1;
+    }
 }
+
+namespace {
+
+enum class Shift { none, insert, remove };
+
+// Which one-cell shift of the shown row, if any, leaves the fewest cells to
+// write for cells first..last_diff; a shift costs about as much as writing
+// a few cells, so it must save more than that.
+Shift best_shift(const TermCell* want, const TermCell* have, int first, int last_diff, int ncols) {
+    int plain = 0, ins = 1, del = 0;
+    for (int c = first; c <= last_diff; ++c) {
+        plain += !(want[c] == have[c]);
+        if (c > first) ins += !(want[c] == have[c - 1]);
+        del += c + 1 < ncols ? !(want[c] == have[c + 1]) : !(want[c] == TermCell{});
+    }
+    // Past last_diff want equals have; after a shift those cells differ
+    // wherever the row is not uniform, and the last cell always changes.
+    for (int c = last_diff + 1; c < ncols; ++c) {
+        ins += !(want[c] == have[c - 1]);
+        del += c + 1 < ncols ? !(want[c] == have[c + 1]) : !(want[c] == TermCell{});
+    }
+    const int saving = 6;
+    if (ins + saving <= plain && ins <= del) return Shift::insert;
+    if (del + saving <= plain) return Shift::remove;
+    return Shift::none;
+}
+
+} // namespace
 
 void PosixTerminal::repaint_row(int r, int ncols) {
     TermCell* want = wanted_row(r);
@@ -409,25 +475,32 @@ void PosixTerminal::repaint_row(int r, int ncols) {
     if (first == ncols) return;
     // A character typed or deleted inside a line shifts the rest of it: the
     // terminal shifts it itself with one insert or delete (the new blank
-    // takes the default look, so that is what the image assumes).
+    // takes the default look, so that is what the image assumes), and only
+    // the cells the shift did not bring right are written afterwards (the
+    // "$" of a line longer than the screen, the character that comes in).
     int last_diff = ncols - 1;
     while (want[last_diff] == have[last_diff]) --last_diff;
     // Shifting by one cell would split wide glyphs: not on rows with any.
     const bool has_wide = std::any_of(want + first, want + ncols, is_right_half) ||
                           std::any_of(have + first, have + ncols, is_right_half);
     if (last_diff - first >= 6 && !has_wide) {
-        if (std::equal(want + first + 1, want + ncols, have + first)) {
+        switch (best_shift(want, have, first, last_diff, ncols)) {
+        case Shift::insert:
             out_move(r, first);
             out_look(TermCell{});
             out_ += "\x1b[@";
             std::copy_backward(have + first, have + ncols - 1, have + ncols);
             have[first] = TermCell{};
-        } else if (std::equal(want + first, want + ncols - 1, have + first + 1)) {
+            break;
+        case Shift::remove:
             out_move(r, first);
             out_look(TermCell{});
             out_ += "\x1b[P";
             std::copy(have + first + 1, have + ncols, have + first);
             have[ncols - 1] = TermCell{};
+            break;
+        case Shift::none:
+            break;
         }
         while (first < ncols && want[first] == have[first]) ++first;
         if (first == ncols) return;
@@ -461,6 +534,73 @@ void PosixTerminal::repaint_row(int r, int ncols) {
     }
 }
 
+namespace {
+
+bool rows_equal(const TermCell* a, const TermCell* b, int ncols) { return std::equal(a, a + ncols, b); }
+
+bool row_blank(const TermCell* a, int ncols) {
+    return std::all_of(a, a + ncols, [](const TermCell& c) { return c == TermCell{}; });
+}
+
+} // namespace
+
+// Scrolling a window by a few lines: when a band of wanted rows is what the
+// terminal shows a few rows lower (or higher), the terminal moves the band
+// itself inside a scroll region, and only the rows that come in are written.
+// Line feed at the region's bottom and reverse index at its top are the
+// scrolling every terminal has.
+void PosixTerminal::scroll_band(int nrows, int ncols) {
+    int best_d = 0, best_top = 0, best_len = 0;
+    for (int d = -4; d <= 4; ++d) {
+        if (d == 0) continue;
+        int run = 0, changed = 0;
+        for (int r = 0; r <= nrows; ++r) {
+            int from = r + d;
+            bool match = r < nrows && from >= 0 && from < nrows &&
+                         rows_equal(wanted_row(r), shown_row(from), ncols) &&
+                         !row_blank(wanted_row(r), ncols);
+            if (match) {
+                ++run;
+                changed += !rows_equal(wanted_row(r), shown_row(r), ncols);
+                continue;
+            }
+            if (run > best_len && changed * 2 > run) {
+                best_len = run;
+                best_top = r - run;
+                best_d = d;
+            }
+            run = changed = 0;
+        }
+    }
+    if (best_len < 3) return;
+    // The region covers the band where it is now and where it goes.
+    const int n = best_d > 0 ? best_d : -best_d;
+    const int top = best_d > 0 ? best_top : best_top - n;
+    const int bottom = best_top + best_len - 1 + (best_d > 0 ? n : 0);
+    out_look(TermCell{}); // lines that come in take the default look
+    out_ += "\x1b[" + std::to_string(top + 1) + ';' + std::to_string(bottom + 1) + 'r';
+    out_row_ = out_col_ = 0; // setting the region homes the cursor
+    wrap_row_ = -1;
+    if (best_d > 0) {
+        out_move(bottom, 0);
+        out_.append(static_cast<size_t>(n), '\n');
+    } else {
+        out_move(top, 0);
+        for (int i = 0; i < n; ++i) out_ += "\x1bM";
+    }
+    out_ += "\x1b[r";
+    out_row_ = out_col_ = 0;
+    // The shown image moves with the terminal's.
+    if (best_d > 0) {
+        for (int r = top; r + n <= bottom; ++r) std::copy_n(shown_row(r + n), alloc_cols_, shown_row(r));
+        for (int r = bottom - n + 1; r <= bottom; ++r)
+            std::fill(shown_row(r), shown_row(r) + alloc_cols_, TermCell{});
+    } else {
+        for (int r = bottom; r - n >= top; --r) std::copy_n(shown_row(r - n), alloc_cols_, shown_row(r));
+        for (int r = top; r < top + n; ++r) std::fill(shown_row(r), shown_row(r) + alloc_cols_, TermCell{});
+    }
+}
+
 int PosixTerminal::flush() {
     if (!open_) return TRUE;
     if (!terminal_taken()) return TRUE; // a child has the terminal
@@ -481,8 +621,10 @@ int PosixTerminal::flush() {
         out_ += "\x1b[H\x1b[2J";
         std::fill(shown_.begin(), shown_.end(), TermCell{});
         out_row_ = out_col_ = 0;
+        wrap_row_ = -1;
         full_repaint_ = false;
     }
+    scroll_band(nrows, ncols);
     // Blank rows down to the bottom: one erase to the end of the screen when
     // that clears at least two rows that show something.
     int blank_from = nrows;

@@ -254,6 +254,59 @@ TEST(PosixTerminal, ShiftedLinesUseInsertAndDeleteCharacter) {
     EXPECT_EQ(o.flushed(), "\rt\x1b[29CO\x1b[27D");
 }
 
+// A row whose line goes on past the screen ends in "$": typing or deleting
+// in it shifts the cells with one insert or delete, and only the "$" (and
+// the character that comes in) are written again, at most 16 bytes a key.
+TEST(PosixTerminal, ShiftsKeepTheMarkerOfALongLine) {
+    Opened o;
+    std::string line;
+    for (int i = 0; i < 8; ++i) line += "0123456789";
+    auto row = [&](const std::string& text) { return text.substr(0, 79) + "$"; };
+    o.put(1, 0, row(line));
+    o.t->move(1, 12);
+    o.flushed();
+    line.insert(12, "x");
+    o.put(1, 0, row(line));
+    o.t->move(1, 13);
+    std::string typed = o.flushed();
+    EXPECT_EQ(typed, "\x1b[@x\x1b[66C$\r\x1b[13C");
+    EXPECT_LE(typed.size(), 16u);
+    o.t->move(1, 12); // a forward delete: the cursor is on the character
+    o.flushed();
+    line.erase(12, 1);
+    o.put(1, 0, row(line));
+    o.t->move(1, 12);
+    std::string deleted = o.flushed();
+    EXPECT_NE(deleted.find("\x1b[P"), std::string::npos);
+    EXPECT_LE(deleted.size(), 16u) << deleted.substr(1);
+}
+
+// Scrolling a window by one line moves the rows inside a scroll region and
+// writes only the row that comes in, not the whole window again.
+TEST(PosixTerminal, ScrollingByALineUsesAScrollRegion) {
+    Opened o;
+    auto text_row = [](int n) { return "line " + std::to_string(n) + " of the text"; };
+    auto draw = [&](int first) {
+        for (int r = 0; r < 22; ++r) o.put(r, 0, text_row(first + r) + std::string(60, ' '));
+        o.put(22, 0, std::string(80, '='));
+    };
+    draw(1);
+    o.t->move(0, 0);
+    o.flushed();
+    draw(2); // forward one line
+    o.t->move(0, 0);
+    std::string up = o.flushed();
+    EXPECT_EQ(up.substr(0, 16), "\x1b[1;22r\x1b[22H\n\x1b[r");
+    EXPECT_NE(up.find(text_row(23)), std::string::npos);
+    EXPECT_LT(up.size(), 60u);
+    draw(1); // and back
+    o.t->move(0, 0);
+    std::string down = o.flushed();
+    EXPECT_EQ(down.substr(0, 12), "\x1b[1;22r\x1bM\x1b[r");
+    EXPECT_NE(down.find(text_row(1)), std::string::npos);
+    EXPECT_LT(down.size(), 60u);
+}
+
 TEST(PosixTerminal, ColoursAndReverseAsSgr) {
     struct {
         int fore, back;
