@@ -67,6 +67,23 @@ void key_in_middle(benchmark::State& state) {
 }
 BENCHMARK(key_in_middle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The same keys, each followed by the reparse the editor does while no key
+// waits and the redisplay after it: the whole work of a key, not only the
+// time until its screen.
+void key_in_middle_and_idle(benchmark::State& state) {
+    CEditor e(50000, state.range(0) != 0);
+    for (auto _ : state) {
+        line_insert(1, 'x');
+        update_display(true);
+        while (syntax_idle_work()) update_display(true);
+        line_delete(-1, FALSE);
+        update_display(true);
+        while (syntax_idle_work()) update_display(true);
+    }
+    state.SetItemsProcessed(2 * state.iterations()); // keys
+}
+BENCHMARK(key_in_middle_and_idle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // 5 MB of C, built in memory, to the first drawn screen (the parse runs out
 // of time there and goes on in idle time, which is not counted here).
 void open_first_screen(benchmark::State& state) {

@@ -27,8 +27,13 @@
 namespace {
 
 // Parsing before a redisplay stops after this long; the rest is done while
-// the editor waits for a key.
-constexpr int64_t PARSE_LIMIT_US = 20000;
+// the editor waits for a key. In a C file of 10,000 functions a reparse
+// costs milliseconds whatever the edit (the runtime cannot reuse the spine
+// of a long top-level repetition), so a buffer whose last reparse took
+// longer than the limit is not reparsed before the redisplay at all: the
+// edited old tree colours the screen, and the reparse runs while no key
+// waits. The first screen of a large file waits no longer than the limit.
+constexpr int64_t PARSE_LIMIT_US = 1000;
 constexpr int64_t IDLE_SLICE_US = 20000;
 
 struct Settings {
@@ -88,25 +93,36 @@ TSInput input_of(Buffer* bp) {
     return TSInput{bp, read_text, TSInputEncodingUTF8, nullptr};
 }
 
+struct Deadline {
+    int64_t at;
+    bool stop_for_keys; // in idle time a waiting key stops the parse
+};
+
 bool past_deadline(TSParseState* state) {
-    return now_us() > *static_cast<int64_t*>(state->payload);
+    const auto* d = static_cast<const Deadline*>(state->payload);
+    return now_us() > d->at || (d->stop_for_keys && term->typeahead());
 }
 
 // Parses within `limit_us`; TRUE when the tree is now current.
-bool parse(Buffer* bp, int64_t limit_us) {
+bool parse(Buffer* bp, int64_t limit_us, bool stop_for_keys = false) {
     SyntaxState* st = bp->syntax;
     if (!st->stale && st->tree) return true;
     if (!st->parser) {
         st->parser = ts_parser_new();
         if (!st->parser || !ts_parser_set_language(st->parser, st->language->grammar)) return false;
     }
-    int64_t deadline = now_us() + limit_us;
+    const int64_t start = now_us();
+    Deadline deadline{start + limit_us, stop_for_keys};
     TSParseOptions options{&deadline, past_deadline};
     TSTree* fresh = ts_parser_parse_with_options(st->parser, st->tree, input_of(bp), options);
+    st->parse_us += now_us() - start;
     if (!fresh) {
         st->pending = true; // the same call later goes on where this one stopped
+        if (st->tree) st->reparse_us = std::max(st->reparse_us, st->parse_us);
         return false;
     }
+    if (st->tree) st->reparse_us = st->parse_us;
+    st->parse_us = 0;
     if (st->tree) ts_tree_delete(st->tree);
     if (st->preview) ts_tree_delete(st->preview);
     st->preview = nullptr;
@@ -120,7 +136,12 @@ bool parse(Buffer* bp, int64_t limit_us) {
 // The shown rows alone, parsed for the screen while the whole text is not.
 void parse_preview(Buffer* bp, int64_t start, int32_t start_row, int64_t end, int32_t end_row) {
     SyntaxState* st = bp->syntax;
-    if (st->preview) return;
+    if (st->preview && st->preview_from <= start && end <= st->preview_to) return;
+    if (st->preview) ts_tree_delete(st->preview);
+    st->preview = nullptr;
+    st->preview_from = start;
+    st->preview_to = end;
+    ++st->generation;
     TSParser* parser = ts_parser_new();
     if (!parser) return;
     if (ts_parser_set_language(parser, st->language->grammar)) {
@@ -305,14 +326,21 @@ void on_edit(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind, int32_t 
     note_edit_geometry(st, bp, lp, offset, static_cast<int>(kind), bytes, at);
     if (st->bytes > SYNTAX_MAX_BYTES) st->refused = "file over 16 MB";
     if (st->tree) ts_tree_edit(st->tree, &e);
-    if (st->preview) ts_tree_delete(st->preview);
-    st->preview = nullptr;
+    if (st->preview) {
+        ts_tree_delete(st->preview);
+        st->preview = nullptr;
+        ++st->generation;
+    }
     // A parse that was under way read the text before this edit.
     if (st->pending) ts_parser_reset(st->parser);
     st->pending = false;
+    st->parse_us = 0;
     st->stale = true;
     if (st->refused) drop_trees(st);
-    ++st->generation;
+    // Until the tree is parsed again, the edited tree colours every other
+    // line as before: only the changed lines are coloured again.
+    st->colours.erase(lp);
+    if (kind == TextEdit::join && lp != bp->header_line) st->colours.erase(lp->next);
 }
 
 void on_rebuilt(Buffer* bp) {
@@ -414,7 +442,12 @@ bool syntax_refresh(Window* wp) {
         }
         return false;
     }
-    if (st->stale && !st->pending) parse(bp, PARSE_LIMIT_US);
+    if (st->stale && !st->pending) {
+        if (!st->tree || st->reparse_us <= PARSE_LIMIT_US)
+            parse(bp, PARSE_LIMIT_US);
+        else
+            st->pending = true; // too long to wait for: the idle time does it
+    }
     // The shown lines and where they start.
     std::vector<ShownLine> shown;
     const int rows = window_text_rows(wp);
@@ -425,15 +458,18 @@ bool syntax_refresh(Window* wp) {
         shown.push_back({lp, p.byte});
         p.byte += lp->used + 1;
     }
-    const bool fresh = st->colours_generation == st->generation && st->colours_theme == theme_generation();
-    if (fresh && std::all_of(shown.begin(), shown.end(),
-                             [&](const ShownLine& s) { return st->colours.count(s.line) > 0; }))
-        return false;
     TSTree* tree = st->tree;
     if (!tree && !shown.empty()) {
         parse_preview(bp, shown.front().start, top_row, shown.back().start + shown.back().line->used + 1,
                       top_row + static_cast<int32_t>(shown.size()));
         tree = st->preview;
+    }
+    const bool fresh = st->colours_generation == st->generation && st->colours_theme == theme_generation();
+    if (fresh) {
+        // The same tree: only lines not coloured yet (edited, or scrolled
+        // into view) are queried.
+        std::erase_if(shown, [&](const ShownLine& s) { return st->colours.count(s.line) > 0; });
+        if (shown.empty()) return false;
     }
     std::vector<std::vector<uint8_t>> colours;
     colour_lines(bp, tree, shown, colours);
@@ -442,9 +478,10 @@ bool syntax_refresh(Window* wp) {
     std::unordered_map<const Line*, std::vector<uint8_t>> old;
     if (!fresh) old = std::exchange(st->colours, {});
     bool others_changed = false;
+    const bool all_rows = std::exchange(st->recheck, false);
     for (size_t i = 0; i < shown.size(); ++i) {
         const Line* lp = shown[i].line;
-        if (!fresh && lp != wp->dot_line) {
+        if (!fresh && (all_rows || lp != wp->dot_line)) {
             auto it = old.find(lp);
             if (it == old.end() || it->second != colours[i]) others_changed = true;
         }
@@ -474,9 +511,12 @@ bool syntax_idle_work() {
     for (Buffer* bp = ed.buffer_list; bp; bp = bp->next) {
         SyntaxState* st = bp->syntax;
         if (!st || !st->pending || !st->language || st->refused) continue;
-        while (st->pending && !term->typeahead()) parse(bp, IDLE_SLICE_US);
+        while (st->pending && !term->typeahead()) parse(bp, IDLE_SLICE_US, true);
         if (!st->pending) {
-            mark_buffer_windows(bp, UPD_HARD);
+            // The next redisplay compares the new colours with the shown
+            // ones and renders the window only when they differ.
+            st->recheck = true;
+            mark_buffer_windows(bp, UPD_MOVE);
             finished = true;
         }
     }

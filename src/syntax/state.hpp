@@ -42,9 +42,13 @@ struct SyntaxState {
     TSParser* parser = nullptr;
     TSTree* tree = nullptr;     // last complete parse, edited since when `stale`
     TSTree* preview = nullptr;  // the shown rows alone, while a first parse runs
+    int64_t preview_from = 0, preview_to = 0; // the bytes it covers
     bool stale = true;          // edits since the tree was made (or no tree)
     bool pending = false;       // a parse ran out of time; it goes on in idle time
     uint64_t generation = 1;    // counts changes of text or tree
+    int64_t parse_us = 0;       // time spent on the parse under way
+    int64_t reparse_us = 0;     // what the last reparse after edits cost
+    bool recheck = false;       // a parse finished in idle time: compare every shown row
 
     // Colours of shown lines, valid for `colours_generation`.
     std::unordered_map<const Line*, std::vector<uint8_t>> colours;

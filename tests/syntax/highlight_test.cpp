@@ -179,6 +179,44 @@ TEST(Highlight, RandomEditsMatchAFreshParseAndFullRedraw) {
     }
 }
 
+// In a file whose reparse takes longer than a key may wait, a key is drawn
+// with the edited old tree and the reparse runs in idle time: the typed
+// text shows at once, and after the idle parse the rows below take the
+// new colours and the screen equals a parse from scratch.
+TEST(Highlight, LongReparseWaitsForIdleTime) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 6000; ++i)
+        text += "int f" + std::to_string(i) + "(void) { return " + std::to_string(i) + "; }" + (i == 4 ? " */\n" : "\n");
+    dir.write("big.c", text);
+    Editor e(24, 80, {dir.file("big.c")});
+    settle();
+    e.keys("x BS"); // a first reparse measures what one costs
+    settle();
+    e.keys("/*");
+    update_display(true);
+    EXPECT_EQ(e.row(0).substr(0, 6), "/*int ");
+    settle();
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(e.terminal().cell(r, 2).fore, CYAN) << r;
+    std::mt19937 rng(3);
+    const char* pieces[] = {"*/", "\"", "RET", "^D", "BS", "FNN", "x"};
+    for (int step = 0; step < 12; ++step) {
+        e.keys(pieces[rng() % 7]);
+        update_display(true);
+    }
+    settle();
+    Snapshot incremental = snap(e);
+    set_buffer_file_type(ed.current_buffer, "");
+    set_buffer_file_type(ed.current_buffer, "c");
+    mark_screen_garbage();
+    redraw();
+    Snapshot fresh = snap(e);
+    for (int r = 0; r < 23; ++r) {
+        EXPECT_EQ(incremental.text[r], fresh.text[r]) << r;
+        EXPECT_EQ(incremental.fore[r], fresh.fore[r]) << r;
+    }
+}
+
 TEST(Highlight, RegionAndModeLineDrawOverColours) {
     TempDir dir;
     dir.write("t.c", c_text);
