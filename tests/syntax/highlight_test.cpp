@@ -138,6 +138,21 @@ Snapshot snap(Editor& e) {
     return s;
 }
 
+// The screen equals what a parse from scratch and a full redraw show (the
+// type set again drops the tree).
+void expect_as_parsed_from_scratch(Editor& e) {
+    Snapshot incremental = snap(e);
+    set_buffer_file_type(ed.current_buffer, "");
+    set_buffer_file_type(ed.current_buffer, "c");
+    mark_screen_garbage();
+    redraw();
+    Snapshot fresh = snap(e);
+    for (int r = 0; r < 23; ++r) {
+        EXPECT_EQ(incremental.text[r], fresh.text[r]) << r;
+        EXPECT_EQ(incremental.fore[r], fresh.fore[r]) << r;
+    }
+}
+
 // Random typing, deleting, splitting and joining with a redisplay after
 // each: the screen then equals what a parse from scratch and a full redraw
 // show.
@@ -166,17 +181,7 @@ TEST(Highlight, RandomEditsMatchAFreshParseAndFullRedraw) {
         e.keys(keys);
         settle();
     }
-    Snapshot incremental = snap(e);
-    // From scratch: the type set again drops the tree.
-    set_buffer_file_type(ed.current_buffer, "");
-    set_buffer_file_type(ed.current_buffer, "c");
-    mark_screen_garbage();
-    redraw();
-    Snapshot fresh = snap(e);
-    for (int r = 0; r < 23; ++r) {
-        EXPECT_EQ(incremental.text[r], fresh.text[r]) << r;
-        EXPECT_EQ(incremental.fore[r], fresh.fore[r]) << r;
-    }
+    expect_as_parsed_from_scratch(e);
 }
 
 // In a file whose reparse takes longer than a key may wait, a key is drawn
@@ -205,16 +210,7 @@ TEST(Highlight, LongReparseWaitsForIdleTime) {
         update_display(true);
     }
     settle();
-    Snapshot incremental = snap(e);
-    set_buffer_file_type(ed.current_buffer, "");
-    set_buffer_file_type(ed.current_buffer, "c");
-    mark_screen_garbage();
-    redraw();
-    Snapshot fresh = snap(e);
-    for (int r = 0; r < 23; ++r) {
-        EXPECT_EQ(incremental.text[r], fresh.text[r]) << r;
-        EXPECT_EQ(incremental.fore[r], fresh.fore[r]) << r;
-    }
+    expect_as_parsed_from_scratch(e);
 }
 
 TEST(Highlight, RegionAndModeLineDrawOverColours) {
