@@ -35,6 +35,7 @@ namespace {
 // waits. The first screen of a large file waits no longer than the limit.
 constexpr int64_t PARSE_LIMIT_US = 1000;
 constexpr int64_t IDLE_SLICE_US = 20000;
+constexpr int64_t FIRST_PARSE_MAX_BYTES = 64 * 1024;
 
 struct Settings {
     bool set = false; // $syntax was set; otherwise on when the terminal has colours
@@ -443,7 +444,10 @@ bool syntax_refresh(Window* wp) {
         return false;
     }
     if (st->stale && !st->pending) {
-        if (!st->tree || st->reparse_us <= PARSE_LIMIT_US)
+        // A first parse of more than a small file cannot end in time: the
+        // first screen shows a parse of its rows alone.
+        const bool quick = st->tree ? st->reparse_us <= PARSE_LIMIT_US : st->bytes <= FIRST_PARSE_MAX_BYTES;
+        if (quick)
             parse(bp, PARSE_LIMIT_US);
         else
             st->pending = true; // too long to wait for: the idle time does it
