@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "core/buffer.hpp"
@@ -84,22 +85,43 @@ void key_in_middle_and_idle(benchmark::State& state) {
 }
 BENCHMARK(key_in_middle_and_idle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// 5 MB of C, built in memory, to the first drawn screen (the parse runs out
-// of time there and goes on in idle time, which is not counted here).
+// A file of 5 MB of C (or of 50,000 lines) opened and drawn up to its
+// first screen (the parse of the whole text runs in idle time, which is
+// not counted here). The C query is compiled once for all iterations; the
+// real start, which compiles it beside the reading of the file, is timed
+// by bench/syntax_peers.
+const std::string& c_file(int lines) {
+    static std::string paths[2];
+    std::string& path = paths[lines == 50000 ? 0 : 1];
+    if (path.empty()) {
+        path = "/tmp/quorvex-syntax-bench-" + std::to_string(lines) + ".c";
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        for (int i = 0; i < lines; ++i) std::fprintf(f, "%s\n", c_line(i).c_str());
+        std::fclose(f);
+    }
+    return path;
+}
+
 void open_first_screen(benchmark::State& state) {
+    const std::string& path = c_file(static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        CEditor e(0, state.range(0) != 0);
+        HeadlessTerminal headless{24, 80};
+        reset_editor_state();
+        term = &headless;
+        set_syntax_enabled(state.range(0) != 0);
         auto start = std::chrono::steady_clock::now();
-        int lines = 5 * 1024 * 1024 / 45;
-        for (int i = 0; i < lines; ++i) buffer_append_line(ed.current_buffer, c_line(i));
-        Window* wp = ed.current_window;
-        wp->top_line = wp->dot_line = ed.current_buffer->first_line();
-        wp->flags |= UPD_HARD | UPD_MODE;
+        char name[] = "quorvex";
+        std::string file = path;
+        char* argv[] = {name, file.data(), nullptr};
+        start_editor(2, argv);
         update_display(true);
         auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        shutdown_editor();
+        term = nullptr;
+        reset_editor_state();
     }
 }
-BENCHMARK(open_first_screen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(open_first_screen)->ArgsProduct({{0, 1}, {50000, 5 * 1024 * 1024 / 45}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

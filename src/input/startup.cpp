@@ -20,6 +20,7 @@
 #include "input/loop.hpp"
 #include "macro/macro.hpp"
 #include "search/search.hpp"
+#include "syntax/syntax.hpp"
 
 namespace {
 
@@ -52,6 +53,7 @@ void add_file_buffer(CommandLine& cl, const char* file_name) {
     if (!bp) return;
     bp->file_name = std::string(file_name).substr(0, NFILEN - 1);
     bp->active = false;
+    prepare_highlighting(bp->file_name);
     if (cl.view) bp->modes |= MD_VIEW;
     if (cl.crypt) {
         bp->modes |= MD_CRYPT;

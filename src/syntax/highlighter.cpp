@@ -508,6 +508,10 @@ const uint8_t* syntax_line_colours(const Window* wp, const Line* lp) {
     return it->second.data();
 }
 
+void prepare_highlighting(const std::string& file_name) {
+    if (syntax_enabled()) prepare_language(detect_file_type(file_name, ""));
+}
+
 bool syntax_idle_work() {
 #if QUORVEX_HAVE_SYNTAX
     if (!syntax_enabled()) return false;

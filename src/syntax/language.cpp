@@ -13,6 +13,8 @@
 #include <tree_sitter/api.h>
 
 #include <cstring>
+#include <future>
+#include <system_error>
 
 namespace {
 
@@ -68,6 +70,9 @@ std::vector<Predicate> predicates_of(TSQuery* query, uint32_t pattern) {
     return result;
 }
 
+// Compiling a query takes milliseconds (C: about 10 ms); it touches nothing
+// but the grammar and the query text, so it can run beside the reading of
+// the file. The colours are looked up later, in the editor's thread.
 std::unique_ptr<Language> load(const GrammarEntry& entry) {
     auto lang = std::make_unique<Language>();
     lang->name = entry.name;
@@ -83,8 +88,15 @@ std::unique_ptr<Language> load(const GrammarEntry& entry) {
     uint32_t patterns = ts_query_pattern_count(lang->query);
     lang->predicates.resize(patterns);
     for (uint32_t i = 0; i < patterns; ++i) lang->predicates[i] = predicates_of(lang->query, i);
-    refresh_capture_colours(lang.get());
     return lang;
+}
+
+std::map<std::string, std::future<std::unique_ptr<Language>>> preparing;
+
+const GrammarEntry* entry_for(const std::string& type) {
+    for (const GrammarEntry* g = grammar_table; g->name; ++g)
+        if (type == g->name) return g;
+    return nullptr;
 }
 
 } // namespace
@@ -105,16 +117,33 @@ void refresh_capture_colours(const Language* lang) {
     l->theme = theme_generation();
 }
 
+void prepare_language(const std::string& type) {
+    if (loaded.count(type) || preparing.count(type)) return;
+    const GrammarEntry* g = entry_for(type);
+    if (!g) return;
+    try {
+        preparing[type] = std::async(std::launch::async, [g] { return load(*g); });
+    } catch (const std::system_error&) {
+        preparing.erase(type); // no thread: language_for loads it when needed
+    }
+}
+
 const Language* language_for(const std::string& type) {
     auto it = loaded.find(type);
     if (it != loaded.end()) return it->second.get();
-    for (const GrammarEntry* g = grammar_table; g->name; ++g)
-        if (type == g->name) {
-            auto& slot = loaded[type];
-            slot = load(*g);
-            return slot.get();
-        }
-    return nullptr;
+    std::unique_ptr<Language> lang;
+    if (auto p = preparing.find(type); p != preparing.end()) {
+        lang = p->second.get();
+        preparing.erase(p);
+    } else if (const GrammarEntry* g = entry_for(type)) {
+        lang = load(*g);
+    } else {
+        return nullptr;
+    }
+    if (lang) refresh_capture_colours(lang.get());
+    auto& slot = loaded[type];
+    slot = std::move(lang);
+    return slot.get();
 }
 
 #else
@@ -124,6 +153,7 @@ Language::~Language() = default;
 const Language* language_for(const std::string&) {
     return nullptr;
 }
+void prepare_language(const std::string&) {}
 void refresh_capture_colours(const Language*) {}
 
 #endif

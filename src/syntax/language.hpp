@@ -35,4 +35,6 @@ struct Language {
 // The language of a file type, loading it on first use; nullptr when it is
 // not built in or its grammar or query cannot be used.
 const Language* language_for(const std::string& type);
+// Starts loading the language of a file type in the background.
+void prepare_language(const std::string& type);
 void refresh_capture_colours(const Language* lang);

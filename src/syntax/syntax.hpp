@@ -36,6 +36,10 @@ const uint8_t* syntax_line_colours(const Window* wp, const Line* lp);
 // windows were marked for redrawing because it finished.
 bool syntax_idle_work();
 
+// The type of a file about to be read is known from its name: its language
+// is loaded beside the reading, so that its first screen need not wait.
+void prepare_highlighting(const std::string& file_name);
+
 // File type from a file name and the first line of the text ("" none).
 std::string detect_file_type(const std::string& file_name, const std::string& first_line);
 bool known_file_type(const std::string& name);
