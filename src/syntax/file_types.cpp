@@ -93,8 +93,10 @@ bool known_file_type(const std::string& name) {
                        [&](const char* t) { return name == t; });
 }
 
+const GrammarEntry* built_in_grammars = grammar_table;
+
 bool grammar_built_in(const std::string& name) {
-    for (const GrammarEntry* g = grammar_table; g->name; ++g)
+    for (const GrammarEntry* g = built_in_grammars; g->name; ++g)
         if (name == g->name) return true;
     return false;
 }

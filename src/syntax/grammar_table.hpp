@@ -12,3 +12,6 @@ struct GrammarEntry {
 };
 
 extern const GrammarEntry grammar_table[];
+// The table the editor looks languages up in: grammar_table, or in tests an
+// empty table, which makes the editor behave as one built without grammars.
+extern const GrammarEntry* built_in_grammars;

@@ -45,18 +45,28 @@ struct Settings {
 Settings syntax_settings;
 StateReset reset_syntax_settings([] { syntax_settings = Settings{}; });
 
-int64_t now_us() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 std::string first_line_text(Buffer* bp) {
     const Line* lp = bp->first_line();
     if (lp == bp->header_line) return "";
     return std::string(lp->text(), static_cast<size_t>(std::min<int32_t>(lp->used, 256)));
 }
 
+// Said once: a file of a known type is shown, and this build cannot colour it.
+void tell_missing(const std::string& type) {
+    if (syntax_settings.told_missing) return;
+    syntax_settings.told_missing = true;
+    if (!built_in_grammars[0].name)
+        message_write("[No highlighting: this editor was built without grammars]");
+    else
+        message_write("[No highlighting for %s in this build]", type.c_str());
+}
+
 #if QUORVEX_HAVE_SYNTAX
+
+int64_t now_us() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 void drop_trees(SyntaxState* st) {
     if (st->tree) ts_tree_delete(st->tree);
@@ -256,15 +266,6 @@ void tell_refusal(SyntaxState* st) {
     if (st->told) return;
     st->told = true;
     message_write("[Not highlighted: %s]", st->refused);
-}
-
-void tell_missing(const std::string& type) {
-    if (syntax_settings.told_missing) return;
-    syntax_settings.told_missing = true;
-    if (!grammar_table[0].name)
-        message_write("[No highlighting: this editor was built without grammars]");
-    else
-        message_write("[No highlighting for %s in this build]", type.c_str());
 }
 
 SyntaxState* state_of(Buffer* bp) {
@@ -495,7 +496,10 @@ bool syntax_refresh(Window* wp) {
     st->colours_theme = theme_generation();
     return others_changed;
 #else
-    (void)wp;
+    if (syntax_enabled() && !syntax_settings.told_missing) {
+        std::string type = buffer_file_type(wp->buffer);
+        if (!type.empty()) tell_missing(type);
+    }
     return false;
 #endif
 }

@@ -94,7 +94,7 @@ std::unique_ptr<Language> load(const GrammarEntry& entry) {
 std::map<std::string, std::future<std::unique_ptr<Language>>> preparing;
 
 const GrammarEntry* entry_for(const std::string& type) {
-    for (const GrammarEntry* g = grammar_table; g->name; ++g)
+    for (const GrammarEntry* g = built_in_grammars; g->name; ++g)
         if (type == g->name) return g;
     return nullptr;
 }
@@ -129,6 +129,7 @@ void prepare_language(const std::string& type) {
 }
 
 const Language* language_for(const std::string& type) {
+    if (!entry_for(type)) return nullptr;
     auto it = loaded.find(type);
     if (it != loaded.end()) return it->second.get();
     std::unique_ptr<Language> lang;

@@ -4,6 +4,7 @@
 // $syntax and the size limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "core/line.hpp"
@@ -13,6 +14,7 @@
 #include "input/editor.hpp"
 #include "macro/macro.hpp"
 #include "support/editor_fixture.hpp"
+#include "syntax/grammar_table.hpp"
 #include "syntax/syntax.hpp"
 
 namespace {
@@ -256,6 +258,31 @@ TEST(Highlight, FileTypeReadSetAndCleared) {
     EXPECT_EQ(colour_of(e, "int"), GREY);
     EXPECT_EQ(set_buffer_file_type(ed.current_buffer, "cobol"), FALSE);
     EXPECT_EQ(e.message(), "%No such file type: cobol");
+}
+
+// An editor built without grammars (an empty table stands for one): the
+// first file of a known type says so, once, and nothing is coloured.
+TEST(Highlight, BuiltWithoutGrammarsSaysSoOnce) {
+    static const GrammarEntry none[] = {{nullptr, nullptr, nullptr}};
+    struct NoGrammars {
+        const GrammarEntry* saved = built_in_grammars;
+        NoGrammars() { built_in_grammars = none; }
+        ~NoGrammars() { built_in_grammars = saved; }
+    } no_grammars;
+    TempDir dir;
+    dir.write("t.c", c_text);
+    dir.write("u.py", "def f():\n    return 1\n");
+    Editor e(24, 80, {dir.file("t.c")});
+    redraw();
+    EXPECT_EQ(colour_of(e, "return"), GREY);
+    const std::string notice = "[No highlighting: this editor was built without grammars]";
+    EXPECT_EQ(e.message(), notice);
+    const auto told = std::count(e.messages().begin(), e.messages().end(), notice);
+    e.type(Editor::encode_script("^X^F") + dir.file("u.py") + "\r");
+    redraw();
+    EXPECT_EQ(buffer_file_type(ed.current_buffer), "python");
+    EXPECT_EQ(colour_of(e, "return"), GREY);
+    EXPECT_EQ(std::count(e.messages().begin(), e.messages().end(), notice), told);
 }
 
 TEST(Highlight, ThemeChangesAClassColour) {
