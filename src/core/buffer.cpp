@@ -220,8 +220,16 @@ int kill_buffer(Buffer* bp) {
                 at->next = bp->next;
                 break;
             }
+    // The editor's own pointers to its list buffers must not outlive them.
+    for (Buffer** slot : {&ed.list_buffers_buffer, &ed.list_screens_buffer, &ed.list_undos_buffer})
+        if (*slot == bp) *slot = nullptr;
     destroy(bp);
     return TRUE;
+}
+
+Buffer* list_buffer(Buffer*& slot, const char* name) {
+    if (!slot) slot = find_buffer(name, true, BF_INVISIBLE);
+    return slot;
 }
 
 void free_all_buffers() {
@@ -236,6 +244,25 @@ bool any_changed_buffer() {
     for (Buffer* bp = ed.buffer_list; bp; bp = bp->next)
         if ((bp->flags & BF_CHANGED) && !(bp->flags & BF_INVISIBLE)) return true;
     return false;
+}
+
+std::string changed_buffer_names(size_t width) {
+    std::string names;
+    int more = 0;
+    for (Buffer* bp = ed.buffer_list; bp; bp = bp->next) {
+        if (!(bp->flags & BF_CHANGED) || (bp->flags & BF_INVISIBLE)) continue;
+        // Room is kept for the closing text of a list that is cut.
+        const size_t room = width > 24 ? width - 24 : 0;
+        if (more || (!names.empty() && names.size() + 2 + bp->name.size() > room)) {
+            ++more;
+            continue;
+        }
+        if (!names.empty()) names += ", ";
+        names += bp->name;
+    }
+    std::string text = "[Modified: " + names;
+    if (more) text += " and " + std::to_string(more) + " more";
+    return text + "]";
 }
 
 Buffer* least_recently_used_buffer() {

@@ -20,11 +20,15 @@ inline constexpr int BF_TRUNCATED = 4;
 inline constexpr int BF_NARROWED = 8;
 
 inline constexpr int NBUFN = 128;  // buffer name field, 127 characters kept
-inline constexpr int NFILEN = 256; // file name field, 255 characters kept
+// Answer size of file-name prompts: one byte more than the longest name the
+// system takes (PATH_MAX - 1), so that a longer name typed is refused, not cut.
+inline constexpr int NFILEN = 4096 + 1;
 
 // What tells one state of a file from another without reading it.
 struct FileIdentity {
     bool known = false;
+    std::string name;  // the file name it was taken under
+    uint32_t mode = 0; // permission bits, given back to a file deleted meanwhile
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t size = 0;
@@ -85,7 +89,14 @@ int switch_buffer(Buffer* bp);
 Buffer* next_visible_buffer();
 int clear_buffer(Buffer* bp);
 int kill_buffer(Buffer* bp);
+// The list buffers ([Buffers], [Screens], [Undos]) are ordinary buffers that
+// the user may delete; a listing asks for its buffer through this, which
+// makes it again when it is gone.
+Buffer* list_buffer(Buffer*& slot, const char* name);
 bool any_changed_buffer();
+// "[Modified: a, b]": the buffers any_changed_buffer counts, as many names
+// as fit in `width` characters, then how many more there are.
+std::string changed_buffer_names(size_t width);
 Buffer* least_recently_used_buffer();
 std::string format_number_field(int width, long value);
 int fill_buffer_list(bool with_invisible);

@@ -87,7 +87,8 @@ int unmark_buffer(int, int) {
 }
 
 int fill_buffer_list(bool with_invisible) {
-    Buffer* list = ed.list_buffers_buffer;
+    Buffer* list = list_buffer(ed.list_buffers_buffer, "[Buffers]");
+    if (!list) return FALSE;
     list->flags &= ~BF_CHANGED;
     if (clear_buffer(list) != TRUE) return FALSE;
     list->file_name.clear();
@@ -127,5 +128,5 @@ int fill_buffer_list(bool with_invisible) {
 int list_buffers(int f, int) {
     int status = fill_buffer_list(f != FALSE);
     if (status != TRUE) return status;
-    return show_list_buffer(ed.list_buffers_buffer);
+    return show_list_buffer(list_buffer(ed.list_buffers_buffer, "[Buffers]"));
 }

@@ -9,6 +9,7 @@
 
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
+#include "core/pending_temp.hpp"
 #include "display/terminal_modes.hpp"
 #include "input/editor.hpp"
 
@@ -146,6 +147,7 @@ StateReset reset_written([] { written_count = 0; });
 } // namespace
 
 int emergency_save() {
+    remove_pending_temp(); // a save cut short by the signal leaves nothing behind
     int saved = 0;
     for (const Buffer* bp = ed.buffer_list; bp; bp = bp->next) {
         if (!(bp->flags & BF_CHANGED) || (bp->flags & BF_INVISIBLE)) continue;

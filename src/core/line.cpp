@@ -533,14 +533,19 @@ std::string line_text() {
     return std::string(lp->text(), static_cast<size_t>(std::min<int32_t>(lp->used, 127)));
 }
 
+// The old text goes to the kill ring but the line end stays, so the number
+// of lines does not change (on the last line a killed line end would take
+// the line with it, and the new line end would add an empty one).
 int line_replace_text(std::string_view text) {
-    cw()->dot_offset = 0;
-    int status = kill_to_end_of_line(TRUE, 1);
-    if (status != TRUE) return status;
-    status = line_insert_string(text);
-    if (status != TRUE) return status;
-    status = line_newline();
-    previous_line(TRUE, 1);
+    Window* wp = cw();
+    wp->dot_offset = 0;
+    if (wp->dot_line == wp->buffer->header_line) return kill_to_end_of_line(TRUE, 1);
+    if (wp->dot_line->used > 0) {
+        int status = kill_to_end_of_line(FALSE, 1);
+        if (status != TRUE) return status;
+    }
+    int status = line_insert_string(text);
+    wp->dot_offset = 0;
     return status;
 }
 

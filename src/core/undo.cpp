@@ -326,6 +326,12 @@ bool drop_oldest_undo(Buffer* bp) {
 int undo(int, int n) {
     if (n <= 0) return FALSE;
     Buffer* bp = ed.current_buffer;
+    // Only this command's own boundary (or nothing) is left: replaying it
+    // would just move the point, which helps no one.
+    if (!bp->undo_list || (bp->undo_list->type == UNDO_CMND && !bp->undo_list->next)) {
+        message_write("[Nothing to undo]");
+        return TRUE;
+    }
     while (n-- > 0 && bp->undo_list) {
         do {
             int status = undo_step();
@@ -391,7 +397,7 @@ std::string undo_list_line(const UndoEntry* up, int sequence) {
 } // namespace
 
 int list_undos(int, int) {
-    Buffer* list = ed.list_undos_buffer;
+    Buffer* list = list_buffer(ed.list_undos_buffer, "[Undos]");
     if (!list) return FALSE;
     list->flags &= ~BF_CHANGED;
     int status = clear_buffer(list);

@@ -443,12 +443,6 @@ void KeyDecoder::mouse_event(int code, int x, int y, bool release, std::string& 
     x = std::clamp(x, 0, 255);
     y = std::clamp(y, 0, 255);
     if (code & 128) return; // buttons beyond the fifth
-    if (code & 64) {        // the wheel scrolls as the cursor keys do
-        if (release) return;
-        char letter = (code & 1) ? 'N' : 'P';
-        for (int i = 0; i < 3; ++i) key(FLAG_SPEC, letter, out);
-        return;
-    }
     int flags = FLAG_MOUSE | ((code & 4) ? FLAG_SHIFT : 0) | ((code & 16) ? FLAG_CTRL : 0);
     auto emit = [&](char letter) {
         out += '\0';
@@ -457,6 +451,11 @@ void KeyDecoder::mouse_event(int code, int x, int y, bool release, std::string& 
         out += static_cast<char>(y);
         out += letter;
     };
+    if (code & 64) { // the wheel: MSU up, MSD down, at the mouse's place
+        // Wheels send no release; buttons 6 and 7 (sideways tilt) are not used.
+        if (!release && (code & 3) < 2) emit((code & 1) ? 'D' : 'U');
+        return;
+    }
     int button = code & 3;
     if (code & 32) { // a move, with or without a button held
         if (x == mouse_x_ && y == mouse_y_) return;

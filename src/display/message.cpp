@@ -225,7 +225,11 @@ void write_formatted(const char* format, va_list args) {
     term->flush();
     disp.message_present = true;
     if (hold_this_message) {
-        held_message = last_message.substr(1);
+        // A backspace after the line feed may have rubbed it out again.
+        if (!last_message.empty() && last_message[0] == '\n')
+            held_message = last_message.substr(1);
+        else
+            held_message.clear();
         hold_this_message = false;
     }
     report_to_listener();
@@ -314,6 +318,10 @@ void message_abort(const char* format) {
     settings.discmd = true;
     message_write(format);
     settings.discmd = saved;
+}
+
+void message_move_up() {
+    if (settings.discmd && disp.message_present) keep_above(last_message);
 }
 
 void message_erase() {

@@ -19,6 +19,9 @@ void message_write(const char* format, ...);
 void message_force(const std::string& text);
 void message_abort(const char* format);
 void message_erase();
+// Copies the message now shown to the row above the message line, where it
+// stays until the windows are next redrawn (a question can then follow it).
+void message_move_up();
 void message_erase_forced();
 void message_put_char(int c);
 void message_put_string(const std::string& text);

@@ -6,7 +6,7 @@
 struct Window;
 
 inline constexpr const char* PROGRAM_NAME = "Quorvex";
-inline constexpr const char* PROGRAM_VERSION = "4.04";
+inline constexpr const char* PROGRAM_VERSION = QUORVEX_VERSION; // set by the build
 
 void build_mode_line(Window* wp);
 // HH:MM of the local time, as the mode line's clock shows it.

@@ -164,7 +164,7 @@ int32_t offset_at_column(const Window* wp, const Line* lp, int col) {
     int end = 0;
     int32_t len;
     for (int32_t i = 0; i < lp->used; i += len) {
-        end = char_end_column(lp->text(), i, lp->used, end, &len);
+        end = glyph_end_column(lp->text(), i, lp->used, end, &len);
         if (end > target) return i;
     }
     return lp->used;

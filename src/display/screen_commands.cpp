@@ -73,7 +73,8 @@ int rename_screen(int, int) {
 }
 
 int list_screens(int, int) {
-    Buffer* bp = ed.list_screens_buffer;
+    Buffer* bp = list_buffer(ed.list_screens_buffer, "[Screens]");
+    if (!bp) return FALSE;
     bp->flags &= ~BF_CHANGED;
     int status = clear_buffer(bp);
     if (status != TRUE) return status;

@@ -311,6 +311,10 @@ void undo_extended_rows() {
 
 } // namespace
 
+void frame_window(Window* wp) {
+    reframe(wp);
+}
+
 int window_text_rows(const Window* wp) {
     return settings.modeflag ? wp->rows : wp->rows + 1;
 }

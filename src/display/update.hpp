@@ -66,6 +66,9 @@ void mark_all_mode_lines(); // UPD_MODE on every window of the current screen
 // Text rows of a window as the display counts them (one more without mode
 // lines).
 int window_text_rows(const Window* wp);
+// Gives the window the top line the next update would: a command that
+// reasons about rows then sees the same frame with or without a redisplay.
+void frame_window(Window* wp);
 
 // Terminal access shared by the display writers and the message line. Rows
 // and columns are relative to the current screen's origin.

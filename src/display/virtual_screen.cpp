@@ -152,6 +152,8 @@ void virtual_put_text(const char* text, int32_t used, const uint8_t* colours) {
             Utf8Char ch = decode_utf8(text, i, used);
             len = ch.length;
             int width = ch.code_point < 0 ? -1 : glyph_width(static_cast<uint32_t>(ch.code_point));
+            if (width > 0 && joined_by_zwj(text, i, used))
+                width = 0; // one glyph with the one before
             if (width == 0)
                 put_glyph(static_cast<uint32_t>(ch.code_point), 0);
             else if (disp.vt_col >= term->cols)

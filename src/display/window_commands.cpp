@@ -192,6 +192,9 @@ int split_current_window(int f, int n) {
     nw->fore_color = disp.default_fore;
     nw->back_color = disp.default_back;
 
+    // After a buffer switch with no redisplay yet, the top line may not
+    // frame the point: frame it first, as the update would have.
+    frame_window(cw);
     const int r = cw->rows;
     const int upper = (r - 1) / 2;
     const int lower = r - upper - 1; // one row goes to the new mode line

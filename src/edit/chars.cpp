@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "edit/unicode_tables.hpp"
 #include "edit/utf8.hpp"
 #include "input/editor.hpp"
 
@@ -60,8 +61,8 @@ int swap_case(int c) {
 bool is_word_char(int c) {
     c &= 0xff;
     if (tables.word_table_in_force) return tables.word[static_cast<size_t>(c)];
-    // In UTF-8 text every byte of a multi-byte character belongs to words,
-    // so that word motion never stops inside a character.
+    // One byte of a character being typed in UTF-8 belongs to the word being
+    // typed (abbreviations); text already in a line goes through is_word_at.
     if (c >= 0x80 && utf8_mode()) return true;
     return is_letter(c) || (c >= '0' && c <= '9') || c == '_';
 }
@@ -88,12 +89,78 @@ std::string word_chars() {
     return s;
 }
 
+uint32_t upper_code_point(uint32_t cp) {
+    if (cp < 0x80) return static_cast<uint32_t>(to_upper_char(static_cast<int>(cp)));
+    return utf8_mode() ? unicode_upper(cp) : cp;
+}
+
+uint32_t lower_code_point(uint32_t cp) {
+    if (cp < 0x80) return static_cast<uint32_t>(to_lower_char(static_cast<int>(cp)));
+    return utf8_mode() ? unicode_lower(cp) : cp;
+}
+
+namespace {
+// Maps every character of s: bytes through the tables, well-formed
+// sequences in UTF-8 mode through the Unicode mappings.
+std::string map_case(const std::string& s, int (*byte_map)(int), uint32_t (*cp_map)(uint32_t)) {
+    std::string out;
+    out.reserve(s.size());
+    const auto used = static_cast<int32_t>(s.size());
+    for (int32_t i = 0; i < used;) {
+        Utf8Char ch = decode_utf8(s.data(), i, used);
+        if (ch.code_point < 0x80)
+            out +=
+                static_cast<char>(byte_map(static_cast<unsigned char>(s[static_cast<size_t>(i)])));
+        else
+            out += encode_utf8(cp_map(static_cast<uint32_t>(ch.code_point)));
+        i += ch.length;
+    }
+    return out;
+}
+} // namespace
+
 std::string upper_string(std::string s) {
-    for (char& c : s) c = static_cast<char>(to_upper_char(static_cast<unsigned char>(c)));
-    return s;
+    return map_case(s, to_upper_char, unicode_upper);
 }
 
 std::string lower_string(std::string s) {
-    for (char& c : s) c = static_cast<char>(to_lower_char(static_cast<unsigned char>(c)));
-    return s;
+    return map_case(s, to_lower_char, unicode_lower);
+}
+
+namespace {
+// The start of the character that holds text[offset]: offset itself unless
+// it falls inside a well-formed sequence (UTF-8 mode).
+int32_t character_start(const char* text, int32_t offset, int32_t used) {
+    if (!utf8_mode()) return offset;
+    for (int32_t k = 1; k <= 3 && k <= offset; ++k) {
+        if ((static_cast<unsigned char>(text[offset - k + 1]) & 0xc0) != 0x80) break;
+        if (decode_utf8(text, offset - k, used).length > k) return offset - k;
+    }
+    return offset;
+}
+} // namespace
+
+// A position inside a character is inside a word exactly when the
+// character is a word character, on both sides: so that a pattern's word
+// boundaries never match in the middle of a character.
+bool is_word_at(const char* text, int32_t offset, int32_t used) {
+    if (offset < 0 || offset >= used) return false;
+    offset = character_start(text, offset, used);
+    const auto b = static_cast<unsigned char>(text[offset]);
+    if (b < 0x80 || !utf8_mode()) return is_word_char(b);
+    Utf8Char ch = decode_utf8(text, offset, used);
+    if (tables.word_table_in_force) {
+        // $wchars names bytes: a character is in it when all its bytes are.
+        for (int32_t k = 0; k < ch.length; ++k)
+            if (!tables.word[static_cast<unsigned char>(text[offset + k])]) return false;
+        return true;
+    }
+    return ch.code_point >= 0 && unicode_is_word(static_cast<uint32_t>(ch.code_point));
+}
+
+bool is_word_before(const char* text, int32_t offset, int32_t used) {
+    if (offset <= 0) return false;
+    if (offset < used && character_start(text, offset, used) != offset)
+        return is_word_at(text, offset, used);
+    return is_word_at(text, offset - previous_char_length(text, offset), used);
 }

@@ -41,8 +41,21 @@ int character_end(const char* text, int32_t i, int32_t used, int col, bool use_d
     Utf8Char ch = decode_utf8(text, i, used);
     *length = ch.length;
     if (ch.code_point < 0) return end_column(b, col, true);
+    if (joined_by_zwj(text, i, used)) return col; // drawn in the glyph before
     int width = glyph_width(static_cast<uint32_t>(ch.code_point));
     return width < 0 ? end_column(ch.code_point, col, true) : col + width;
+}
+
+// The column after the whole glyph at text[i], and its byte length: what
+// the point steps over, so that line motion never lands inside a glyph.
+int cluster_end(const char* text, int32_t i, int32_t used, int col, bool use_disphigh,
+                int32_t* length) {
+    const int32_t end = i + next_cluster_length(text, i, used);
+    int32_t len;
+    for (int32_t k = i; k < end; k += len)
+        col = character_end(text, k, used, col, use_disphigh, &len);
+    *length = end - i;
+    return col;
 }
 
 int32_t remember_line(Buffer* bp, const Line* lp, int32_t number) {
@@ -58,6 +71,10 @@ int char_width(int c, int col) {
 
 int char_end_column(const char* text, int32_t offset, int32_t used, int col, int32_t* length) {
     return character_end(text, offset, used, col, true, length);
+}
+
+int glyph_end_column(const char* text, int32_t offset, int32_t used, int col, int32_t* length) {
+    return cluster_end(text, offset, used, col, true, length);
 }
 
 int column_of(const Line* lp, int32_t offset) {
@@ -88,7 +105,7 @@ int32_t goal_offset(const Line* lp) {
     int col = 0;
     int32_t len;
     for (int32_t i = 0; i < lp->used; i += len) {
-        col = character_end(lp->text(), i, lp->used, col, utf8_mode(), &len);
+        col = cluster_end(lp->text(), i, lp->used, col, utf8_mode(), &len);
         if (col > goal_column) return i;
     }
     return lp->used;
@@ -100,21 +117,23 @@ int set_column(int target) {
     int col = 0;
     int32_t i = 0, len;
     while (i < lp->used && col < target) {
-        col = character_end(lp->text(), i, lp->used, col, true, &len);
+        col = cluster_end(lp->text(), i, lp->used, col, true, &len);
         i += len;
     }
     wp->dot_offset = i;
     return col >= target ? TRUE : FALSE;
 }
 
+// A character, for motion and deletion, is what the eye sees as one: a
+// whole grapheme cluster in UTF-8 mode.
 int32_t next_char_offset(const Line* lp, int32_t offset) {
     if (offset >= lp->used) return lp->used;
-    return offset + next_char_length(lp->text(), offset, lp->used);
+    return offset + next_cluster_length(lp->text(), offset, lp->used);
 }
 
 int32_t previous_char_offset(const Line* lp, int32_t offset) {
     if (offset > lp->used) offset = lp->used;
-    return offset - previous_char_length(lp->text(), offset);
+    return offset - previous_cluster_length(lp->text(), offset, lp->used);
 }
 
 // Line numbers are counted from the buffer's first line. The buffer caches

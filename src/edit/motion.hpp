@@ -13,6 +13,9 @@ int char_width(int c, int col);
 // The column after the character at text[offset] when it starts at col, and
 // its byte length: the walk every column computation over a line makes.
 int char_end_column(const char* text, int32_t offset, int32_t used, int col, int32_t* length);
+// The same for the whole glyph (grapheme cluster) at text[offset], for
+// walks that must stop only where the point may stand.
+int glyph_end_column(const char* text, int32_t offset, int32_t used, int col, int32_t* length);
 // Offsets of the characters after and before offset (a UTF-8 sequence is
 // one character in UTF-8 mode); clamped to the line.
 int32_t next_char_offset(const Line* lp, int32_t offset);

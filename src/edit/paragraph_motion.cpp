@@ -22,8 +22,7 @@ bool starts_paragraph(const Line* lp) {
 // The end of a line is never in a word.
 bool in_word() {
     const Window* wp = ed.current_window;
-    if (wp->dot_offset >= wp->dot_line->used) return false;
-    return is_word_char(static_cast<unsigned char>(wp->dot_line->text()[wp->dot_offset]));
+    return is_word_at(wp->dot_line->text(), wp->dot_offset, wp->dot_line->used);
 }
 
 // Steps forward until the point is in a word; false when the buffer ended.

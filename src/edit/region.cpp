@@ -12,6 +12,8 @@
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "edit/chars.hpp"
+#include "edit/utf8.hpp"
+#include "edit/words.hpp"
 #include "input/editor.hpp"
 
 int get_region(Region& r) {
@@ -105,6 +107,9 @@ int region_line_count() {
 
 namespace {
 
+// The region is walked by its bytes as they were; a character whose other
+// case is longer or shorter moves the end, and a point that stood at the
+// end moves with it.
 int change_region_case(bool to_upper) {
     if (in_view_mode()) return view_refusal();
     Region r;
@@ -112,28 +117,37 @@ int change_region_case(bool to_upper) {
     if (status != TRUE) return status;
     line_changed(UPD_HARD);
     Window* wp = ed.current_window;
-    Line* saved_line = wp->dot_line;
-    int32_t saved_offset = wp->dot_offset;
+    // A line that grows may move, so the start is found again by counting
+    // back over the changed text rather than kept as a pointer.
+    const bool point_at_start = wp->dot_line == r.line && wp->dot_offset == r.offset;
     wp->dot_line = r.line;
     wp->dot_offset = r.offset;
-    for (long left = r.size; left > 0; --left) {
+    long changed = 0; // bytes of the region as it is now
+    for (long left = r.size; left > 0;) {
         Line* lp = wp->dot_line;
         if (wp->dot_offset == lp->used) {
             wp->dot_line = lp->next;
             wp->dot_offset = 0;
+            --left;
+            ++changed;
             continue;
         }
-        int c = static_cast<unsigned char>(lp->text()[wp->dot_offset]);
-        bool change = to_upper ? is_lower(c) : is_upper(c);
-        if (change) {
-            record_undo(UNDO_REPC, 1, c);
-            lp->text()[wp->dot_offset] =
-                static_cast<char>(to_upper ? to_upper_char(c) : to_lower_char(c));
-        }
-        ++wp->dot_offset;
+        const int32_t old_length = next_char_length(lp->text(), wp->dot_offset, lp->used);
+        const int32_t new_length = change_case_at_point(to_upper);
+        if (new_length < 0) return FALSE;
+        wp->dot_offset += new_length;
+        left -= old_length;
+        changed += new_length;
     }
-    wp->dot_line = saved_line;
-    wp->dot_offset = saved_offset;
+    while (point_at_start && changed > 0) {
+        if (wp->dot_offset >= changed) {
+            wp->dot_offset -= static_cast<int32_t>(changed);
+            break;
+        }
+        changed -= wp->dot_offset + 1;
+        wp->dot_line = wp->dot_line->prev;
+        wp->dot_offset = wp->dot_line->used;
+    }
     return TRUE;
 }
 

@@ -33,3 +33,15 @@ int32_t previous_char_length(const char* text, int32_t offset);
 int glyph_width(uint32_t code_point);
 
 std::string encode_utf8(uint32_t code_point);
+
+// Extended grapheme clusters, for the cases a terminal draws as one glyph:
+// a base with its combining marks, variation selectors and other
+// zero-width characters, spacing marks, emoji modifiers, emoji joined by
+// ZWJ, and pairs of regional indicators. Byte length of the cluster that
+// starts at offset (1 at the end of the text, and always the character's
+// length while UTF-8 mode is off) and of the one that ends at offset.
+int32_t next_cluster_length(const char* text, int32_t offset, int32_t used);
+int32_t previous_cluster_length(const char* text, int32_t offset, int32_t used);
+// A pictograph right after a ZWJ that joins it to the pictograph before:
+// it takes no column of its own.
+bool joined_by_zwj(const char* text, int32_t offset, int32_t used);

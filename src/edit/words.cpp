@@ -99,7 +99,8 @@ bool skip_words(int n, long& count) {
 } // namespace
 
 bool point_in_word() {
-    return !at_line_end() && is_word_char(char_at_point());
+    const Window* wp = cw();
+    return !at_line_end() && is_word_at(wp->dot_line->text(), wp->dot_offset, wp->dot_line->used);
 }
 
 int wrap_word(int, int) {

@@ -1,9 +1,15 @@
 // Word and paragraph commands, and the word test they share.
 #pragma once
+#include <cstdint>
 
 // The character at the point is a word character; the end of a line is
 // never in a word.
 bool point_in_word();
+
+// Raises (or lowers) the character at the point if it is a letter of the
+// other case; the point stays at its start. Returns the byte length of the
+// character now there, or -1 when an edit failed.
+int32_t change_case_at_point(bool raise);
 
 int wrap_word(int f, int n);
 int previous_word(int f, int n);

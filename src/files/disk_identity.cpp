@@ -1,6 +1,7 @@
 // Noticing that a buffer's file was changed behind the editor's back: the
 // device, inode, size and modification time seen at the last read or save
-// are compared with the file as it is now.
+// are compared with the file as it is now. What was seen belongs to the name
+// it was seen under: a buffer given another file name has nothing to compare.
 #include <sys/stat.h>
 
 #include "core/buffer.hpp"
@@ -20,6 +21,8 @@ void remember_disk_identity(Buffer* bp) {
     struct stat st;
     bp->disk.known = !bp->file_name.empty() && ::stat(bp->file_name.c_str(), &st) == 0;
     if (!bp->disk.known) return;
+    bp->disk.name = bp->file_name;
+    bp->disk.mode = static_cast<uint32_t>(st.st_mode & 07777);
     bp->disk.device = static_cast<uint64_t>(st.st_dev);
     bp->disk.inode = static_cast<uint64_t>(st.st_ino);
     bp->disk.size = static_cast<int64_t>(st.st_size);
@@ -28,7 +31,8 @@ void remember_disk_identity(Buffer* bp) {
 
 bool changed_on_disk(const Buffer* bp) {
     struct stat st;
-    if (!bp->disk.known || bp->file_name.empty() || ::stat(bp->file_name.c_str(), &st) != 0)
+    if (!bp->disk.known || bp->file_name.empty() || bp->disk.name != bp->file_name ||
+        ::stat(bp->file_name.c_str(), &st) != 0)
         return false;
     return static_cast<uint64_t>(st.st_dev) != bp->disk.device ||
            static_cast<uint64_t>(st.st_ino) != bp->disk.inode ||

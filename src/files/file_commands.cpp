@@ -102,6 +102,7 @@ int change_file_name(int, int) {
     std::string name;
     int status = prompt_line("Name: ", name, NFILEN);
     if (status == ABORT) return ABORT;
+    if (file_name_too_long(name)) return FALSE;
     Buffer* bp = ed.current_buffer;
     bp->file_name = name;
     bp->modes &= ~MD_VIEW;

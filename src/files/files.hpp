@@ -6,6 +6,14 @@ struct Buffer;
 
 std::string buffer_name_from_file(const std::string& file_name);
 std::string make_buffer_name_unique(std::string name);
+// True, after saying so, when the name is longer than the system takes
+// (PATH_MAX - 1 bytes, or a part of more than NAME_MAX bytes).
+bool file_name_too_long(const std::string& file_name);
+// The directory part of the name when no such directory exists, else "".
+std::string missing_directory(const std::string& file_name);
+// The visible buffer whose file this is, under this name or another one
+// for the same file (same device and inode); null when none.
+Buffer* buffer_of_file(const std::string& file_name);
 // The buffer holding the file, or a new one read from it, made current.
 int find_file_buffer(const std::string& file_name, bool lock);
 // Replaces the current buffer's text with the file.

@@ -29,30 +29,38 @@ constexpr size_t NLOCKS = 256;
 constexpr int STALE_RETRIES = 4;
 
 std::vector<std::string> lock_table;
-// The lock file and directory of each entry, made when the lock is taken so
-// that a signal handler can remove them without building any text.
+// Where each entry's lock file is: its file's directory, held open so that
+// the lock names stay short however long the file's name is (and a signal
+// handler can remove them without building any text), and the lock file
+// itself, to know it again under another name of the same file.
 struct LockPaths {
-    std::string file, directory;
+    int dir_fd = -1;
+    std::string file; // "_xlk/<name>", relative to dir_fd
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 LockPaths lock_paths[NLOCKS];
-std::string remove_lock(const std::string& file_name);
+std::string remove_lock(size_t entry);
 // A fresh editor (and the end of a test) leaves no lock file behind.
 StateReset reset_locks([] {
     while (!lock_table.empty()) {
-        remove_lock(lock_table.back());
+        remove_lock(lock_table.size() - 1);
         lock_table.pop_back();
     }
 });
 
-std::string lock_directory(const std::string& file_name) {
+constexpr const char LOCK_DIR[] = "_xlk";
+
+// The directory of a file, opened for the *at calls; -1 with errno set.
+int open_directory_of(const std::string& file_name) {
     size_t cut = file_name.rfind('/');
-    if (cut == std::string::npos) return "_xlk";
-    return file_name.substr(0, cut + 1) + "_xlk";
+    std::string dir = cut == std::string::npos ? "." : file_name.substr(0, cut + 1);
+    return ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-std::string lock_path(const std::string& file_name) {
+std::string lock_name(const std::string& file_name) {
     size_t cut = file_name.rfind('/');
-    return lock_directory(file_name) + "/" +
+    return std::string(LOCK_DIR) + "/" +
            (cut == std::string::npos ? file_name : file_name.substr(cut + 1));
 }
 
@@ -110,19 +118,30 @@ bool read_all(int fd, std::string& text) {
     }
 }
 
+// Whether the open lock file is one this editor made (for the same file
+// under another name).
+bool one_of_ours(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    for (size_t i = 0; i < lock_table.size(); ++i)
+        if (lock_paths[i].device == st.st_dev && lock_paths[i].inode == st.st_ino) return true;
+    return false;
+}
+
 bool process_alive(long pid) {
     if (pid <= 0 || pid > INT32_MAX) return true; // not a process id: take it as held
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// Empty on success; an error text beginning with "LOCK"; or the owner text
-// of someone else's lock.
-std::string create_lock(const std::string& file_name) {
-    std::string dir = lock_directory(file_name);
-    std::string path = lock_path(file_name);
+// Empty on success (`ours` tells a lock this editor already holds under
+// another name); an error text beginning with "LOCK"; or the owner text of
+// someone else's lock.
+// `dir` is the file's directory; the lock file made is `made`.
+std::string create_lock(int dir, const std::string& path, bool& ours, struct stat& made) {
     for (int attempt = 0;; ++attempt) {
         struct stat st;
-        if (::stat(dir.c_str(), &st) != 0 && ::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (dir < 0 || (::fstatat(dir, LOCK_DIR, &st, 0) != 0 &&
+                        ::mkdirat(dir, LOCK_DIR, 0777) != 0 && errno != EEXIST)) {
             std::string text = "LOCK ERROR -- ";
             if (errno == ENOENT)
                 text += "No such file or directory";
@@ -131,15 +150,16 @@ std::string create_lock(const std::string& file_name) {
             return text;
         }
         // Readable by the other editors that must learn who holds it.
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        int fd =
+            ::openat(dir, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             std::string text = std::to_string(::getpid()) + "\n" + user_name() + "\n" +
                                host_name() + "\n" + time_text() + "\n";
-            bool ok = write_all(fd, text);
+            bool ok = write_all(fd, text) && ::fstat(fd, &made) == 0;
             if (::close(fd) != 0) ok = false;
             if (!ok) {
                 int saved = errno;
-                ::unlink(path.c_str());
+                ::unlinkat(dir, path.c_str(), 0);
                 errno = saved;
                 return "LOCK ERROR -- Can not open lock file";
             }
@@ -147,12 +167,14 @@ std::string create_lock(const std::string& file_name) {
         }
         if (errno != EEXIST) return "LOCK ERROR -- Can not open lock file";
 
-        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        fd = ::openat(dir, path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         std::string contents;
         if (fd < 0) return "LOCK ERROR -- Can not read lock file";
         bool ok = read_all(fd, contents);
+        ours = ok && one_of_ours(fd);
         ::close(fd);
         if (!ok) return "LOCK ERROR -- Can not read lock file";
+        if (ours) return "";
 
         std::vector<std::string> lines;
         size_t start = 0;
@@ -164,18 +186,27 @@ std::string create_lock(const std::string& file_name) {
         }
         lines.resize(4);
         long pid = std::strtol(lines[0].c_str(), nullptr, 10);
-        if (lines[2] == host_name() && !process_alive(pid) && attempt < STALE_RETRIES &&
-            ::unlink(path.c_str()) == 0)
+        // Our own process id on a lock that is not ours: left by an earlier
+        // process that had the same id, so it is stale too.
+        bool stale = pid == ::getpid() || !process_alive(pid);
+        if (lines[2] == host_name() && stale && attempt < STALE_RETRIES &&
+            ::unlinkat(dir, path.c_str(), 0) == 0)
             continue;
         return lines[1] + "@" + lines[2] + " at " + lines[3];
     }
 }
 
 // A removed lock also removes its directory when no other lock is left.
-std::string remove_lock(const std::string& file_name) {
-    if (::unlink(lock_path(file_name).c_str()) != 0) return "could not remove lock file";
-    ::rmdir(lock_directory(file_name).c_str());
-    return "";
+// The entry's directory is closed either way.
+std::string remove_lock(size_t entry) {
+    LockPaths& lp = lock_paths[entry];
+    bool removed = ::unlinkat(lp.dir_fd, lp.file.c_str(), 0) == 0;
+    int error = errno;
+    if (removed) ::unlinkat(lp.dir_fd, LOCK_DIR, AT_REMOVEDIR);
+    ::close(lp.dir_fd);
+    lp = LockPaths{};
+    errno = error;
+    return removed ? "" : "could not remove lock file";
 }
 
 void report_lock_error(const std::string& text, int error) {
@@ -193,9 +224,19 @@ int lock_file(const std::string& file_name) {
         return ABORT;
     }
     errno = 0;
-    std::string result = create_lock(file_name);
+    bool ours = false;
+    int dir = open_directory_of(file_name);
+    std::string path = lock_name(file_name);
+    struct stat made {};
+    std::string result = create_lock(dir, path, ours, made);
+    if (!result.empty() || ours) {
+        int error = errno;
+        if (dir >= 0) ::close(dir);
+        errno = error;
+    }
+    if (ours) return TRUE;
     if (result.empty()) {
-        lock_paths[lock_table.size()] = {lock_path(file_name), lock_directory(file_name)};
+        lock_paths[lock_table.size()] = {dir, path, made.st_dev, made.st_ino};
         lock_table.push_back(file_name);
         return TRUE;
     }
@@ -213,7 +254,7 @@ int unlock_all() {
     int status = TRUE;
     while (!lock_table.empty()) {
         errno = 0;
-        std::string result = remove_lock(lock_table.back());
+        std::string result = remove_lock(lock_table.size() - 1);
         if (!result.empty()) {
             report_lock_error(result, errno);
             status = FALSE;
@@ -226,7 +267,7 @@ int unlock_all() {
 void release_locks_on_signal() {
     // Plain system calls on texts made beforehand: safe in a signal handler.
     for (size_t i = lock_table.size(); i-- > 0;) {
-        ::unlink(lock_paths[i].file.c_str());
-        ::rmdir(lock_paths[i].directory.c_str());
+        ::unlinkat(lock_paths[i].dir_fd, lock_paths[i].file.c_str(), 0);
+        ::unlinkat(lock_paths[i].dir_fd, LOCK_DIR, AT_REMOVEDIR);
     }
 }

@@ -1,6 +1,8 @@
 // Reading files into buffers: the buffer that holds a file (or a new one for
 // it), replacing a buffer's text by a file, and inserting a file above the
 // point.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <new>
 #include <string>
@@ -15,6 +17,7 @@
 #include "files/fileio.hpp"
 #include "files/files.hpp"
 #include "files/lock.hpp"
+#include "files/safe_save.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "input/prompt.hpp"
@@ -32,6 +35,14 @@ void report_lines(const char* verb, int status, int count) {
 
 void report_unreadable(const std::string& file_name) {
     message_write("%%Cannot read %s: %s", file_name.c_str(), std::strerror(file_open_error()));
+}
+
+// A save of a file with several hard links that was cut short left the
+// whole new text beside the file: the user must hear of it.
+void tell_of_interrupted_save(const std::string& file_name) {
+    std::string copy = interrupted_save_copy(file_name);
+    if (!copy.empty())
+        message_write("[A copy of this file from an interrupted save is in %s]", copy.c_str());
 }
 
 // Puts the top of the window up to half its rows above the point.
@@ -111,12 +122,25 @@ int read_lines(Buffer* bp, int& count) {
 
 } // namespace
 
-int find_file_buffer(const std::string& file_name, bool lock) {
+Buffer* buffer_of_file(const std::string& file_name) {
     // Names are compared exactly: on a case-sensitive file system two names
     // differing in case are two files.
     for (Buffer* bp = ed.buffer_list; bp; bp = bp->next)
-        if (!(bp->flags & BF_INVISIBLE) && bp->file_name == file_name)
-            return switch_to_old_buffer(bp);
+        if (!(bp->flags & BF_INVISIBLE) && bp->file_name == file_name) return bp;
+    // The same file under another name (./a, a symbolic or hard link).
+    struct stat want, have;
+    if (file_name.empty() || ::stat(file_name.c_str(), &want) != 0) return nullptr;
+    for (Buffer* bp = ed.buffer_list; bp; bp = bp->next)
+        if (!(bp->flags & BF_INVISIBLE) && !bp->file_name.empty() &&
+            ::stat(bp->file_name.c_str(), &have) == 0 && have.st_dev == want.st_dev &&
+            have.st_ino == want.st_ino)
+            return bp;
+    return nullptr;
+}
+
+int find_file_buffer(const std::string& file_name, bool lock) {
+    if (file_name_too_long(file_name)) return FALSE;
+    if (Buffer* bp = buffer_of_file(file_name)) return switch_to_old_buffer(bp);
 
     std::string name;
     int status = choose_buffer_name(file_name, name);
@@ -132,7 +156,11 @@ int find_file_buffer(const std::string& file_name, bool lock) {
 }
 
 int read_into_buffer(const std::string& file_name, bool lock) {
-    bool view_only = lock && lock_file(file_name) == ABORT;
+    if (file_name_too_long(file_name)) return FALSE;
+    // A new file in a directory still to be made has no lock directory
+    // either: it is edited unlocked, and locked once a save made it.
+    std::string missing = missing_directory(file_name);
+    bool view_only = lock && missing.empty() && lock_file(file_name) == ABORT;
     Buffer* bp = ed.current_buffer;
     int status = clear_buffer(bp);
     if (status != TRUE) return status;
@@ -149,7 +177,10 @@ int read_into_buffer(const std::string& file_name, bool lock) {
     int result = TRUE;
     int opened = file_open_read(file_name);
     if (opened == FIO_NOT_FOUND) {
-        message_write("[New file]");
+        if (missing.empty())
+            message_write("[New file]");
+        else
+            message_write("[New file in a directory that does not exist: %s]", missing.c_str());
         result = FALSE;
     } else if (opened == FIO_ERROR) {
         // The file is there but cannot be read: saving the empty buffer over
@@ -171,6 +202,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
         report_lines("Read", ended, count);
         update_display(true);
     }
+    tell_of_interrupted_save(file_name);
     reset_windows(bp);
     if (view_only) {
         bp->modes |= MD_VIEW;
@@ -180,6 +212,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
 }
 
 int insert_file_here(const std::string& file_name) {
+    if (file_name_too_long(file_name)) return FALSE;
     Buffer* bp = ed.current_buffer;
     Window* wp = ed.current_window;
     bp->flags &= ~BF_INVISIBLE;
@@ -216,6 +249,10 @@ int insert_file_here(const std::string& file_name) {
     file_close();
 
     wp->dot_offset = 0;
+    // The text goes in above the current line: the window's marks on that
+    // line move to its start, as the point does.
+    bool on_point_line[NMARKS];
+    for (int m = 0; m < NMARKS; ++m) on_point_line[m] = wp->mark_line[m] == wp->dot_line;
     if (count > 0) {
         if (wp->dot_line == bp->header_line) {
             // At the end of the buffer the last inserted line becomes the
@@ -231,6 +268,11 @@ int insert_file_here(const std::string& file_name) {
             line_insert_string(text);
         }
     }
+    for (int m = 0; m < NMARKS; ++m)
+        if (on_point_line[m]) {
+            wp->mark_line[m] = wp->dot_line;
+            wp->mark_offset[m] = 0;
+        }
     if (ended == FIO_ERROR || ended == FIO_NO_MEMORY) bp->flags |= BF_TRUNCATED;
     report_lines("Inserted", ended, count);
     wp->flags |= UPD_HARD | UPD_MODE;

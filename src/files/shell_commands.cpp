@@ -10,9 +10,11 @@
 #include "core/buffer.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
+#include "display/update.hpp"
 #include "display/window.hpp"
 #include "files/child.hpp"
 #include "files/files.hpp"
+#include "files/filter_text.hpp"
 #include "input/command_decls.hpp"
 #include "input/editor.hpp"
 #include "input/prompt.hpp"
@@ -162,44 +164,50 @@ int filter_buffer(int, int) {
 
     Buffer* bp = ed.current_buffer;
     TempFiles temps;
-    std::string in = make_temp_file();
-    if (in.empty()) {
-        message_write("[Cannot write filter file]");
-        return FALSE;
+    for (int i = 0; i < 3; ++i) {
+        std::string name = make_temp_file();
+        if (name.empty()) {
+            message_write("[Cannot write filter file]");
+            return FALSE;
+        }
+        temps.names.push_back(name);
     }
-    temps.names.push_back(in);
-    std::string file_name = bp->file_name;
-    FileIdentity disk = bp->disk; // reading the output must not make it the buffer's file
+    const std::string &in = temps.names[0], &out = temps.names[1], &err = temps.names[2];
     // The filter works on the text itself: an enciphered buffer is passed
     // in clear (in the private temporary file) and read back in clear.
-    uint32_t crypt = bp->modes & MD_CRYPT;
-    bp->modes &= ~MD_CRYPT;
-    bp->file_name = in;
-    if (write_buffer(in, "w") != TRUE) {
+    if (!write_filter_input(bp, in)) {
         message_write("[Cannot write filter file]");
-        bp->file_name = file_name;
-        bp->modes |= crypt;
         return FALSE;
     }
-    std::string out = make_temp_file();
-    if (!out.empty()) temps.names.push_back(out);
+    hand_terminal_over(output_row());
+    int ran = run_shell_line(as_one_command(line) + " <" + shell_quote(in) + " >" +
+                             shell_quote(out) + " 2>" + shell_quote(err));
+    take_terminal_back(false);
+    // The screen is redrawn now, so that what is said next stays in view.
+    update_display(true);
 
-    int ran = -1;
-    if (!out.empty()) {
-        hand_terminal_over(output_row());
-        ran =
-            run_shell_line(as_one_command(line) + " <" + shell_quote(in) + " >" + shell_quote(out));
-        take_terminal_back(false);
+    // A program that could not run, or failed without output, leaves the
+    // text as it was.
+    std::vector<std::string> lines;
+    if (!read_filter_output(out, lines)) {
+        message_write("[Execution failed: the output cannot be read]");
+        return FALSE;
     }
-    // A command that could not run at all leaves an empty output, which is
-    // read like any other, and says so.
-    bool read = !out.empty() && read_into_buffer(out, false) == TRUE;
-    bool ok = read && !could_not_run(ran);
-    if (!ok) message_write("[Execution failed]");
-    bp->file_name = file_name;
-    bp->disk = disk;
-    bp->modes |= crypt;
-    if (ok) bp->flags |= BF_CHANGED;
+    std::string why = filter_failure(ran, lines.empty(), first_error_line(err));
+    if (!why.empty()) {
+        message_write("[Execution failed: %s]", why.c_str());
+        return FALSE;
+    }
+    if ((bp->flags & BF_CHANGED) && !(bp->flags & BF_INVISIBLE)) {
+        status = ask_yes_no("Discard changes");
+        if (status != TRUE) {
+            message_erase();
+            return status;
+        }
+    }
+    // One change, taken back whole by one undo.
+    status = replace_text_with(lines);
+    bp->flags |= BF_CHANGED;
     mark_all_windows(UPD_MODE);
-    return TRUE;
+    return status;
 }

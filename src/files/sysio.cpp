@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "input/editor.hpp"
@@ -20,10 +21,23 @@ struct Fault {
     int left = -1; // failing calls still to come; -1 until cleared
 };
 Fault faults[SYS_OP_COUNT];
+struct Raise {
+    int skip = -1; // -1: no signal to raise
+    int sig = 0;
+};
+Raise raises[SYS_OP_COUNT];
 StateReset reset_faults(sys_clear_faults);
+
+// Raises a signal asked for at this call, as if it arrived from outside.
+void raise_if_asked(SysOp op) {
+    Raise& r = raises[op];
+    if (r.skip < 0) return;
+    if (r.skip-- == 0) ::raise(r.sig);
+}
 
 // True when this call must fail; counts down the calls allowed first.
 bool fault_fires(SysOp op) {
+    raise_if_asked(op);
     Fault& f = faults[op];
     if (!f.armed) return false;
     if (f.skip > 0) {
@@ -41,8 +55,13 @@ void sys_inject_fault(SysOp op, int skip, int error, bool short_write, int times
     faults[op] = Fault{true, skip, error, short_write, times};
 }
 
+void sys_raise_at(SysOp op, int skip, int sig) {
+    raises[op] = Raise{skip, sig};
+}
+
 void sys_clear_faults() {
     for (Fault& f : faults) f = Fault{};
+    for (Raise& r : raises) r = Raise{};
 }
 
 int sys_open(const char* path, int flags, mode_t mode) {
@@ -109,4 +128,23 @@ int sys_rename(const char* from, const char* to) {
         return -1;
     }
     return std::rename(from, to);
+}
+
+int sys_openat(int dir_fd, const char* leaf, int flags, mode_t mode) {
+    if (fault_fires(SYS_OPEN)) {
+        errno = faults[SYS_OPEN].error;
+        return -1;
+    }
+    int fd;
+    do fd = ::openat(dir_fd, leaf, flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int sys_renameat(int dir_fd, const char* from, const char* to) {
+    if (fault_fires(SYS_RENAME)) {
+        errno = faults[SYS_RENAME].error;
+        return -1;
+    }
+    return ::renameat(dir_fd, from, dir_fd, to);
 }

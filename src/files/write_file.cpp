@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -21,101 +22,14 @@
 #include "files/cipher.hpp"
 #include "files/fileio.hpp"
 #include "files/files.hpp"
+#include "files/lock.hpp"
+#include "files/safe_save.hpp"
 #include "files/sysio.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "input/prompt.hpp"
 
 namespace {
-
-// $seed advanced the way the macro language's random numbers advance it
-// (the minimal standard generator, Schrage's method).
-int32_t next_random() {
-    int32_t seed = settings.seed > 0 ? settings.seed : 1;
-    int32_t next = 16807 * (seed % 127773) - 2836 * (seed / 127773);
-    if (next <= 0) next += INT32_MAX;
-    settings.seed = next;
-    return next;
-}
-
-// The file a name finally denotes: a symbolic link is followed so that the
-// link itself is kept and its target is replaced.
-std::string resolve_links(const std::string& name) {
-    struct stat st;
-    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
-    char* real = ::realpath(name.c_str(), nullptr);
-    if (!real) return name;
-    std::string target = real;
-    std::free(real);
-    return target;
-}
-
-std::string directory_of(const std::string& path) {
-    size_t cut = path.rfind('/');
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
-// Makes and opens a new temporary file beside `target`: its directory, the
-// first letter of its name and a random number. Opened exclusively, so an
-// existing file (or a link planted under the name) is never written.
-int open_temporary(const std::string& target, std::string& temp) {
-    std::string dir = directory_of(target);
-    std::string last = target.substr(dir.size());
-    std::string stem = dir + last.substr(0, 1);
-    for (int tries = 0; tries < 1000; ++tries) {
-        temp = stem + std::to_string(next_random() & 0xffff);
-        int fd = sys_open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// The copy gets the old file's owner, group and permission bits where the
-// system allows; set-id bits only travel with the owner.
-void copy_attributes(int fd, const struct stat& old) {
-    bool owner_kept = ::fchown(fd, old.st_uid, old.st_gid) == 0;
-    if (!owner_kept) owner_kept = old.st_uid == ::geteuid() && ::fchown(fd, -1, old.st_gid) == 0;
-    mode_t mode = old.st_mode & 07777;
-    if (!owner_kept) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
-    ::fchmod(fd, mode);
-}
-
-void sync_directory(const std::string& dir) {
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Writes the bytes of `from` over the contents of `to`, keeping its inode.
-bool copy_in_place(const std::string& from, const std::string& to) {
-    int in = sys_open(from.c_str(), O_RDONLY);
-    if (in < 0) return false;
-    int out = sys_open(to.c_str(), O_WRONLY | O_TRUNC);
-    if (out < 0) {
-        sys_close(in);
-        return false;
-    }
-    static char block[64 * 1024];
-    bool ok = true;
-    for (;;) {
-        ssize_t got = sys_read(in, block, sizeof block);
-        if (got < 0) ok = false;
-        if (got <= 0) break;
-        for (ssize_t done = 0; ok && done < got;) {
-            ssize_t put = sys_write(out, block + done, static_cast<size_t>(got - done));
-            if (put <= 0)
-                ok = false;
-            else
-                done += put;
-        }
-        if (!ok) break;
-    }
-    if (ok && sys_fsync(out) != 0) ok = false;
-    if (sys_close(out) != 0) ok = false;
-    sys_close(in);
-    return ok;
-}
 
 // The whole contents of a regular file about to be overwritten in place,
 // so that a failed write can put them back. False when it cannot be read.
@@ -160,6 +74,36 @@ bool put_back_old_contents(const std::string& name, const std::string& old) {
     return false;
 }
 
+// Before writing a file whose directory does not exist: asks whether to
+// make it (never in restricted mode). TRUE when there is a directory to write in (`made` when this
+// made it), else FALSE after saying why nothing can be written.
+int make_missing_directory(const std::string& file_name, bool& made) {
+    std::string dir = missing_directory(file_name);
+    if (dir.empty()) return TRUE;
+    // Restricted mode writes the files it was given and makes nothing else.
+    std::string question = "Directory " + dir + " does not exist..create it";
+    if (ed.restricted_mode || ask_yes_no(question.c_str()) != TRUE) {
+        message_write("[Not written: the directory %s does not exist]", dir.c_str());
+        return FALSE;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        message_write("%%Cannot create directory %s: %s", dir.c_str(), error.message().c_str());
+        return FALSE;
+    }
+    made = true;
+    return TRUE;
+}
+
+// A buffer's own file deleted while it was open comes back with the
+// permission bits it had when read (a private file stays private); set-id
+// bits do not come back.
+void give_back_mode(const Buffer* bp, const std::string& file_name, const std::string& target) {
+    if (!bp->disk.known || bp->disk.name != file_name) return;
+    ::chmod(target.c_str(), static_cast<mode_t>(bp->disk.mode) & 01777);
+}
+
 // Writes the buffer's lines to the open file; returns the count written.
 int put_lines(Buffer* bp, int& status) {
     int count = 0;
@@ -178,13 +122,18 @@ int put_lines(Buffer* bp, int& status) {
 
 int write_buffer(const std::string& file_name, const char* mode) {
     run_hook(hooks.writehook);
+    if (file_name_too_long(file_name)) return FALSE;
     Buffer* bp = ed.current_buffer;
-    std::string target = resolve_links(file_name);
+    bool made_directory = false;
+    if (int status = make_missing_directory(file_name, made_directory); status != TRUE)
+        return status;
+    std::string target;
+    bool replaceable = file_behind_links(file_name, target);
     struct stat old;
     bool exists = ::stat(target.c_str(), &old) == 0;
     // Only a regular file can be replaced by a renamed copy; devices, pipes
     // and the like are written directly.
-    bool safe = settings.ssave && mode[0] == 'w' && exists && S_ISREG(old.st_mode);
+    bool safe = settings.ssave && mode[0] == 'w' && exists && S_ISREG(old.st_mode) && replaceable;
     // Replacing a file by a renamed copy would get round its write
     // protection: a file that cannot be written is not replaced.
     if (safe && ::access(target.c_str(), W_OK) != 0) {
@@ -194,10 +143,11 @@ int write_buffer(const std::string& file_name, const char* mode) {
     int status = prepare_crypt_key();
     if (status != TRUE) return status;
 
+    FilePlace place(target);
     std::string temp;
     if (safe) {
-        int fd = open_temporary(target, temp);
-        if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+        int fd = place.ok() ? open_temporary(place, temp) : -1;
+        if (fd < 0 && (!place.ok() || errno == EACCES || errno == EPERM)) {
             // The directory cannot take a new file but the file itself may
             // be writable: write it in place, as the only way to save it.
             safe = false;
@@ -205,9 +155,9 @@ int write_buffer(const std::string& file_name, const char* mode) {
             message_write("Cannot open file for writing");
             return FALSE;
         } else {
-            copy_attributes(fd, old);
+            copy_attributes(place, fd, old);
             if (file_adopt_write(fd, bp->file_crlf) != FIO_OK) {
-                ::unlink(temp.c_str());
+                remove_temporary(place, temp);
                 message_write("Cannot open file for writing");
                 return FALSE;
             }
@@ -220,6 +170,7 @@ int write_buffer(const std::string& file_name, const char* mode) {
     bool kept = !safe && mode[0] == 'w' && exists && S_ISREG(old.st_mode) &&
                 keep_old_contents(target, old_contents);
     if (!safe && file_open_write(target, mode, bp->file_crlf) != FIO_OK) return FALSE;
+    if (!exists) give_back_mode(bp, file_name, target);
 
     message_write("[Writing...]");
     int put_status;
@@ -228,7 +179,7 @@ int write_buffer(const std::string& file_name, const char* mode) {
     if (put_status != FIO_OK || closed != FIO_OK) {
         // The old file was not touched; a partial copy is of no use and
         // would only hold the space of a full disk.
-        if (safe) ::unlink(temp.c_str());
+        if (safe) remove_temporary(place, temp);
         if (kept && !put_back_old_contents(target, old_contents))
             message_write("%%Could not put back the old contents of %s", target.c_str());
         // A failed append takes back what it added, so the file is as it was.
@@ -241,17 +192,18 @@ int write_buffer(const std::string& file_name, const char* mode) {
     std::string report = "[Wrote " + std::to_string(count) + " line" + (count > 1 ? "s" : "");
     bool ok = true;
     if (safe) {
-        if (old.st_nlink > 1)
-            ok = copy_in_place(temp, target) && ::unlink(temp.c_str()) == 0;
-        else
-            ok = sys_rename(temp.c_str(), target.c_str()) == 0;
+        std::string left = temp;
+        ok = old.st_nlink > 1 ? write_in_place_from(place, temp, left)
+                              : replace_by_rename(place, temp);
         if (ok)
-            sync_directory(directory_of(target));
+            place.sync();
         else
-            report += ", saved as " + temp;
+            report += ", saved as " + place.beside(left);
     }
     report += "]";
     message_write("%s", report.c_str());
+    // The buffer's own file now has a directory to keep its lock in.
+    if (ok && made_directory && file_name == bp->file_name) lock_file(file_name);
     return ok ? TRUE : FALSE;
 }
 

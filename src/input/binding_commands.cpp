@@ -6,8 +6,10 @@
 #include "core/buffer.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
+#include "display/mouse_wheel.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
+#include "input/alt_keys.hpp"
 #include "input/bindings.hpp"
 #include "input/command_decls.hpp"
 #include "input/commands.hpp"
@@ -81,6 +83,11 @@ int build_binding_list(const std::string& filter) {
         separated = true;
         if (!list_target(bp, pp->name, KB_PROCEDURE, nullptr, pp)) return FALSE;
     }
+    // An empty pop-up would say nothing; the message says what happened.
+    if (bp->first_line() == bp->header_line) {
+        message_write("[No match for %s]", filter.c_str());
+        return FALSE;
+    }
     int status = show_list_buffer(bp);
     if (status == TRUE) message_erase();
     return status;
@@ -100,8 +107,11 @@ KeyCode read_binding_key(bool raw) {
 int describe_key(int, int) {
     message_write(": describe-key ");
     KeyCode c = read_binding_key(false);
-    const char* target = binding_target_name(find_binding(c));
-    echo_text(key_to_text(c) + " " + (target ? target : "Not Bound"));
+    const char* target = binding_target_name(find_binding_or_alt(c));
+    std::string text = key_to_text(c) + " " + (target ? target : "Not Bound");
+    if (KeyCode alt = alt_stand_in(c)) text += " (as " + key_to_text(alt) + ")";
+    if (!target && is_wheel_key(c)) text += " (scrolls the window under the mouse)";
+    echo_text(text);
     return TRUE;
 }
 

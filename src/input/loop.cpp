@@ -8,6 +8,7 @@
 #include "core/line.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
+#include "display/mouse_wheel.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "edit/abbrev.hpp"
@@ -16,7 +17,9 @@
 #include "edit/motion.hpp"
 #include "edit/utf8.hpp"
 #include "files/files.hpp"
+#include "input/alt_keys.hpp"
 #include "input/bindings.hpp"
+#include "input/command_guard.hpp"
 #include "input/editor.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/paste.hpp"
@@ -181,7 +184,7 @@ int self_insert(KeyCode c, int, int n) {
 }
 
 int execute_key(KeyCode c, int f, int n) {
-    if (const KeyBinding* kb = find_binding(c)) {
+    if (const KeyBinding* kb = find_binding_or_alt(c)) {
         expand_typed_word();
         if (kb->kind == KB_COMMAND && (kb->command == meta_prefix || kb->command == ctlx_prefix))
             return kb->command(f, n);
@@ -194,6 +197,7 @@ int execute_key(KeyCode c, int f, int n) {
         save_typed_char(c);
     else
         expand_typed_word();
+    if (is_wheel_key(c)) return mouse_wheel(c);
     if (c < 0x20 || c > 0xff) {
         term->beep();
         message_write("[Key not bound]");
@@ -257,7 +261,7 @@ int edit_loop() {
             f = TRUE;
             c = read_universal_argument(n);
         }
-        execute_key(c, f, n);
+        execute_key_guarded(c, f, n);
     }
 }
 
@@ -292,6 +296,9 @@ int ctlx_prefix(int f, int n) {
 
 int exit_vexil(int f, int n) {
     if (!f && any_changed_buffer()) {
+        // Which buffers, on the row above the question.
+        message_write("%s", changed_buffer_names(static_cast<size_t>(term->cols)).c_str());
+        message_move_up();
         int answer = ask_yes_no("Modified buffers exist. Leave anyway");
         if (answer != TRUE) {
             message_erase();

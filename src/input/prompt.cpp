@@ -104,6 +104,9 @@ KeyCode read_key() {
     }
     int low = c & 0xff;
     if (low < 0x20 || low == 0x7f) c = (c & ~0xff) | K_CTRL | (low ^ 0x40);
+    // C-Space (NUL) is control plus space, the code the key name "^@"
+    // parses to, so that a binding made from a startup file reaches it.
+    if ((c & K_CTRL) && (c & 0xff) == '@') c = (c & ~0xff) | ' ';
     return c;
 }
 

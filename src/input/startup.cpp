@@ -18,6 +18,7 @@
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "input/loop.hpp"
+#include "input/start_hint.hpp"
 #include "macro/macro.hpp"
 #include "search/search.hpp"
 #include "syntax/syntax.hpp"
@@ -48,10 +49,16 @@ void wipe(char* arg) {
 }
 
 void add_file_buffer(CommandLine& cl, const char* file_name) {
+    if (file_name_too_long(file_name)) return;
+    // A file named twice (a.txt ./a.txt) gets one buffer.
+    if (Buffer* bp = buffer_of_file(file_name)) {
+        if (!cl.first) cl.first = bp;
+        return;
+    }
     std::string name = make_buffer_name_unique(buffer_name_from_file(file_name));
     Buffer* bp = find_buffer(name, true, 0);
     if (!bp) return;
-    bp->file_name = std::string(file_name).substr(0, NFILEN - 1);
+    bp->file_name = file_name;
     bp->active = false;
     prepare_highlighting(bp->file_name);
     if (cl.view) bp->modes |= MD_VIEW;
@@ -149,6 +156,7 @@ void after_arguments(CommandLine& cl) {
     } else if (cl.search_requested) {
         if (startup_search(cl.pattern) != TRUE) update_display(false);
     }
+    if (!cl.first) show_start_hint();
     // The clear key is not kept beyond start-up.
     explicit_bzero(cl.key.data(), cl.key.size());
 }

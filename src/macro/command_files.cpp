@@ -61,7 +61,8 @@ std::string directory_of(const std::string& path) {
 }
 
 // Reads a command file into bp line by line. A CR LF pair or a lone CR or
-// LF ends a line.
+// LF ends a line. A NUL byte never occurs in macro text: such a file is a
+// program or data found by mistake and is not run.
 int read_command_text(const std::string& file_name, Buffer* bp) {
     int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -86,6 +87,11 @@ int read_command_text(const std::string& file_name, Buffer* bp) {
                 after_cr = false;
                 continue;
             }
+            if (c == '\0') {
+                message_write("%%Not a command file: %s", file_name.c_str());
+                status = FALSE;
+                break;
+            }
             after_cr = c == '\r';
             if (c == '\n' || c == '\r') {
                 status = buffer_append_line(bp, line);
@@ -102,7 +108,7 @@ int read_command_text(const std::string& file_name, Buffer* bp) {
 }
 
 int read_into_hidden_buffer(const std::string& file_name, Buffer* bp) {
-    bp->file_name = file_name.substr(0, NFILEN - 1);
+    bp->file_name = file_name;
     // Reading any file into a buffer runs the read hook first. The hidden
     // buffer has no window, so the hook runs with the window's own buffer
     // current: commands it runs then never see a point that is not on the
@@ -114,16 +120,24 @@ int read_into_hidden_buffer(const std::string& file_name, Buffer* bp) {
 bool any_window_shows(Buffer* bp) {
     return bp->window_count > 0;
 }
+
+// Where the last search found its file: a file from a PATH directory is
+// no more trusted than one from the current directory.
+bool found_on_search_path = false;
 } // namespace
 
 std::string find_on_path(const std::string& name, bool include_home) {
-    std::vector<std::string> candidates;
+    struct Candidate {
+        std::string path;
+        bool from_path;
+    };
+    std::vector<Candidate> candidates;
     if (name.find('/') != std::string::npos) {
-        candidates.push_back(name);
+        candidates.push_back({name, false});
     } else {
         const char* home = std::getenv("HOME");
-        if (include_home && home) candidates.push_back(joined(home, name));
-        candidates.push_back(name);
+        if (include_home && home) candidates.push_back({joined(home, name), false});
+        candidates.push_back({name, false});
         if (const char* path = std::getenv("PATH")) {
             std::string list = path;
             size_t start = 0;
@@ -131,20 +145,24 @@ std::string find_on_path(const std::string& name, bool include_home) {
                 size_t colon = list.find(':', start);
                 std::string element =
                     list.substr(start, colon == std::string::npos ? colon : colon - start);
-                candidates.push_back(joined(element, name));
+                candidates.push_back({joined(element, name), true});
                 if (colon == std::string::npos) break;
                 start = colon + 1;
             }
         }
         std::string exe_dir = executable_data_dir();
-        if (!exe_dir.empty()) candidates.push_back(exe_dir + name);
-        candidates.push_back(joined(QUORVEX_DATA_DIR, name));
-        candidates.push_back("/usr/local/share/quorvex/" + name);
-        candidates.push_back("/usr/share/quorvex/" + name);
-        candidates.push_back(name);
+        if (!exe_dir.empty()) candidates.push_back({exe_dir + name, false});
+        candidates.push_back({joined(QUORVEX_DATA_DIR, name), false});
+        candidates.push_back({"/usr/local/share/quorvex/" + name, false});
+        candidates.push_back({"/usr/share/quorvex/" + name, false});
+        candidates.push_back({name, false});
     }
-    for (const std::string& c : candidates)
-        if (readable_file(c)) return found_name = c;
+    found_on_search_path = false;
+    for (const Candidate& c : candidates)
+        if (readable_file(c.path)) {
+            found_on_search_path = c.from_path;
+            return found_name = c.path;
+        }
     return "";
 }
 
@@ -152,7 +170,8 @@ bool trusted_command_file(const std::string& path) {
     std::string dir = real_path(directory_of(path));
     std::string cwd = real_path(".");
     const char* home = std::getenv("HOME");
-    if (dir.empty() || dir != cwd || (home && real_path(home) == cwd)) return true;
+    const bool checked = found_on_search_path && path == found_name;
+    if (!checked && (dir.empty() || dir != cwd || (home && real_path(home) == cwd))) return true;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return false;
     return st.st_uid == ::geteuid() && !(st.st_mode & (S_IWGRP | S_IWOTH));
@@ -199,15 +218,18 @@ int run_command_file(const std::string& file_name) {
 }
 
 int execute_file(int, int n) {
+    // It reads a file into a buffer: in restricted mode only the startup
+    // file and the command line's @files run.
+    if (ed.restricted_mode) return restricted_refusal();
     std::string name;
     int status = prompt_line("File to execute: ", name, 127);
     if (status != TRUE) return status;
-    std::string path = find_on_path(name, true);
-    if (path.empty() && name.find('.') == std::string::npos) {
-        name += ".cmd";
-        path = find_on_path(name, true);
-    }
+    // NAME.cmd first: a bare NAME is too often a program on PATH.
+    std::string path;
+    if (name.find('.') == std::string::npos) path = find_on_path(name + ".cmd", true);
+    if (path.empty()) path = find_on_path(name, true);
     if (path.empty()) {
+        if (name.find('.') == std::string::npos) name += ".cmd";
         if (!macro_line_executing()) message_write("%%No such file as %s", name.c_str());
         return FALSE;
     }

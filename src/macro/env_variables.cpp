@@ -11,6 +11,7 @@
 #include "core/kill_ring.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
+#include "display/mode_line.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
@@ -19,6 +20,7 @@
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
 #include "edit/utf8.hpp"
+#include "files/files.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "macro/exec_state.hpp"
@@ -125,7 +127,8 @@ int set_buffer_name(const std::string& v) {
 
 int set_file_name(const std::string& v) {
     if (ed.restricted_mode) return restricted_refusal();
-    cb()->file_name = cut(v, NFILEN - 1);
+    if (file_name_too_long(v)) return FALSE;
+    cb()->file_name = v;
     mark_buffer_windows(cb(), UPD_MODE);
     return TRUE;
 }
@@ -464,7 +467,7 @@ const EnvVariable env_table[] = {
          set_utf8_mode(b_of(v));
          return TRUE;
      }},
-    READ_ONLY("version", "4.04"),
+    READ_ONLY("version", PROGRAM_VERSION),
     BOOL_VAR("vscrlbar", vscrlbar),
     {"wchars", 'T', [] { return word_chars(); },
      [](const std::string& v) {

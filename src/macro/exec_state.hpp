@@ -33,6 +33,13 @@ extern MacroState mac;
 inline constexpr int MAX_EXEC_DEPTH = 64;
 inline constexpr int MAX_EVAL_DEPTH = 400;
 inline constexpr size_t NSTRING = 128; // tokens and arguments keep 127 characters
+// A variable name keeps 16 characters after its sigil, wherever it is
+// defined or looked up (set, global, local, display, procedure parameters,
+// reading a variable), so that whatever can be set can be read back.
+inline constexpr size_t NVSIZE = 16;
+inline std::string cut_variable_name(const std::string& name) {
+    return name.substr(0, NVSIZE + 1);
+}
 
 // The next token of the executing line as written (not evaluated).
 std::string next_raw_token(size_t size = NSTRING);

@@ -1,8 +1,10 @@
 // The built-in functions of the macro language: one sorted table matched on
 // the first three letters of a name, each entry with its arity.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/buffer.hpp"
 #include "display/message.hpp"
@@ -10,6 +12,7 @@
 #include "edit/abbrev.hpp"
 #include "edit/chars.hpp"
 #include "edit/motion.hpp"
+#include "edit/utf8.hpp"
 #include "files/files.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
@@ -81,9 +84,45 @@ std::string cut(std::string s) {
     return s;
 }
 
+// Where each character of s starts, and s.size() last: in UTF-8 mode a
+// well-formed sequence is one character, otherwise every byte is.
+std::vector<size_t> char_starts(const std::string& s) {
+    std::vector<size_t> starts;
+    const auto used = static_cast<int32_t>(s.size());
+    for (int32_t k = 0; k < used; k += next_char_length(s.data(), k, used))
+        starts.push_back(static_cast<size_t>(k));
+    starts.push_back(s.size());
+    return starts;
+}
+
+// Characters from..to (0-based, to excluded, both clamped) of s.
+std::string chars_between(const std::string& s, const std::vector<size_t>& starts, size_t from,
+                          size_t to) {
+    const size_t count = starts.size() - 1;
+    from = std::min(from, count);
+    to = std::max(from, std::min(to, count));
+    return s.substr(starts[from], starts[to] - starts[from]);
+}
+
+// Above 127 in UTF-8 mode the code point's UTF-8 form, so that &chr of
+// $curchar copies the character; else the low byte.
 std::string character(Args a) {
-    char c = static_cast<char>(i(a[0]) & 0xff);
+    const int v = i(a[0]);
+    if (utf8_mode() && v > 127 && v <= 0x10ffff && (v < 0xd800 || v > 0xdfff))
+        return encode_utf8(static_cast<uint32_t>(v));
+    char c = static_cast<char>(v & 0xff);
     return c ? std::string(1, c) : std::string();
+}
+
+std::string ascii_code(Args a) {
+    const std::string& s = a[0];
+    if (s.empty()) return "0";
+    Utf8Char ch = decode_utf8(s.data(), 0, static_cast<int32_t>(s.size()));
+    return int_to_text(ch.code_point >= 0 ? ch.code_point : static_cast<unsigned char>(s[0]));
+}
+
+std::string length(Args a) {
+    return int_to_text(static_cast<int>(char_starts(a[0]).size() - 1));
 }
 
 std::string find_file(Args a) {
@@ -131,14 +170,16 @@ std::string is_number(Args a) {
 std::string left(Args a) {
     int n = i(a[1]);
     if (n <= 0) return "";
-    return a[0].substr(0, static_cast<size_t>(n));
+    return chars_between(a[0], char_starts(a[0]), 0, static_cast<size_t>(n));
 }
 
 std::string right(Args a) {
     int n = i(a[1]);
     const std::string& s = a[0];
-    if (n < 0 || static_cast<size_t>(n) >= s.size()) return s;
-    return s.substr(s.size() - static_cast<size_t>(n));
+    const std::vector<size_t> starts = char_starts(s);
+    const size_t count = starts.size() - 1;
+    if (n < 0 || static_cast<size_t>(n) >= count) return s;
+    return chars_between(s, starts, count - static_cast<size_t>(n), count);
 }
 
 std::string mid(Args a) {
@@ -146,10 +187,12 @@ std::string mid(Args a) {
     if (s.empty()) return "";
     int start = i(a[1]), count = i(a[2]);
     if (count <= 0) return "";
+    const std::vector<size_t> starts = char_starts(s);
+    const size_t chars = starts.size() - 1;
     // A start of 0 is taken as 1; beyond the end or negative, the last character.
     size_t from = start == 0 ? 0 : static_cast<size_t>(start) - 1;
-    if (start < 0 || from >= s.size()) from = s.size() - 1;
-    return s.substr(from, static_cast<size_t>(count));
+    if (start < 0 || from >= chars) from = chars - 1;
+    return chars_between(s, starts, from, from + static_cast<size_t>(count));
 }
 
 bool mark_of(int n, const Line*& lp, int32_t& offset) {
@@ -178,7 +221,12 @@ std::string mark_line(Args a) {
 }
 
 std::string reverse(Args a) {
-    return std::string(a[0].rbegin(), a[0].rend());
+    const std::vector<size_t> starts = char_starts(a[0]);
+    std::string out;
+    out.reserve(a[0].size());
+    for (size_t k = starts.size() - 1; k-- > 0;)
+        out += a[0].substr(starts[k], starts[k + 1] - starts[k]);
+    return out;
 }
 
 // Minimal-standard generator, Schrage's method: no intermediate overflows.
@@ -193,33 +241,49 @@ std::string random_number(Args a) {
     return num(static_cast<uint32_t>(next) % range + 1u);
 }
 
+// Characters compare by their code points, folded to lower case unless
+// the buffer is in EXACT mode; the position is counted in characters.
 std::string sindex(Args a) {
     const std::string& hay = a[0];
     const std::string& needle = a[1];
     if (needle.empty()) return hay.empty() ? "0" : "1";
     bool exact = ed.current_buffer && (ed.current_buffer->modes & MD_EXACT);
-    auto same = [&](char x, char y) {
-        if (exact) return x == y;
-        return to_lower_char(static_cast<unsigned char>(x)) ==
-               to_lower_char(static_cast<unsigned char>(y));
+    auto code_points = [exact](const std::string& s) {
+        std::vector<int32_t> cps;
+        const auto used = static_cast<int32_t>(s.size());
+        for (int32_t k = 0; k < used;) {
+            Utf8Char ch = decode_utf8(s.data(), k, used);
+            int32_t cp = ch.code_point >= 0
+                             ? ch.code_point
+                             : static_cast<unsigned char>(s[static_cast<size_t>(k)]) | 0x40000000;
+            if (!exact && ch.code_point >= 0)
+                cp = static_cast<int32_t>(lower_code_point(static_cast<uint32_t>(cp)));
+            if (!exact && ch.code_point < 0) cp = to_lower_char(cp & 0xff) | 0x40000000;
+            cps.push_back(cp);
+            k += ch.length;
+        }
+        return cps;
     };
-    for (size_t p = 0; p + needle.size() <= hay.size(); ++p) {
-        size_t k = 0;
-        while (k < needle.size() && same(hay[p + k], needle[k])) ++k;
-        if (k == needle.size()) return int_to_text(static_cast<int>(p + 1));
-    }
+    const std::vector<int32_t> h = code_points(hay), n = code_points(needle);
+    for (size_t p = 0; p + n.size() <= h.size(); ++p)
+        if (std::equal(n.begin(), n.end(), h.begin() + static_cast<std::ptrdiff_t>(p)))
+            return int_to_text(static_cast<int>(p + 1));
     return "0";
 }
 
+// An empty second string is the character 0: the first one stops being a
+// letter in that direction.
+int first_byte(const std::string& s) {
+    return s.empty() ? 0 : static_cast<unsigned char>(s[0]);
+}
+
 std::string set_lower(Args a) {
-    if (!a[0].empty() && !a[1].empty())
-        set_lower_pair(static_cast<unsigned char>(a[0][0]), static_cast<unsigned char>(a[1][0]));
+    if (!a[0].empty()) set_lower_pair(first_byte(a[0]), first_byte(a[1]));
     return "";
 }
 
 std::string set_upper(Args a) {
-    if (!a[0].empty() && !a[1].empty())
-        set_upper_pair(static_cast<unsigned char>(a[0][0]), static_cast<unsigned char>(a[1][0]));
+    if (!a[0].empty()) set_upper_pair(first_byte(a[0]), first_byte(a[1]));
     return "";
 }
 
@@ -243,8 +307,7 @@ constexpr FunctionEntry function_table[] = {
     {"abs", 1, abs_value},
     {"add", 2, [](Args a) { return num(u(a[0]) + u(a[1])); }},
     {"and", 2, [](Args a) { return truth(b(a[0]) && b(a[1])); }},
-    {"ascii", 1,
-     [](Args a) { return int_to_text(a[0].empty() ? 0 : static_cast<unsigned char>(a[0][0])); }},
+    {"ascii", 1, ascii_code},
     {"band", 2, [](Args a) { return num(u(a[0]) & u(a[1])); }},
     {"bind", 1, [](Args a) { return key_binding_name(a[0]); }},
     {"bnot", 1, [](Args a) { return num(~u(a[0])); }},
@@ -269,7 +332,7 @@ constexpr FunctionEntry function_table[] = {
     {"indirect", 1, indirect},
     {"isnum", 1, is_number},
     {"left", 2, left},
-    {"length", 1, [](Args a) { return int_to_text(static_cast<int>(a[0].size())); }},
+    {"length", 1, length},
     {"less", 2, [](Args a) { return truth(i(a[0]) < i(a[1])); }},
     {"lower", 1, [](Args a) { return lower_string(a[0]); }},
     {"mid", 3, mid},

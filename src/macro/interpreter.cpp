@@ -433,7 +433,7 @@ int store_procedure(int, int) {
     bp->param_count = 0;
     bp->param_names.clear();
     for (;;) {
-        std::string param = next_raw_token(16);
+        std::string param = cut_variable_name(next_raw_token());
         if (param.empty() || param[0] == ';') break;
         bp->param_names.push_back(param);
         ++bp->param_count;

@@ -119,19 +119,22 @@ size_t next_token(const std::string& line, size_t pos, std::string& out, size_t 
     size_t n = line.size();
     while (pos < n && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
     bool quoted = false;
+    // The opening quote of a string is not part of its value, so it takes
+    // no room: a quoted argument keeps its full size - 1 characters.
+    auto has_room = [&] { return out.size() < size - 1 + (!out.empty() && out[0] == '"'); };
     while (pos < n) {
         char c = line[pos];
         if (c == '~') {
             if (pos + 1 >= n) return n; // a tilde at the end is dropped
             c = tilde_escape(line[pos + 1]);
             pos += 2;
-            if (out.size() < size - 1) out += c;
+            if (has_room()) out += c;
             continue;
         }
         if (quoted && c == '"') return pos + 1;
         if (!quoted && (c == ' ' || c == '\t')) return pos + 1;
         if (!quoted && c == '"') quoted = true;
-        if (out.size() < size - 1) out += c;
+        if (has_room()) out += c;
         ++pos;
     }
     return pos;

@@ -15,7 +15,6 @@
 #include "macro/macro.hpp"
 
 namespace {
-constexpr size_t NVSIZE = 16; // variable names keep 16 characters
 constexpr int GLOBAL_SLOTS = 512;
 
 struct Slot {
@@ -113,10 +112,10 @@ int no_such_variable(const std::string& name) {
 // on a macro line, else the answer to the prompt.
 int read_variable_name(const char* prompt, std::string& name) {
     if (macro_line_executing()) {
-        name = next_raw_token(NVSIZE + 1);
+        name = cut_variable_name(next_raw_token());
         return TRUE;
     }
-    int status = prompt_line(prompt, name, static_cast<int>(NVSIZE + 1));
+    int status = prompt_line(prompt, name, static_cast<int>(NVSIZE + 2));
     return status;
 }
 

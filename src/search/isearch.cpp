@@ -7,11 +7,13 @@
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "edit/chars.hpp"
+#include "edit/utf8.hpp"
 #include "input/bindings.hpp"
 #include "input/command_decls.hpp"
 #include "input/editor.hpp"
 #include "input/prompt.hpp"
 #include "macro/macro.hpp"
+#include "search/folded_scan.hpp"
 #include "search/search_state.hpp"
 
 namespace {
@@ -116,6 +118,7 @@ class SearchRun {
     bool one_step(int c) {
         TextStream ts = current_stream();
         Pos p = point();
+        if (c >= 0x80 && utf8_mode() && !ts.exact) return folded_step();
         if (dir_ == FORWARD) {
             if (!ts.at_end(p) && ts.chars_equal(TextStream::char_at(p), c)) {
                 ts.step_forward(p);
@@ -129,6 +132,24 @@ class SearchRun {
             if (!ts.next_char(p, FORWARD, t) || !ts.chars_equal(static_cast<unsigned char>(ch), t))
                 return search_once();
         }
+        return true;
+    }
+
+    // Letters beyond ASCII fold as whole characters, which may differ in
+    // length from the typed ones: forward, the character just completed
+    // must follow the point; in reverse the whole text must lie at it.
+    bool folded_step() {
+        TextStream ts = current_stream();
+        Pos p = point();
+        const auto used = static_cast<int32_t>(search.pattern.size());
+        const int32_t last = used - previous_char_length(search.pattern.data(), used);
+        if (decode_utf8(search.pattern.data(), last, used).code_point < 0)
+            return true; // the typed character is not complete yet
+        Pos end;
+        if (dir_ == REVERSE) return folded_match_at(ts, search.pattern, p, end) || search_once();
+        if (!folded_match_at(ts, search.pattern.substr(static_cast<size_t>(last)), p, end))
+            return search_once();
+        set_point(end);
         return true;
     }
 

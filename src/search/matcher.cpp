@@ -5,6 +5,8 @@
 
 #include "display/message.hpp"
 #include "edit/chars.hpp"
+#include "edit/utf8.hpp"
+#include "search/folded_scan.hpp"
 #include "search/pattern.hpp"
 
 namespace {
@@ -82,10 +84,10 @@ bool element_accepts(const TextStream& ts, const PatternElement& e, int c) {
 }
 
 bool word_after(Pos p) {
-    return p.off < p.lp->used && is_word_char(static_cast<unsigned char>(p.lp->text()[p.off]));
+    return is_word_at(p.lp->text(), p.off, p.lp->used);
 }
 bool word_before(Pos p) {
-    return p.off > 0 && is_word_char(static_cast<unsigned char>(p.lp->text()[p.off - 1]));
+    return is_word_before(p.lp->text(), p.off, p.lp->used);
 }
 
 bool match_closure(const TextStream& ts, const PatternList& list, size_t i, Direction dir, Pos& p,
@@ -140,6 +142,19 @@ bool match_from(const TextStream& ts, const PatternList& list, size_t first, Dir
         case PE_SKIPSTR:
         case PE_STRING: {
             const std::string& s = e.type() == PE_STRING ? e.text : e.skip->text;
+            if (may_need_folding(ts, s)) {
+                // Reverse elements hold their text read backward.
+                const std::string in_order = dir == FORWARD ? s : std::string(s.rbegin(), s.rend());
+                if (needs_folded_scan(ts, in_order)) {
+                    Pos end;
+                    if (dir == FORWARD ? !folded_match_at(ts, in_order, q, end)
+                                       : !folded_match_before(ts, in_order, q, end))
+                        return false;
+                    n += dir == FORWARD ? text_distance(ts, q, end) : text_distance(ts, end, q);
+                    q = end;
+                    break;
+                }
+            }
             for (char ch : s) {
                 int c;
                 if (!ts.next_char(q, dir, c) || !ts.chars_equal(static_cast<unsigned char>(ch), c))
@@ -220,6 +235,9 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
         if (skip) {
             if (!skip_scan(ts, *list[0].skip, dir, s, at, q)) return false;
             len = list[0].skip->last_index + 1;
+            // A case-folded match may differ from the text in length.
+            if (!ts.exact && utf8_mode())
+                len = dir == FORWARD ? text_distance(ts, at, q) : text_distance(ts, q, at);
             first = 1;
         }
         if (match_from(ts, list, first, dir, q, len, rec)) {

@@ -13,6 +13,7 @@
 
 #include "edit/chars.hpp"
 #include "input/editor.hpp"
+#include "search/folded_scan.hpp"
 #include "search/pattern.hpp"
 
 bool TextStream::advance(Pos& p, long n) const {
@@ -331,6 +332,12 @@ LineLiteral& forward_literal(const std::string& text, bool exact) {
 bool skip_scan(const TextStream& ts, const SkipTable& t, Direction dir, Pos from, Pos& at,
                Pos& after) {
     if (t.last_index < 0) return false;
+    if (may_need_folding(ts, t.text)) {
+        // The reverse table holds the text read backward.
+        const std::string in_order =
+            dir == FORWARD ? t.text : std::string(t.text.rbegin(), t.text.rend());
+        if (needs_folded_scan(ts, in_order)) return folded_scan(ts, in_order, dir, from, at, after);
+    }
     if (t.text.find('\r') == std::string::npos) {
         if (dir == FORWARD)
             return line_scan_forward(ts, forward_literal(t.text, ts.exact), from, at, after);

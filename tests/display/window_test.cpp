@@ -8,6 +8,7 @@
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
+#include "macro/macro.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -310,6 +311,25 @@ TEST(Window, RedrawDisplayPutsThePointsLine) {
         redisplay();
         EXPECT_EQ(disp.cursor_row, c.row) << c.n;
         EXPECT_EQ(e.row(c.row), "line 50");
+    }
+}
+
+// A split right after a buffer switch, with no redisplay between (a command
+// file, a keyboard macro or typed-ahead keys), frames the window first.
+TEST(Window, SplitAfterASwitchDoesNotWaitForTheRedisplay) {
+    for (bool redisplay_between : {false, true}) {
+        SCOPED_TRACE(redisplay_between ? "with a redisplay" : "without one");
+        Editor e;
+        Buffer* bp = find_buffer("other", true, 0);
+        for (int k = 1; k <= 40; ++k) buffer_append_line(bp, "line " + std::to_string(k));
+        bp->dot_line = bp->first_line()->next->next; // line 3
+        ASSERT_EQ(execute_command_line("select-buffer other"), TRUE);
+        if (redisplay_between) redisplay();
+        ASSERT_EQ(execute_command_line("split-current-window"), TRUE);
+        EXPECT_EQ(window_number(ed.current_window), 1);
+        redisplay();
+        EXPECT_EQ(e.row(0), "line 1");
+        EXPECT_EQ(e.row(disp.cursor_row), "line 3");
     }
 }
 

@@ -321,7 +321,7 @@ TEST(Utf8Display, ALineOfWideGlyphsScrollsSidewaysWithoutCuttingOne) {
 TEST(Utf8Display, CombiningMarksTakeNoColumn) {
     Editor e(24, 80, UTF8_ON);
     fill("e\xcc\x81x \xe6\x97\xa5\xcc\x81\xcc\x88y");
-    e.keys("^F ^F");
+    e.keys("^F"); // the mark goes with its base
     EXPECT_EQ(e.offset(), 3);
     EXPECT_EQ(e.terminal().cursor_col(), 1);
     EXPECT_EQ(e.row(0), "e\xcc\x81x \xe6\x97\xa5\xcc\x81\xcc\x88y");

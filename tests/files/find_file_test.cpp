@@ -204,6 +204,27 @@ TEST(InsertFile, LinesGoAboveThePointLine) {
     EXPECT_EQ(e.message(), "[No such file]");
 }
 
+TEST(InsertFile, MarksOnThePointLineGoToItsStart) {
+    TempDir dir;
+    dir.write("f", "one\ntwo\nthree\n");
+    dir.write("ins", "A\nB\n");
+    Editor e(24, 80, {dir.file("f")});
+    Window* wp = ed.current_window;
+    Line* two = ed.current_buffer->first_line()->next;
+    wp->dot_line = two;
+    wp->dot_offset = 1;
+    wp->mark_line[1] = two;
+    wp->mark_offset[1] = 2;
+    wp->mark_line[2] = two->next;
+    wp->mark_offset[2] = 1;
+    answer(e, "^X^I", dir.file("ins"));
+    ASSERT_EQ(e.text(), "one\nA\nB\ntwo\nthree");
+    EXPECT_EQ(wp->mark_line[1], wp->dot_line);
+    EXPECT_EQ(wp->mark_offset[1], 0);
+    EXPECT_EQ(wp->mark_line[2], wp->dot_line->next); // another line keeps its offset
+    EXPECT_EQ(wp->mark_offset[2], 1);
+}
+
 TEST(Restricted, FileCommandsAreRefused) {
     TempDir dir;
     dir.write("f", "text\n");
@@ -317,6 +338,103 @@ TEST(SafeSaveProtection, ReadOnlyFileIsNotReplaced) {
     e.keys("^X^S");
     EXPECT_EQ(e.message(), "Cannot open file for writing");
     EXPECT_EQ(dir.read("f"), "text\n");
+}
+
+} // namespace
+
+namespace {
+
+int file_buffers() {
+    int n = 0;
+    for (Buffer* bp = ed.buffer_list; bp; bp = bp->next)
+        if (!(bp->flags & BF_INVISIBLE) && !bp->file_name.empty()) ++n;
+    return n;
+}
+
+TEST(FindFile, OneFileOneBufferUnderAnyName) {
+    TempDir dir;
+    dir.write("a.txt", "text\n");
+    ASSERT_EQ(::symlink("a.txt", dir.file("soft").c_str()), 0);
+    ASSERT_EQ(::link(dir.file("a.txt").c_str(), dir.file("hard").c_str()), 0);
+    std::filesystem::create_directory(dir.file("sub"));
+    Editor e;
+    answer(e, "^X^F", dir.file("a.txt"));
+    e.type("changed ");
+    for (const char* other : {"./a.txt", "sub/../a.txt", "soft", "hard"}) {
+        answer(e, "^X^F", dir.file(other));
+        EXPECT_EQ(e.message(), "[Old buffer]") << other;
+        EXPECT_EQ(e.text(), "changed text") << other;
+    }
+    EXPECT_EQ(file_buffers(), 1);
+    EXPECT_FALSE(said(e, "File in use by")); // the editor's own lock asks nothing
+}
+
+TEST(FindFile, FileNamedTwiceOnTheCommandLineIsOneBuffer) {
+    TempDir dir;
+    dir.write("a.txt", "text\n");
+    Editor e(24, 80, {dir.file("a.txt"), dir.file("./a.txt"), dir.path() + "//a.txt"});
+    EXPECT_EQ(file_buffers(), 1);
+    EXPECT_EQ(e.text(), "text");
+    EXPECT_TRUE(std::none_of(e.messages().begin(), e.messages().end(), [](const std::string& m) {
+        return m.rfind("File in use by", 0) == 0;
+    }));
+}
+
+TEST(FindFile, OwnLockUnderAnotherNameIsNoQuestion) {
+    TempDir dir;
+    dir.write("a.txt", "text\n");
+    Editor e;
+    answer(e, "^X^F", dir.file("a.txt"));
+    // read-file takes the lock again, under another name of the same file.
+    answer(e, "^X^R", dir.file("./a.txt"));
+    EXPECT_EQ(e.message(), "[Read 1 line]");
+    EXPECT_FALSE(ed.current_buffer->modes & MD_VIEW);
+    // A lock with this process id that this editor did not make is stale
+    // (an earlier process had the id).
+    dir.write("b.txt", "b\n");
+    dir.write(
+        "_xlk/b.txt", std::to_string(::getpid()) + "\nann\n" + [] {
+            char host[256] = {};
+            ::gethostname(host, sizeof host - 1);
+            const char* env = std::getenv("HOST");
+            return std::string(env ? env : host);
+        }() + "\nMon Dec 21 02:57:46 2026\n");
+    answer(e, "^X^F", dir.file("b.txt"));
+    EXPECT_EQ(e.message(), "[Read 1 line]");
+    EXPECT_EQ(dir.read("_xlk/b.txt").find("ann"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FindFile, NewFileInADirectoryThatDoesNotExist) {
+    TempDir dir;
+    std::string missing = dir.file("not/yet");
+    std::string name = missing + "/f.txt";
+    for (bool from_command_line : {false, true}) {
+        SCOPED_TRACE(from_command_line ? "command line" : "find-file");
+        Editor e(24, 80,
+                 from_command_line ? std::vector<std::string>{name} : std::vector<std::string>{});
+        if (!from_command_line) answer(e, "^X^F", name);
+        EXPECT_EQ(e.message(), "[New file in a directory that does not exist: " + missing + "]");
+        EXPECT_FALSE(ed.current_buffer->modes & MD_VIEW);
+        EXPECT_TRUE(std::none_of(e.messages().begin(), e.messages().end(),
+                                 [](const std::string& m) { return m.rfind("LOCK", 0) == 0; }));
+        e.type("text");
+        EXPECT_EQ(e.text(), "text");
+        e.keys("^X^S n");
+        EXPECT_TRUE(said(e, "Directory " + missing + " does not exist..create it [y/n]? "));
+        EXPECT_EQ(e.message(), "[Not written: the directory " + missing + " does not exist]");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("not")));
+        EXPECT_TRUE(ed.current_buffer->flags & BF_CHANGED);
+    }
+    Editor e(24, 80, {name});
+    e.type("text");
+    e.keys("^X^S y");
+    EXPECT_EQ(e.message(), "[Wrote 1 line]");
+    EXPECT_EQ(dir.read("not/yet/f.txt"), "text\n");
+    EXPECT_TRUE(std::filesystem::exists(missing + "/_xlk/f.txt")); // locked from now on
 }
 
 } // namespace

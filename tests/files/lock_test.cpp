@@ -125,11 +125,12 @@ TEST(Lock, ReleasedNewestFirstAndTheDirectoryGoesWithTheLast) {
 TEST(Lock, ErrorsNameTheSystemError) {
     TempDir dir;
     Editor e;
-    // The lock directory cannot be made where the directory does not exist.
-    find_file(e, dir.file("missing/f"));
+    // The lock directory cannot be made where a plain file stands in for
+    // the directory.
+    dir.write("plain", "");
+    find_file(e, dir.file("plain/f"));
     EXPECT_TRUE(std::find(e.messages().begin(), e.messages().end(),
-                          "LOCK ERROR -- No such file or directory - Error # 2") !=
-                e.messages().end());
+                          "LOCK ERROR --  - Error # 20") != e.messages().end());
     EXPECT_TRUE(ed.current_buffer->modes & MD_VIEW);
     dir.write("g", "g\n");
     fs::create_directory(dir.file("_xlk"));

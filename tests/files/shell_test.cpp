@@ -104,9 +104,11 @@ TEST(Shell, FilterThatCannotRunSaysSo) {
     TempDir dir;
     dir.write("f", "text\n");
     Editor e(24, 80, {dir.file("f")});
-    command(e, "^X#", "no-such-command-here 2>/dev/null");
-    EXPECT_EQ(e.message(), "[Execution failed]");
-    EXPECT_EQ(e.text(), "");
+    command(e, "^X#", "no-such-command-here");
+    // The shell's own complaint says why; the text stays.
+    EXPECT_EQ(e.message().rfind("[Execution failed: ", 0), 0u) << e.message();
+    EXPECT_NE(e.message().find("no-such-command-here"), std::string::npos) << e.message();
+    EXPECT_EQ(e.text(), "text");
     EXPECT_EQ(ed.current_buffer->file_name, dir.file("f"));
     EXPECT_FALSE(ed.current_buffer->flags & BF_CHANGED); // nothing that save would write
 }

@@ -58,12 +58,46 @@ TEST(HelpFile, DescribesEveryCommand) {
     }
 }
 
-TEST(SampleStartupFile, RunsCleanly) {
+// Installed, the sample is the startup file of everyone without one of his
+// own: as shipped it must change nothing. Switched on line by line (the ";"
+// taken off), every line of it must run.
+TEST(SampleStartupFile, ChangesNothingAsShippedAndRunsWhenSwitchedOn) {
+    const std::string sample = read_file(QUORVEX_SOURCE_DIR "/doc/vexil.rc");
+    {
+        Editor e;
+        std::vector<std::string> before;
+        for (const KeyBinding* kb = binds.table; kb->kind != KB_NONE; ++kb)
+            before.push_back(key_to_text(kb->key) + "=" + (binding_target_name(kb) ?: ""));
+        EXPECT_EQ(run_command_file(QUORVEX_SOURCE_DIR "/doc/vexil.rc"), TRUE) << e.message();
+        std::vector<std::string> after;
+        for (const KeyBinding* kb = binds.table; kb->kind != KB_NONE; ++kb)
+            after.push_back(key_to_text(kb->key) + "=" + (binding_target_name(kb) ?: ""));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(settings.gmode, 0u);
+    }
+    TempDir dir;
+    std::string on;
+    std::istringstream in(sample);
+    for (std::string line; std::getline(in, line);)
+        on += (line.size() > 1 && line[0] == ';' && line[1] != ' ' ? line.substr(1) : line) + "\n";
+    dir.write("on.rc", on);
     Editor e;
-    EXPECT_EQ(run_command_file(QUORVEX_SOURCE_DIR "/doc/vexil.rc"), TRUE) << e.message();
-    EXPECT_NE(find_buffer("[duplicate-line]", false, 0), nullptr);
+    EXPECT_EQ(run_command_file(dir.file("on.rc")), TRUE) << e.message();
+    EXPECT_EQ(key_binding_name("FN<"), "beginning-of-line");
+    EXPECT_EQ(key_binding_name("^@"), "set-mark");
+    EXPECT_EQ(key_binding_name("FN1"), "help");
     EXPECT_EQ(key_binding_name("^XD"), "[duplicate-line]");
-    EXPECT_EQ(key_binding_name("FN3"), "hunt-forward");
+    EXPECT_TRUE(settings.gmode & MD_WRAP);
+}
+
+TEST(Help, ClosedByDeleteWindowAsTheFileSays) {
+    Editor e;
+    e.type("mine");
+    e.keys("M-?");
+    EXPECT_NE(e.text().find("^X0 (delete-window) closes it"), std::string::npos) << "the help file says how to close it";
+    e.keys("^X0");
+    EXPECT_EQ(window_count_on_screen(), 1);
+    EXPECT_EQ(e.text(), "mine");
 }
 
 } // namespace

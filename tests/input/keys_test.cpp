@@ -5,6 +5,7 @@
 #include "input/commands.hpp"
 #include "input/keymap.hpp"
 #include "input/keys.hpp"
+#include "macro/macro.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -130,6 +131,25 @@ TEST(Bindings, ProcedureWithNegativeCountDoesNotRunAndSucceeds) {
     Buffer* proc = find_buffer("[p]", true, BF_INVISIBLE);
     KeyBinding kb{0, KB_PROCEDURE, nullptr, proc};
     EXPECT_EQ(run_binding(kb, TRUE, -1), TRUE);
+}
+
+// C-Space sends NUL, which the key decoder passes on as control and "@".
+TEST(Keys, CtrlSpaceReachesTheBindingOfItsName) {
+    const std::string ctrl_space("\0\x01@", 3);
+    for (bool from_macro : {true, false}) {
+        SCOPED_TRACE(from_macro ? "macro line" : "typed at the prompt");
+        Editor e;
+        e.type("abc");
+        if (from_macro)
+            EXPECT_EQ(execute_command_line("bind-to-key exchange-point-and-mark ^@"), TRUE);
+        else
+            e.type(Editor::encode_script("M-K exchange-point-and-mark RET") + ctrl_space);
+        EXPECT_STREQ(binding_target_name(find_binding(text_to_key("^@"))),
+                     "exchange-point-and-mark");
+        e.keys("^A M-. ^E"); // mark 0 at the start, point at the end
+        e.type(ctrl_space);
+        EXPECT_EQ(e.offset(), 0) << e.message();
+    }
 }
 
 } // namespace

@@ -111,6 +111,52 @@ TEST(CommandFiles, ExecuteFileSearchRules) {
     EXPECT_EQ(var("%n"), "3");
 }
 
+TEST(CommandFiles, NameDotCmdComesFirstAndBinariesNeverRun) {
+    TempDir home, cwd, bin;
+    bin.write("tool", std::string("set %ran tool\n\0\x7f" "ELF", 19)); // a program on PATH
+    bin.write("tool.cmd", "set %ran tool.cmd\n");
+    bin.write("plain", "set %ran plain\n");
+    bin.write("data.bin", std::string("set %ran data\n\0", 15));
+    std::string path = bin.path();
+    Surroundings s(home.path(), cwd.path(), path.c_str());
+    Editor e;
+    EXPECT_EQ(execute_command_line("execute-file tool"), TRUE);
+    EXPECT_EQ(var("%ran"), "tool.cmd");
+    EXPECT_EQ(execute_command_line("execute-file plain"), TRUE); // no plain.cmd: NAME itself
+    EXPECT_EQ(var("%ran"), "plain");
+    ::unlink(bin.file("tool.cmd").c_str());
+    execute_command_line("set %ran none");
+    EXPECT_EQ(execute_command_line("execute-file tool"), FALSE);
+    EXPECT_EQ(e.message(), "%Not a command file: " + bin.file("tool"));
+    EXPECT_EQ(execute_command_line("execute-file data.bin"), FALSE);
+    EXPECT_EQ(e.message(), "%Not a command file: " + bin.file("data.bin"));
+    EXPECT_EQ(var("%ran"), "none"); // not a line of either ran
+}
+
+TEST(CommandFiles, FilesFoundThroughPathAreCheckedForTrust) {
+    TempDir home, cwd, bin;
+    bin.write("shared.cmd", "set %ran shared\n");
+    bin.write("vexil.rc", "set %startup ran\n");
+    ::chmod(bin.file("shared.cmd").c_str(), 0666);
+    ::chmod(bin.file("vexil.rc").c_str(), 0664);
+    std::string path = bin.path();
+    {
+        Surroundings s(home.path(), cwd.path(), path.c_str());
+        Editor e;
+        EXPECT_EQ(var("%startup"), "ERROR");
+        EXPECT_EQ(execute_command_line("execute-file shared"), FALSE);
+        EXPECT_EQ(var("%ran"), "ERROR");
+        EXPECT_EQ(e.message(), "%Not running untrusted startup file " + bin.file("shared.cmd"));
+    }
+    ::chmod(bin.file("shared.cmd").c_str(), 0644);
+    ::chmod(bin.file("vexil.rc").c_str(), 0644);
+    Surroundings s(home.path(), cwd.path(), path.c_str());
+    Editor e;
+    EXPECT_EQ(var("%startup"), "ran");
+    EXPECT_EQ(execute_command_line("execute-file shared"), TRUE);
+    EXPECT_EQ(var("%ran"), "shared");
+}
+
 TEST(CommandFiles, ReadHookRunsWhenACommandFileIsRead) {
     TempDir home;
     home.write("hooked.cmd", "set %body ran\n");

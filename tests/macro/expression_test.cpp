@@ -249,4 +249,35 @@ TEST(Tokens, DeeplyNestedExpressionFailsCleanly) {
     EXPECT_EQ(eval("&neg 1"), "-1"); // the next expression is unaffected
 }
 
+TEST(Functions, EmptySecondStringRemovesTheLetterProperty) {
+    Editor e;
+    const ExprCase cases[] = {
+        {"&slower \"a\" \"\"", ""},
+        {"&upper \"abc\"", "aBC"}, // a is no longer lower case
+        {"&lower \"ABC\"", "abc"}, // the other direction is untouched
+        {"&supper \"B\" \"\"", ""},
+        {"&lower \"ABC\"", "aBc"},
+        {"&upper \"b\"", "B"},
+        {"&slower \"\" \"x\"", ""}, // no first character: nothing changes
+        {"&upper \"c\"", "C"},
+    };
+    for (const ExprCase& c : cases) EXPECT_EQ(eval(c.expr), c.value) << c.expr;
+}
+
+TEST(Tokens, ArgumentsKeep127CharactersQuotedOrNot) {
+    Editor e;
+    const std::string m127(127, 'm'), m130(130, 'm');
+    EXPECT_EQ(eval("&length \"" + m127 + "\""), "127");
+    EXPECT_EQ(eval("&length " + m127), "127");
+    EXPECT_EQ(eval("&length \"" + m130 + "\""), "127");
+    execute_command_line("set %v \"" + m127 + "\"");
+    EXPECT_EQ(eval("&length %v"), "127");
+    TempDir dir;
+    std::string name = dir.path() + "/" + std::string(127 - dir.path().size() - 1, 'm');
+    ASSERT_EQ(name.size(), 127u);
+    buffer_append_line(ed.current_buffer, "x");
+    EXPECT_EQ(execute_command_line("write-file \"" + name + "\""), TRUE);
+    EXPECT_EQ(dir.read(name.substr(dir.path().size() + 1)), "x\n");
+}
+
 } // namespace

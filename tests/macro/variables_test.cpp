@@ -23,9 +23,11 @@ TEST(Variables, SetWithArgumentErrorValueAndUnknownNames) {
     EXPECT_EQ(e.message(), "%No such variable as '%never'");
     EXPECT_EQ(execute_command_line("display %x"), TRUE);
     EXPECT_EQ(e.message(), "%x = 5");
-    // Names keep 16 characters.
+    // Names keep 16 characters after the "%", one cut for setting and reading.
     EXPECT_EQ(execute_command_line("set %abcdefghijklmnopqrst 1"), TRUE);
-    EXPECT_EQ(var("%abcdefghijklmno"), "1"); // the token keeps 16 with its "%"
+    EXPECT_EQ(var("%abcdefghijklmnop"), "1");
+    EXPECT_EQ(var("%abcdefghijklmnopxyz"), "1");
+    EXPECT_EQ(var("%abcdefghijklmno"), "ERROR");
 }
 
 TEST(Variables, LocalsDisappearWithTheirProcedure) {
@@ -152,6 +154,60 @@ TEST(Variables, OptionIVariablesAndTheNamedFailure) {
     Editor e(24, 80, {"-i$fillcol", "40", "-i%greeting", "hi"});
     EXPECT_EQ(var("$fillcol"), "40");
     EXPECT_EQ(var("%greeting"), "hi");
+}
+
+TEST(Variables, WhatCanBeSetCanBeRead) {
+    Editor e;
+    EXPECT_EQ(execute_command_line("set %abcdefghijklmnop 3"), TRUE);
+    EXPECT_EQ(execute_command_line("insert-string %abcdefghijklmnop"), TRUE);
+    EXPECT_EQ(e.text(), "3");
+    EXPECT_EQ(execute_command_line("global %ponmlkjihgfedcbaz"), TRUE);
+    EXPECT_EQ(var("%ponmlkjihgfedcba"), "");
+    // Procedure parameters of 15 and 16 characters.
+    run_macro("store-procedure p %abcdefghijklmno %abcdefghijklmnop\n"
+              "set %got &cat %abcdefghijklmno %abcdefghijklmnop\n!endm");
+    EXPECT_EQ(execute_command_line("p x y"), TRUE);
+    EXPECT_EQ(var("%got"), "xy");
+}
+
+struct LineCase {
+    const char* name;
+    int line;          // the point's line
+    const char* value; // set $line to this
+    const char* text;  // the buffer afterwards
+};
+
+TEST(Variables, SettingLineKeepsTheNumberOfLines) {
+    const LineCase cases[] = {
+        {"last line", 2, "Z", "abc\nZ"},
+        {"first line", 1, "Z", "Z\ndef"},
+        {"longer text", 2, "wxyz12", "abc\nwxyz12"},
+        {"empty value", 1, "", "\ndef"},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("f", "abc\ndef\n");
+        Editor e(24, 80, {dir.file("f")});
+        for (int k = 1; k < c.line; ++k) e.keys("^N");
+        EXPECT_EQ(execute_command_line(std::string("set $line \"") + c.value + "\""), TRUE);
+        EXPECT_EQ(e.text(), c.text);
+        EXPECT_EQ(e.line(), c.line);
+        EXPECT_EQ(e.offset(), 0);
+        e.keys("^X^S");
+        EXPECT_EQ(dir.read("f"), std::string(c.text) + "\n");
+    }
+    // An empty line is replaced too, and the old text is in the kill ring.
+    TempDir dir;
+    dir.write("f", "abc\n\ndef\n");
+    Editor e(24, 80, {dir.file("f")});
+    e.keys("^N");
+    execute_command_line("set $line new");
+    e.keys("^N");
+    execute_command_line("set $line other");
+    EXPECT_EQ(e.text(), "abc\nnew\nother");
+    e.keys("^Y");
+    EXPECT_EQ(e.text(), "abc\nnew\ndefother");
 }
 
 } // namespace

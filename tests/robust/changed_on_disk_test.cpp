@@ -113,3 +113,25 @@ TEST(ChangedOnDisk, SwitchingWarnsUntilTheFileIsReadAgain) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChangedOnDisk, WhatWasSeenFollowsTheBuffersFileName) {
+    TempDir dir;
+    dir.write("a.txt", "old\n");
+    Editor e(24, 80, {dir.file("a.txt")});
+    e.type("x");
+    e.type(Editor::encode_script("^X^W") + dir.file("b.txt") + "\r");
+    e.type(Editor::encode_script("^XN") + dir.file("a.txt") + "\r");
+    e.type("y");
+    e.keys("^X^S");
+    EXPECT_FALSE(asked(e)); // a.txt never changed
+    EXPECT_EQ(dir.read("a.txt"), "xyold\n");
+    // The identity now belongs to a.txt again: a change to it is noticed.
+    dir.write("a.txt", "someone else's\n");
+    e.type("z");
+    e.keys("^X^S n");
+    EXPECT_TRUE(asked(e));
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 
 #include "core/buffer.hpp"
 #include "input/editor.hpp"
+#include "macro/macro_test_support.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -34,6 +35,11 @@ const Attempt attempts[] = {
     {"execute-program", "^X$ touch SPC %D/target RET"},
     {"i-shell", "^XC"},
     {"command file", "M-^X execute-file SPC \"%D/script\" RET"},
+    {"execute-file on any file", "M-^S %D/secret RET"},
+    {"execute-file, second key", "M-^\\ %D/script RET"},
+    {"source", "M-^X source SPC \"%D/secret\" RET"},
+    {"named command", "M-X execute-file RET %D/script RET"},
+    {"tag-word", "^X^F RET M-X tag-word RET"},
     {"set $cfname", "^XA $cfname RET %D/target RET ^X^S"},
     {"macro: write-file", "M-^X write-file SPC \"%D/target\" RET"},
     {"macro: shell-command", "M-^X shell-command SPC \"touch SPC %D/target\" RET"},
@@ -65,6 +71,55 @@ TEST(RestrictedMode, EveryWayToReadWriteOrRunIsRefused) {
         for (const Buffer* bp = ed.buffer_list; bp; bp = bp->next)
             EXPECT_EQ(e.text_of(bp->name).find("not for you"), std::string::npos) << bp->name;
     }
+}
+
+// What names a file but neither reads nor writes one stays: &exist and
+// &find only say whether a file is there.
+TEST(RestrictedMode, FunctionsThatNameAFileReadNothing) {
+    TempDir dir;
+    dir.write("secret", "not for you\n");
+    Editor e(24, 80, {"-r"});
+    e.keys("M-^X insert-string SPC &cat SPC &exist SPC \"" + dir.file("secret") +
+           "\" SPC &find SPC \"" + dir.file("secret") + "\" RET");
+    EXPECT_EQ(e.text(), "TRUE" + dir.file("secret"));
+    for (const Buffer* bp = ed.buffer_list; bp; bp = bp->next)
+        EXPECT_EQ(e.text_of(bp->name).find("not for you"), std::string::npos) << bp->name;
+}
+
+// The startup file and the command line's @files are the user's own
+// configuration: they still run, and only what they try is refused.
+TEST(RestrictedMode, StartupAndAtFilesStillRun) {
+    TempDir home, dir;
+    home.write("vexil.rc", "set %startup ran\n");
+    dir.write("setup.cmd", "set %at ran\nexecute-file \"" + dir.file("other.cmd") + "\"\n");
+    dir.write("other.cmd", "set %other ran\n");
+    const char* old_home = std::getenv("HOME");
+    std::string saved = old_home ? old_home : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    {
+        Editor e(24, 80, {"-r"});
+        EXPECT_EQ(var("%startup"), "ran");
+    }
+    {
+        Editor e(24, 80, {"-r", "@" + dir.file("setup.cmd")});
+        EXPECT_EQ(var("%at"), "ran");
+        EXPECT_EQ(var("%other"), "ERROR"); // execute-file inside is refused
+    }
+    ::setenv("HOME", saved.c_str(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RestrictedMode, SaveMakesNoMissingDirectory) {
+    TempDir dir;
+    Editor e(24, 80, {"-r", dir.file("missing/f")});
+    e.type("text");
+    e.keys("^X^S y");
+    EXPECT_EQ(e.message(),
+              "[Not written: the directory " + dir.file("missing") + " does not exist]");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 }
 
 } // namespace

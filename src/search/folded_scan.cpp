@@ -1,0 +1,153 @@
+// Finding literal text without regard to case when the text holds letters
+// beyond ASCII (UTF-8 mode, EXACT off): the byte tables of the skip scan
+// cannot fold "é" to "É", and the two forms of a letter may even differ in
+// length, so this scan compares whole characters by their case mappings.
+#include "search/folded_scan.hpp"
+
+#include "edit/chars.hpp"
+#include "edit/utf8.hpp"
+
+namespace {
+
+// A character of the text or of the pattern: a code point, or a stray byte
+// (tagged so that it never equals a code point), or CR for a line end.
+constexpr int32_t STRAY = 0x40000000;
+
+int32_t folded(int32_t c) {
+    if (c & STRAY) return STRAY | to_upper_char(c & 0xff);
+    // Both mappings, so that letters whose upper case is shared (k, K and
+    // the Kelvin sign) meet too.
+    return static_cast<int32_t>(lower_code_point(upper_code_point(static_cast<uint32_t>(c))));
+}
+
+int32_t decoded(const char* text, int32_t offset, int32_t used, int32_t& length) {
+    Utf8Char ch = decode_utf8(text, offset, used);
+    length = ch.length;
+    return ch.code_point >= 0 ? ch.code_point : STRAY | static_cast<unsigned char>(text[offset]);
+}
+
+// The pattern's characters in text order.
+std::vector<int32_t> pattern_chars(const std::string& pattern) {
+    std::vector<int32_t> out;
+    const auto used = static_cast<int32_t>(pattern.size());
+    for (int32_t k = 0, len; k < used; k += len)
+        out.push_back(folded(decoded(pattern.data(), k, used, len)));
+    return out;
+}
+
+// Reads the character at p and moves past it; false at the end.
+bool read_forward(const TextStream& ts, Pos& p, int32_t& c) {
+    if (ts.at_end(p)) return false;
+    if (p.off == p.lp->used) {
+        c = '\r';
+        p = {p.lp->next, 0};
+        return true;
+    }
+    int32_t len;
+    c = folded(decoded(p.lp->text(), p.off, p.lp->used, len));
+    p.off += len;
+    return true;
+}
+
+// Reads the character before p and moves before it; false at the start.
+bool read_back(const TextStream& ts, Pos& p, int32_t& c) {
+    if (p.off == 0) {
+        if (p.lp->prev == ts.header) return false;
+        p = {p.lp->prev, p.lp->prev->used};
+        c = '\r';
+        return true;
+    }
+    const int32_t len = previous_char_length(p.lp->text(), p.off);
+    int32_t ignored;
+    c = folded(decoded(p.lp->text(), p.off - len, p.lp->used, ignored));
+    p.off -= len;
+    return true;
+}
+
+bool matches_forward(const TextStream& ts, const std::vector<int32_t>& pat, Pos p, Pos& end) {
+    for (int32_t want : pat) {
+        int32_t c;
+        if (!read_forward(ts, p, c) || c != want) return false;
+    }
+    end = p;
+    return true;
+}
+
+bool matches_back(const TextStream& ts, const std::vector<int32_t>& pat, Pos p, Pos& start) {
+    for (size_t k = pat.size(); k-- > 0;) {
+        int32_t c;
+        if (!read_back(ts, p, c) || c != pat[k]) return false;
+    }
+    start = p;
+    return true;
+}
+
+} // namespace
+
+bool may_need_folding(const TextStream& ts, const std::string& text) {
+    if (ts.exact || !utf8_mode()) return false;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
+bool needs_folded_scan(const TextStream& ts, const std::string& text) {
+    if (ts.exact || !utf8_mode()) return false;
+    const auto used = static_cast<int32_t>(text.size());
+    for (int32_t k = 0, len; k < used; k += len) {
+        const int32_t c = decoded(text.data(), k, used, len);
+        if (c < 0x80 || (c & STRAY)) continue;
+        const auto cp = static_cast<uint32_t>(c);
+        if (upper_code_point(cp) != cp || lower_code_point(cp) != cp) return true;
+    }
+    return false;
+}
+
+bool folded_scan(const TextStream& ts, const std::string& text, Direction dir, Pos from, Pos& at,
+                 Pos& after) {
+    const std::vector<int32_t> pat = pattern_chars(text);
+    if (pat.empty()) return false;
+    Pos p = from;
+    int32_t skipped;
+    if (dir == FORWARD) {
+        // ASCII bytes that cannot begin a match are passed over without
+        // decoding; anything above ASCII may fold to the first character.
+        bool may_start[0x80];
+        for (int b = 0; b < 0x80; ++b) may_start[b] = folded(b) == pat[0];
+        do {
+            if (!ts.at_end(p)) {
+                const auto* text = reinterpret_cast<const unsigned char*>(p.lp->text());
+                while (p.off < p.lp->used && text[p.off] < 0x80 && !may_start[text[p.off]]) ++p.off;
+            }
+            if (matches_forward(ts, pat, p, after)) {
+                at = p;
+                return true;
+            }
+        } while (read_forward(ts, p, skipped));
+        return false;
+    }
+    do {
+        if (matches_back(ts, pat, p, after)) {
+            at = p;
+            return true;
+        }
+    } while (read_back(ts, p, skipped));
+    return false;
+}
+
+bool folded_match_at(const TextStream& ts, const std::string& text, Pos p, Pos& end) {
+    return matches_forward(ts, pattern_chars(text), p, end);
+}
+
+bool folded_match_before(const TextStream& ts, const std::string& text, Pos p, Pos& start) {
+    return matches_back(ts, pattern_chars(text), p, start);
+}
+
+long text_distance(const TextStream& ts, Pos from, Pos to) {
+    long n = 0;
+    while (from.lp != to.lp && !ts.at_end(from)) {
+        n += from.lp->used - from.off + 1;
+        from = {from.lp->next, 0};
+    }
+    return n + (to.off - from.off);
+}
