@@ -14,8 +14,12 @@
 #include "display/window.hpp"
 #include "input/editor.hpp"
 #include "input/loop.hpp"
+#include "search/search.hpp"
 
 namespace {
+
+// Settings a benchmark wants, applied once the editor has started.
+void (*after_start)() = nullptr;
 
 struct BenchEditor {
     HeadlessTerminal headless{60, 200};
@@ -25,6 +29,7 @@ struct BenchEditor {
         char name[] = "quorvex";
         char* argv[] = {name, nullptr};
         start_editor(1, argv);
+        if (after_start) after_start();
         std::string text(static_cast<size_t>(line_bytes), 'a');
         for (int i = 0; i < lines; ++i) buffer_append_line(ed.current_buffer, text);
         Window* wp = ed.current_window;
@@ -144,6 +149,31 @@ void BM_TypeInHugeLine(benchmark::State& state) {
     type_in_middle(state, 1, 50 * 1000 * 1000);
 }
 
+// The same keystrokes with the display additions switched on: line
+// numbers, visible matches of a pattern found on every row, soft wrap.
+void with_setting(benchmark::State& state, void (*run)(benchmark::State&), void (*setup)()) {
+    after_start = setup;
+    run(state);
+    after_start = nullptr;
+}
+void BM_TypeAtEndOfLineLineNumbers(benchmark::State& state) {
+    with_setting(state, BM_TypeAtEndOfLine, [] { settings.linenums = true; });
+}
+void BM_TypeAtEndOfLineMatches(benchmark::State& state) {
+    with_setting(state, BM_TypeAtEndOfLine, [] {
+        // A pattern on every shown row, kept visible as after a search.
+        settings.hlsearch = true;
+        set_search_pattern("aaa");
+        ed.this_command_flags |= CF_MATCHES;
+    });
+}
+void BM_TypeAtEndOfLineSoftWrap(benchmark::State& state) {
+    with_setting(state, BM_TypeAtEndOfLine, [] { settings.softwrap = true; });
+}
+void BM_TypeInHugeLineSoftWrap(benchmark::State& state) {
+    with_setting(state, BM_TypeInHugeLine, [] { settings.softwrap = true; });
+}
+
 } // namespace
 
 // Only the update is timed, so the iteration counts are fixed.
@@ -152,3 +182,7 @@ BENCHMARK(BM_TypeInMiddleOfLine)->UseManualTime()->Iterations(100000);
 BENCHMARK(BM_TypeInHugeLine)->UseManualTime()->Iterations(200);
 BENCHMARK(BM_TypeInEmptyLine)->UseManualTime()->Iterations(10000);
 BENCHMARK(BM_TypeAtEndOfHugeLine)->UseManualTime()->Iterations(20000);
+BENCHMARK(BM_TypeAtEndOfLineLineNumbers)->UseManualTime()->Iterations(100000);
+BENCHMARK(BM_TypeAtEndOfLineMatches)->UseManualTime()->Iterations(100000);
+BENCHMARK(BM_TypeAtEndOfLineSoftWrap)->UseManualTime()->Iterations(100000);
+BENCHMARK(BM_TypeInHugeLineSoftWrap)->UseManualTime()->Iterations(50);

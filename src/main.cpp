@@ -1,12 +1,17 @@
 // The program entry: the few options that are not the editor's own, the
 // choice of terminal backend, and the exit status.
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,7 @@
 #include "display/posix_terminal.hpp"
 #include "display/terminal_modes.hpp"
 #include "edit/utf8.hpp"
+#include "input/batch_input.hpp"
 #include "input/editor.hpp"
 #include "input/loop.hpp"
 
@@ -34,6 +40,8 @@ const char* usage = "Usage: quorvex [options] [file ...]\n"
                     "  -r            restricted mode: no file writes, no programs\n"
                     "  -sTEXT        search for TEXT once started\n"
                     "  @FILE         run FILE as a command file (.cmd is added without a dot)\n"
+                    "  FILE:LINE[:COL] open FILE at that line and character (when FILE:LINE is\n"
+                    "                not itself a file)\n"
                     "  --batch       no terminal: keys come from standard input, messages go\n"
                     "                to standard error, and the editor leaves at the end of input\n"
                     "  --help        show this text and exit\n"
@@ -45,15 +53,18 @@ int env_int(const char* name, int fallback) {
     return n > 0 ? n : fallback;
 }
 
-std::string read_all_input() {
-    std::string bytes;
-    char chunk[65536];
-    ssize_t got;
-    while ((got = ::read(0, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, static_cast<size_t>(got));
-    return bytes;
+// A standard descriptor that is closed would be taken by the first file the
+// editor opens, and its messages would be written into that file.
+void fill_closed_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int null_fd = ::open("/dev/null", O_RDWR);
+        if (null_fd >= 0 && null_fd != fd) ::close(null_fd); // not the lowest: leave it
+    }
 }
 
+// Failed writes to a standard error that has gone (a reader that quit) are
+// dropped: SIGPIPE is ignored, and nothing depends on the messages arriving.
 void message_to_stderr(const std::string& text) {
     std::fputs(text.c_str(), stderr);
     std::fputc('\n', stderr);
@@ -62,6 +73,8 @@ void message_to_stderr(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    fill_closed_standard_descriptors();
+    ::signal(SIGPIPE, SIG_IGN);
     bool batch = false;
     std::vector<char*> args{argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -84,7 +97,10 @@ int main(int argc, char** argv) {
     HeadlessTerminal* headless = nullptr;
     if (batch) {
         headless = new HeadlessTerminal(env_int("LINES", 24), env_int("COLUMNS", 80));
-        headless->feed(read_all_input());
+        // Keys are read as they are wanted, after start-up has taken the
+        // -k key out of the arguments.
+        auto input = std::make_shared<BatchInput>(0);
+        headless->set_source([input](std::string& out, bool wait) { return input->read(out, wait); });
         terminal = headless;
         install_emergency_handlers();
     } else {

@@ -14,7 +14,6 @@ namespace {
 int fail_count = 0;  // fail this many upcoming heap requests
 int fail_period = 0; // or fail every fail_period-th request
 long request_number = 0;
-int give_ups_in_a_row = 0; // requests refused even after all reclaim
 
 bool injected_failure() {
     ++request_number;
@@ -43,13 +42,8 @@ StateReset reset_alloc([] {
     fail_count = 0;
     fail_period = 0;
     request_number = 0;
-    give_ups_in_a_row = 0;
 });
 } // namespace
-
-int allocation_give_ups_in_a_row() {
-    return give_ups_in_a_row;
-}
 
 void fail_next_allocations(int count) {
     fail_count = count;
@@ -62,14 +56,8 @@ void fail_every_allocation(int every) {
 void* alloc_or_reclaim(std::size_t size) {
     for (;;) {
         void* block = injected_failure() ? nullptr : std::malloc(size ? size : 1);
-        if (block) {
-            give_ups_in_a_row = 0;
-            return block;
-        }
-        if (!reclaim_one()) {
-            ++give_ups_in_a_row;
-            return nullptr;
-        }
+        if (block) return block;
+        if (!reclaim_one()) return nullptr;
     }
 }
 
@@ -77,14 +65,8 @@ void* realloc_or_reclaim(void* block, std::size_t size) {
     if (!block) return alloc_or_reclaim(size);
     for (;;) {
         void* grown = injected_failure() ? nullptr : std::realloc(block, size ? size : 1);
-        if (grown) {
-            give_ups_in_a_row = 0;
-            return grown;
-        }
-        if (!reclaim_one()) {
-            ++give_ups_in_a_row;
-            return nullptr;
-        }
+        if (grown) return grown;
+        if (!reclaim_one()) return nullptr;
     }
 }
 

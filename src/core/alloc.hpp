@@ -8,9 +8,6 @@
 void* alloc_or_reclaim(std::size_t size);
 void* realloc_or_reclaim(void* block, std::size_t size);
 char* dup_string(std::string_view text); // NUL-terminated copy, free() it
-// How many requests in a row were refused with no history left to give up
-// (0 once any request succeeds): 2 or more means memory is gone for good.
-int allocation_give_ups_in_a_row();
 
 // Test seam: the next `count` heap requests made through the wrappers fail
 // (before any reclaim), then requests succeed again. `every` > 0 instead makes

@@ -11,6 +11,7 @@
 #include "files/files.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
+#include "input/file_place.hpp"
 #include "input/prompt.hpp"
 
 namespace {
@@ -141,6 +142,7 @@ int switch_buffer(Buffer* bp) {
         read_into_buffer(bp->file_name, !(bp->modes & MD_VIEW));
         bp->dot_line = bp->first_line();
         bp->dot_offset = 0;
+        go_to_open_place(bp);
         bp->active = true;
     }
     wp->buffer = bp;

@@ -47,6 +47,8 @@ struct Buffer {
     Line* hidden_bottom = nullptr; // chain hidden below a narrowed region
     int32_t hidden_top_count = 0;  // lines in the hidden_top chain
     bool active = true;
+    // Where the point goes once the file is read (FILE:LINE arguments).
+    int32_t open_line = 0, open_column = 0;
     int window_count = 0;
     int exec_count = 0;
     int flags = 0;

@@ -1,17 +1,33 @@
-// The emergency save: when the editor is killed by a signal or runs out of
-// memory for good, every changed visible buffer is written beside its file
-// as "<file>.save" (or "quorvex-<buffer>.save" in the current directory, or
-// in HOME, for a buffer without a file), never overwriting anything.
+// The emergency save: when the editor is killed by a signal or can no longer
+// go on for want of memory, every changed visible buffer is written to a
+// new file: "<file>.save" beside its file, else "quorvex-<buffer>.save" in
+// the current directory, else in HOME. Each goes through a temporary file
+// that is renamed only once it is whole; nothing existing is overwritten and
+// no link is followed.
 #pragma once
 
+struct Buffer;
+
+// Writes the buffer's text to fd as its save would; false with a reason on
+// failure. Registered by the file layer (it owns line ends and the cipher);
+// must be async-signal-safe.
+using EmergencyWriter = bool (*)(int fd, const Buffer* bp, const char** why);
+void set_emergency_writer(EmergencyWriter writer);
+
+// HOME as it is now (it is read once at start-up: a signal handler may not).
+void remember_home_for_emergency_save();
 // Writes the changed buffers with plain system calls and no allocation, so
-// it may run inside a signal handler. Returns how many buffers were saved.
+// it may run inside a signal handler. Returns how many changed buffers it
+// found (saved or not).
 int emergency_save();
-// After the terminal is restored: lists the files written on standard error.
+// A second signal stops the save: the temporary file being written goes.
+void abandon_emergency_save();
+// After the terminal is restored: says on standard error where each buffer
+// went, or that it could not be saved.
 void report_emergency_save();
-// Where text is read or inserted and the heap refused: when requests have
-// been refused twice in a row with no undo history left to give up, memory
-// is gone for good, and the changed buffers are saved before the editor
-// ends with status 2. Otherwise it returns and the caller reports the
-// failure as usual.
-void check_memory_for_good();
+// An allocation the editor cannot go on without has failed: the changed
+// buffers are saved, the locks released, and the editor ends with status 2.
+[[noreturn]] void end_for_want_of_memory();
+// How the locks are released at that point (the file layer registers it;
+// async-signal-safe).
+void set_emergency_lock_release(void (*release)());

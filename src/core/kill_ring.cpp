@@ -84,6 +84,10 @@ template <class F> void for_each_killed_byte(int i, F f) {
 
 } // namespace
 
+namespace {
+uint64_t killed_bytes = 0;
+}
+
 void kill_clear_slot() {
     free_slot(ring.index);
 }
@@ -93,8 +97,13 @@ void kill_next_slot() {
     kill_clear_slot();
 }
 
+uint64_t kill_ring_generation() {
+    return killed_bytes;
+}
+
 int kill_insert(int direction, int c) {
     int i = ring.index;
+    ++killed_bytes;
     if (direction == KILL_FORWARD) {
         if (ring.tail_used[i] >= CHUNK_DATA) {
             KillChunk* kp = new_chunk();

@@ -1,6 +1,7 @@
 // The kill ring: 16 slots of killed text, each a chain of 250-byte chunks
 // filled forwards (kills after the point) or backwards (kills before it).
 #pragma once
+#include <cstdint>
 #include <string>
 
 inline constexpr int KILL_FORWARD = 0;
@@ -13,7 +14,10 @@ int kill_insert(int direction, int c);
 // then CF_KILL is set for the running command.
 void kill_rule();
 std::string kill_text(size_t limit = std::string::npos); // current slot, CR for breaks
-void kill_ring_reset();                                  // frees every slot (start-up and teardown)
+void kill_ring_reset();
+// Counts the bytes ever killed, so that a reader can tell the current
+// slot's text changed (the clipboard).
+uint64_t kill_ring_generation();                                  // frees every slot (start-up and teardown)
 
 int yank(int f, int n);
 int yank_pop(int f, int n);

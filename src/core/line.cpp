@@ -10,7 +10,6 @@
 
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
-#include "core/emergency_save.hpp"
 #include "core/kill_ring.hpp"
 #include "core/line_block.hpp"
 #include "core/undo.hpp"
@@ -46,7 +45,6 @@ int forget_unmade_change() {
 Line* make_line(int32_t size, int32_t used) {
     auto* lp = static_cast<Line*>(alloc_or_reclaim(sizeof(Line) + static_cast<size_t>(size)));
     if (!lp) {
-        check_memory_for_good();
         message_abort("%%Out of memory");
         return nullptr;
     }

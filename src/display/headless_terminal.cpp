@@ -34,8 +34,26 @@ void HeadlessTerminal::feed(const std::string& bytes) {
     exhausted_ = false;
 }
 
+bool HeadlessTerminal::refill(bool wait) {
+    if (!source_) return false;
+    std::string more;
+    if (!source_(more, wait)) source_ = nullptr;
+    for (char c : more) input_.push_back(static_cast<unsigned char>(c));
+    return !more.empty();
+}
+
+bool HeadlessTerminal::typeahead() {
+    return !input_.empty() || refill(false);
+}
+
+bool HeadlessTerminal::input_exhausted() {
+    if (input_.empty() && !exhausted_) refill(true);
+    return exhausted_ || input_.empty();
+}
+
 int HeadlessTerminal::get_char() {
     flush();
+    if (input_.empty()) refill(true);
     if (!input_.empty()) {
         int c = input_.front();
         input_.pop_front();

@@ -3,6 +3,7 @@
 // batch mode can read.
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,15 @@ class HeadlessTerminal : public Terminal {
     int resolution(int) override { return TRUE; }
     void set_fore(int color) override { fore_ = static_cast<unsigned char>(color & 15); }
     void set_back(int color) override { back_ = static_cast<unsigned char>(color & 15); }
-    bool typeahead() override { return !input_.empty(); }
-    bool input_exhausted() override { return exhausted_ || input_.empty(); }
+    bool typeahead() override;
+    bool input_exhausted() override;
 
     void feed(const std::string& bytes);
+    // Where more input comes from once the queue is empty (batch mode's
+    // standard input): appends protocol bytes, waiting for them if asked;
+    // false once it has nothing more to give.
+    using Source = std::function<bool(std::string& out, bool wait)>;
+    void set_source(Source source) { source_ = std::move(source); }
     void resize(int rows, int columns); // as a window-size change would
     // The row's characters: in UTF-8 mode as UTF-8 (a wide glyph once),
     // otherwise one byte per cell as before.
@@ -47,6 +53,9 @@ class HeadlessTerminal : public Terminal {
     int cursor_col() const { return col_; }
     int beeps() const { return beeps_; }
     int flushes() const { return flushes_; }
+    void send_clipboard(const std::string& base64) override { clipboard_.push_back(base64); }
+    // What was sent to the clipboard, in order (base64).
+    const std::vector<std::string>& clipboard() const { return clipboard_; }
 
   private:
     int rows_, columns_;
@@ -58,6 +67,10 @@ class HeadlessTerminal : public Terminal {
     bool exhausted_ = false;
     long reads_after_end_ = 0;
     int beeps_ = 0, flushes_ = 0;
+    std::vector<std::string> clipboard_;
+    Source source_;
 
+    // Tops the queue up from the source; false when nothing came.
+    bool refill(bool wait);
     void grow_image();
 };

@@ -10,6 +10,7 @@
 
 #include "core/kill_ring.hpp"
 #include "display/screen.hpp"
+#include "display/soft_wrap.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
@@ -54,18 +55,37 @@ bool highlight_pair(int& h) {
     return h >= 0 && h + 1 < NMARKS;
 }
 
-// On the point's row the line may be shown shifted left (extended).
+// On the point's row the line may be shown shifted left (extended); the
+// line numbers are not text (a click on them means the line's first shown
+// column).
 int corrected_column(const Window* wp, int row) {
+    int col = std::max(0, settings.xpos - wp->gutter);
     if (wp == ed.current_window && line_at_row(wp, row) == wp->dot_line)
-        return settings.xpos + disp.line_offset;
-    return settings.xpos;
+        return col + disp.line_offset;
+    return col;
+}
+
+// The line and offset shown at a text column of a screen row.
+bool place_at(const Window* wp, int row, int col, Line*& lp, int32_t& offset) {
+    if (settings.softwrap) {
+        Segment seg;
+        int32_t end;
+        if (!soft_wrap_row_place(wp, row, lp, seg, end)) return false;
+        offset = soft_wrap_offset_at(lp, seg, end, col);
+        return true;
+    }
+    lp = line_at_row(wp, row);
+    if (!lp) return false;
+    offset = offset_at_column(wp, lp, col);
+    return true;
 }
 
 void move_point_to_mouse(Window* wp) {
-    Line* lp = line_at_row(wp, settings.ypos);
-    if (!lp) return;
+    Line* lp;
+    int32_t offset;
+    if (!place_at(wp, settings.ypos, settings.xpos, lp, offset)) return;
     wp->dot_line = lp;
-    wp->dot_offset = offset_at_column(wp, lp, settings.xpos);
+    wp->dot_offset = offset;
     wp->flags |= UPD_MOVE;
 }
 
@@ -267,10 +287,12 @@ int mouse_move(int, int) {
     if (!press || is_mode_line_row(press, mouse.last_row) || mouse.last_row == term->last_row ||
         window_at_row(settings.ypos) != press)
         return FALSE;
-    Line* lp = line_at_row(press, settings.ypos);
-    if (!lp) return FALSE;
+    Line* lp;
+    int32_t offset;
+    if (!place_at(press, settings.ypos, corrected_column(press, settings.ypos), lp, offset))
+        return FALSE;
     press->mark_line[h + 1] = lp;
-    press->mark_offset[h + 1] = offset_at_column(press, lp, corrected_column(press, settings.ypos));
+    press->mark_offset[h + 1] = offset;
     return TRUE;
 }
 

@@ -27,6 +27,7 @@ void render_popup_row(int row, const Line* lp) {
     v.req_back = disp.default_back;
     v.rev_start = NO_REVERSE_START;
     v.rev_end = NO_REVERSE_END;
+    v.match_ranges.clear();
     v.flags |= VF_CHANGED;
 }
 

@@ -88,6 +88,11 @@ class PosixTerminal : public Terminal {
         return TRUE;
     }
     void reverse(int on) override { rev_ = on != 0; }
+    // Sent with the next flush that owns the terminal, so never into the
+    // middle of a child's output.
+    void send_clipboard(const std::string& base64) override {
+        pending_ += "\x1b]52;c;" + base64 + "\a";
+    }
     int resolution(int) override { return TRUE; }
     void set_fore(int color) override { fore_ = static_cast<uint8_t>(color & 15); }
     void set_back(int color) override { back_ = static_cast<uint8_t>(color & 15); }
@@ -764,7 +769,8 @@ int PosixTerminal::get_char() {
             if (!read_input(delay) && !terminal_resized && !terminal_continued)
                 decoder_.timeout(input_);
         } else {
-            read_input(-1);
+            int wait = idle_work.due_ms ? idle_work.due_ms() : -1;
+            if (!read_input(wait) && wait >= 0 && idle_work.run) idle_work.run();
         }
     }
 }

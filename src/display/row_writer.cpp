@@ -38,7 +38,30 @@ bool screen_can_erase_eol() {
 namespace {
 
 bool in_reverse(const VideoRow& v, int col) {
-    return col >= v.rev_start && col < v.rev_end;
+    if (col >= v.rev_start && col < v.rev_end) return true;
+    for (const auto& [first, end] : v.match_ranges)
+        if (col >= first && col < end) return true;
+    return false;
+}
+
+// Widens [start, end) over the cells whose match stretches differ between
+// what the row is to show and what the terminal shows.
+void cover_changed_matches(VideoRow& v, VideoRow& p, int& start, int& end, int cols) {
+    if (v.match_ranges == p.match_ranges) return;
+    int lo = cols, hi = 0;
+    for (const auto* ranges : {&v.match_ranges, &p.match_ranges})
+        for (const auto& [first, last] : *ranges) {
+            lo = std::min(lo, std::clamp(first, 0, cols));
+            hi = std::max(hi, std::clamp(last, 0, cols));
+        }
+    if (lo < hi && start >= end) {
+        start = lo;
+        end = hi;
+    } else if (lo < hi) {
+        start = std::min(start, lo);
+        end = std::max(end, hi);
+    }
+    p.match_ranges = v.match_ranges;
 }
 
 bool same_cell(const VideoRow& v, const VideoRow& p, int col) {
@@ -95,6 +118,7 @@ void write_row(int r) {
         p.rev_start = v.rev_start;
         p.rev_end = v.rev_end;
     }
+    cover_changed_matches(v, p, start, end, cols);
     if (start >= end && !unknown) {
         v.flags &= ~VF_CHANGED;
         return;
@@ -112,6 +136,7 @@ void write_row(int r) {
         // Terminals differ in whether an erase honours reverse video, so a
         // reversed stretch is always written out.
         if (in_reverse(v, k)) k = std::max(k, v.rev_end);
+        for (const auto& range : v.match_ranges) k = std::max(k, range.second);
         if (end - k > 3) erase_from = k;
     }
     move_cursor(r, start);
@@ -162,6 +187,7 @@ void full_redraw() {
         v.back = disp.default_back;
         p.rev_start = NO_REVERSE_START;
         p.rev_end = NO_REVERSE_END;
+        p.match_ranges.clear();
         std::fill(p.text.begin(), p.text.end(), U' ');
         std::fill(p.syntax.begin(), p.syntax.end(), NO_SYNTAX_COLOUR);
         // A screen that covers only part of the terminal cannot be cleared

@@ -6,6 +6,7 @@
 
 Terminal* term = nullptr;
 bool mouse_moves_enabled = true;
+IdleWork idle_work;
 std::string os_name = "UNIX";
 
 namespace {

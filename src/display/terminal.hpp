@@ -55,6 +55,9 @@ struct Terminal {
     virtual int set_palette(const std::string&) { return TRUE; }
     // Whether text may be coloured (highlighting is on by default then).
     virtual bool has_colours() { return true; }
+    // Puts text (base64) on the system clipboard through the terminal
+    // (OSC 52) with the next flush; a terminal without one ignores it.
+    virtual void send_clipboard(const std::string&) {}
     // True once a scripted input source has nothing more to give (batch mode
     // and tests); a real terminal never runs dry.
     virtual bool input_exhausted() { return false; }
@@ -73,6 +76,16 @@ int term_get_char();
 // TRUE when the next waiting input byte is the abort key's; any other byte is
 // left in front of the input. Never waits.
 bool abort_key_typed();
+
+// Work the editor does while it waits for a key (recovery files): how long
+// the wait may last before `run` is called (-1: no work waits), and the
+// work itself, which returns within a few milliseconds and as soon as a key
+// is waiting.
+struct IdleWork {
+    int (*due_ms)() = nullptr;
+    void (*run)() = nullptr;
+};
+extern IdleWork idle_work;
 
 extern bool mouse_moves_enabled;
 extern std::string os_name; // $os

@@ -75,6 +75,9 @@ volatile sig_atomic_t raw_on = 0;
 constexpr int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
                                  SIGTERM, SIGHUP,  SIGINT, SIGQUIT};
 struct sigaction old_fatal[std::size(fatal_signals)];
+// Ignored from the moment the emergency save starts.
+constexpr int ignored_while_ending[] = {SIGHUP, SIGTERM, SIGCONT, SIGPIPE,
+                                        SIGTSTP, SIGTTIN, SIGTTOU};
 struct sigaction old_winch, old_tstp, old_cont;
 std::terminate_handler old_terminate = nullptr;
 bool handlers_installed = false;
@@ -137,6 +140,17 @@ void make_raw(struct termios& t) {
 
 void on_fatal(int sig) {
     on_fatal_signal(sig);
+}
+
+// The fatal handler runs with the signals it will ignore blocked, so that
+// none of them slips in before it ignores them.
+void install_fatal(int sig, struct sigaction* old) {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = on_fatal;
+    sigemptyset(&sa.sa_mask);
+    for (int s : ignored_while_ending) sigaddset(&sa.sa_mask, s);
+    sigaction(sig, &sa, old);
 }
 
 void on_winch(int) {
@@ -204,6 +218,22 @@ namespace {
 
 volatile sig_atomic_t ending = 0;
 
+bool is_fault(int sig) {
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGABRT;
+}
+
+// "quorvex: internal error (signal N)" on standard error, for the user and
+// for the robustness sweeps that look for it.
+void report_fault(int sig) {
+    char text[64] = "quorvex: internal error (signal ";
+    size_t n = std::strlen(text);
+    if (sig >= 10) text[n++] = static_cast<char>('0' + sig / 10 % 10);
+    text[n++] = static_cast<char>('0' + sig % 10);
+    text[n++] = ')';
+    text[n++] = '\n';
+    [[maybe_unused]] ssize_t w = ::write(2, text, n);
+}
+
 // Ends the process the way the signal's default action would.
 [[noreturn]] void die_by(int sig) {
     install(sig, SIG_DFL, 0, nullptr);
@@ -219,34 +249,43 @@ volatile sig_atomic_t ending = 0;
 
 void on_fatal_signal(int sig) {
     if (ending) {
-        // A second signal while the changed buffers are being saved: the
-        // user (or the system) insists, so stop at once.
+        // Only a repeated interrupt or quit (someone at a keyboard who
+        // insists) or a fault inside the save itself gets here: stop at
+        // once, leaving no partial file.
+        abandon_emergency_save();
         restore_terminal();
         die_by(sig);
     }
     ending = 1;
-    // Let a second signal of any kind reach us during the save.
+    wanted = 0; // nothing may take the terminal again
+    // A hang-up brings more hang-ups and a SIGCONT from the kernel and the
+    // shell, and whoever sent a termination may send another: none of them
+    // may cut the save short, nor may a stop signal freeze it.
+    for (int s : ignored_while_ending) install(s, SIG_IGN, 0, nullptr);
     sigset_t set;
     sigemptyset(&set);
     for (int s : fatal_signals) sigaddset(&set, s);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     // The buffers first: restoring the terminal may block on a terminal
     // that is gone, and the text matters more than the screen.
-    int saved = emergency_save();
+    int changed = emergency_save();
     // Nobody edits the files any more: the next editor need not ask.
     release_locks_on_signal();
     restore_terminal();
     report_emergency_save();
-    // A hang-up or a polite kill after a save ends with the editor's own
-    // status; faults and other signals end by the signal, for core dumps
-    // and for the parent to see.
-    if (saved > 0 && (sig == SIGHUP || sig == SIGTERM)) _exit(2);
+    if (is_fault(sig)) report_fault(sig);
+    // A hang-up or a polite kill with changed buffers ends with the
+    // editor's own status; faults and other signals end by the signal, for
+    // core dumps and for the parent to see.
+    if (changed > 0 && (sig == SIGHUP || sig == SIGTERM)) _exit(2);
     die_by(sig);
 }
 
 void install_emergency_handlers() {
-    for (size_t i = 0; i < std::size(fatal_signals); ++i)
-        install(fatal_signals[i], on_fatal, 0, &old_fatal[i]);
+    for (size_t i = 0; i < std::size(fatal_signals); ++i) install_fatal(fatal_signals[i], &old_fatal[i]);
+    // A reader that went away must not kill the editor: a failed write is
+    // reported where it happens, or dropped.
+    install(SIGPIPE, SIG_IGN, 0, nullptr);
 }
 
 void restore_terminal() {
@@ -288,8 +327,7 @@ bool terminal_modes_begin(int fd, int wake_fd) {
     terminal_continued = 0;
     raw_on = 0;
     if (!handlers_installed) {
-        for (size_t i = 0; i < std::size(fatal_signals); ++i)
-            install(fatal_signals[i], on_fatal, 0, &old_fatal[i]);
+        install_emergency_handlers();
         install(SIGWINCH, on_winch, SA_RESTART, &old_winch);
         install(SIGTSTP, on_stop, SA_RESTART, &old_tstp);
         install(SIGCONT, on_cont, SA_RESTART, &old_cont);

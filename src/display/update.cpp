@@ -6,9 +6,12 @@
 
 #include <algorithm>
 
+#include "display/clipboard.hpp"
 #include "display/column_cache.hpp"
+#include "display/gutter.hpp"
 #include "display/message.hpp"
 #include "display/mode_line.hpp"
+#include "display/soft_wrap.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
@@ -19,11 +22,17 @@
 #include "syntax/syntax.hpp"
 
 DisplayState disp;
+void (*paint_visible_matches)() = nullptr;
 
 void full_redraw(); // row_writer.cpp
 
 namespace {
 StateReset reset_display([] { disp = DisplayState{}; });
+
+// Columns of a window's rows that show text.
+int text_columns(const Window* wp) {
+    return term->cols - wp->gutter;
+}
 
 // Renders one buffer line (or nothing, for the header line) into row s.
 void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
@@ -31,6 +40,7 @@ void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
     // before the window's left edge, not from its first byte.
     ColumnMark from;
     if (start_col < 0 && lp != wp->buffer->header_line) from = line_column_start(lp, -start_col);
+    draw_gutter(wp, lp, s);
     virtual_move(s, start_col + from.col);
     disp.tab_offset = tab_offset;
     // virtual_put_text stops at the first character past the right edge, so
@@ -45,6 +55,7 @@ void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
     row.req_back = wp->back_color;
     virtual_erase_eol();
     disp.tab_offset = 0;
+    disp.text_left = 0;
 }
 
 void render_normal(Window* wp, Line* lp, int s) {
@@ -136,6 +147,7 @@ void reframe(Window* wp) {
 
 void update_window(Window* wp) {
     reframe(wp);
+    refresh_gutter(wp);
     // A change may recolour rows other than the point's (a comment opened).
     if (syntax_refresh(wp)) wp->flags |= UPD_HARD;
     int f = wp->flags & ~UPD_MODE;
@@ -149,7 +161,7 @@ void update_window(Window* wp) {
 }
 
 void render_extended(Window* wp) {
-    int cols = term->cols;
+    int cols = text_columns(wp);
     disp.line_offset =
         disp.cursor_col - ((disp.cursor_col - cols) % term->scroll_size) - term->margin + 1;
     int tab_offset = wp->first_col + disp.line_offset;
@@ -157,9 +169,10 @@ void render_extended(Window* wp) {
     VideoRow& row = disp.vscreen[static_cast<size_t>(disp.cursor_row)];
     // The marker may cover the left half of a wide glyph: its right half
     // must not stay behind alone.
-    if (row.text[1] == static_cast<char32_t>(WIDE_RIGHT_HALF)) row.text[1] = U' ';
-    row.text[0] = U'$';
-    row.syntax[0] = NO_SYNTAX_COLOUR;
+    const size_t left = static_cast<size_t>(wp->gutter);
+    if (row.text[left + 1] == static_cast<char32_t>(WIDE_RIGHT_HALF)) row.text[left + 1] = U' ';
+    row.text[left] = U'$';
+    row.syntax[left] = NO_SYNTAX_COLOUR;
     row.flags |= VF_EXTENDED | VF_CHANGED;
 }
 
@@ -190,7 +203,7 @@ bool compute_cursor(Window* wp) {
         }
         wp->flags |= UPD_HARD | UPD_MODE;
     }
-    const int cols = term->cols;
+    const int cols = text_columns(wp);
     if (settings.hscroll) {
         disp.line_offset = 0;
         if (reach >= cols - 1) {
@@ -280,8 +293,9 @@ void highlight_region(Window* wp) {
                       : lp == header ? 0
                                      : bounded_column(lp, lp->used, limit);
             int shift = wp->first_col + ((row.flags & VF_EXTENDED) ? disp.line_offset : 0);
-            row.rev_start = start - shift;
-            row.rev_end = end - shift;
+            // Past the line numbers only.
+            row.rev_start = std::max(start - shift, 0) + wp->gutter;
+            row.rev_end = std::max(end - shift, 0) + wp->gutter;
         }
         // A range that changed must reach the terminal in this update.
         if (row.rev_start != old_start || row.rev_end != old_end) row.flags |= VF_CHANGED;
@@ -299,7 +313,7 @@ void undo_extended_rows() {
             VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
             if ((row.flags & VF_EXTENDED) &&
                 !(wp == ed.current_window && s == disp.cursor_row &&
-                  disp.cursor_col + disp.cursor_extra >= term->cols - 1)) {
+                  disp.cursor_col + disp.cursor_extra >= text_columns(wp) - 1)) {
                 render_normal(wp, lp, s);
                 row.flags &= ~VF_EXTENDED;
                 row.flags |= VF_CHANGED;
@@ -307,6 +321,20 @@ void undo_extended_rows() {
             if (lp != header) lp = lp->next;
         }
     }
+}
+
+void update_rows_and_cursor(Window* cw) {
+    for (Window* wp = ed.window_list; wp; wp = wp->next)
+        if (wp->flags) update_window(wp);
+    bool extended = compute_cursor(cw);
+    if (cw->flags) {
+        render_all_rows(cw);
+        if (extended) render_extended(cw);
+        build_mode_line(cw);
+        cw->flags = 0;
+    }
+    highlight_region(cw);
+    undo_extended_rows();
 }
 
 } // namespace
@@ -337,6 +365,7 @@ int display_open() {
 }
 
 int display_close() {
+    sync_clipboard(); // a kill just before leaving
     message_erase();
     term->move(term->last_row + term->row_origin, term->col_origin);
     term->flush();
@@ -349,18 +378,18 @@ int update_display(bool force) {
     if (!force && (term->typeahead() || keyboard_macro_playing())) return TRUE;
     if (!ed.current_window) return TRUE;
     ensure_screen_images();
-    for (Window* wp = ed.window_list; wp; wp = wp->next)
-        if (wp->flags) update_window(wp);
     Window* cw = ed.current_window;
-    bool extended = compute_cursor(cw);
-    if (cw->flags) {
-        render_all_rows(cw);
-        if (extended) render_extended(cw);
-        build_mode_line(cw);
-        cw->flags = 0;
+    if (settings.softwrap) {
+        // Motion inside a line flags nothing, but may leave the shown rows:
+        // the current window is always checked.
+        for (Window* wp = ed.window_list; wp; wp = wp->next)
+            if (wp->flags || wp == cw) soft_wrap_update_window(wp);
+        soft_wrap_cursor(cw);
+        soft_wrap_highlight(cw);
+    } else {
+        update_rows_and_cursor(cw);
     }
-    highlight_region(cw);
-    undo_extended_rows();
+    if (paint_visible_matches) paint_visible_matches();
     if (disp.screen_garbage) {
         if (settings.gflags & 2)
             disp.screen_garbage = false;
@@ -368,7 +397,8 @@ int update_display(bool force) {
             full_redraw();
     }
     write_changed_rows(force);
-    move_cursor(disp.cursor_row, disp.cursor_col - disp.line_offset);
+    move_cursor(disp.cursor_row, disp.cursor_col - disp.line_offset + cw->gutter);
+    sync_clipboard();
     term->flush();
     return TRUE;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Window;
@@ -26,6 +27,9 @@ struct VideoRow {
     // Per cell, the highlighting colour of the text there, or
     // NO_SYNTAX_COLOUR for the row's own.
     std::vector<uint8_t> syntax;
+    // More reversed stretches [first, second) of cells: the visible search
+    // matches ($hlsearch), in order.
+    std::vector<std::pair<int, int>> match_ranges;
 };
 
 struct DisplayState {
@@ -44,6 +48,7 @@ struct DisplayState {
     int tab_offset = 0;         // columns hidden on the left while a line renders
     uint8_t cell_colour = 0xff; // highlighting colour of the cells being written
     int line_offset = 0;        // shift of the point's line when shown extended
+    int text_left = 0;          // cells left of column 0 of the text (line numbers)
     // Colours and reverse last sent to the terminal (-1 unknown), so that
     // they are switched only where they change.
     int term_fore = -1, term_back = -1;
@@ -52,6 +57,10 @@ struct DisplayState {
     std::vector<VideoRow> pscreen; // what it shows
 };
 extern DisplayState disp;
+
+// Set by the search layer: marks the visible matches on the rendered rows
+// of the current screen (or clears them) just before rows are written.
+extern void (*paint_visible_matches)();
 
 int display_open();  // opens the terminal and allocates the row images
 int display_close(); // erases the message line, cursor to the last row, closes

@@ -4,7 +4,9 @@
 // wide glyph's second cell holds WIDE_RIGHT_HALF, and no glyph is ever left
 // cut in half: a half that falls off either edge becomes a blank or the "$".
 #include <algorithm>
+#include <new>
 
+#include "core/emergency_save.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "edit/utf8.hpp"
@@ -13,19 +15,28 @@
 
 namespace {
 
+// Columns of the text area: the row right of the line numbers.
+int edge() {
+    return term->cols - disp.text_left;
+}
+
+size_t cell_index(int col) {
+    return static_cast<size_t>(col + disp.text_left);
+}
+
 void put_cell(int c) {
     VideoRow& row = disp.vscreen[static_cast<size_t>(disp.vt_row)];
-    if (disp.vt_col >= term->cols) {
+    if (disp.vt_col >= edge()) {
         const size_t last = static_cast<size_t>(term->cols - 1);
         // The marker replaces the right half of a glyph that ended at the
         // edge: its left half goes too.
-        if (row.text[last] == static_cast<char32_t>(WIDE_RIGHT_HALF) && last > 0)
+        if (row.text[last] == static_cast<char32_t>(WIDE_RIGHT_HALF) && last > cell_index(0))
             row.text[last - 1] = U' ';
         row.text[last] = U'$';
         row.syntax[last] = NO_SYNTAX_COLOUR;
     } else if (disp.vt_col >= 0) {
-        row.text[static_cast<size_t>(disp.vt_col)] = static_cast<char32_t>(c);
-        row.syntax[static_cast<size_t>(disp.vt_col)] = disp.cell_colour;
+        row.text[cell_index(disp.vt_col)] = static_cast<char32_t>(c);
+        row.syntax[cell_index(disp.vt_col)] = disp.cell_colour;
     }
     ++disp.vt_col;
 }
@@ -52,10 +63,10 @@ void put_escaped(int c) {
 // glyph is off the screen is not shown.
 void put_mark(uint32_t cp) {
     int col = disp.vt_col - 1;
-    if (col < 0 || col >= term->cols) return;
+    if (col < 0 || col >= edge()) return;
     std::u32string& text = disp.vscreen[static_cast<size_t>(disp.vt_row)].text;
-    if (text[static_cast<size_t>(col)] == static_cast<char32_t>(WIDE_RIGHT_HALF) && col > 0) --col;
-    char32_t& cell = text[static_cast<size_t>(col)];
+    if (text[cell_index(col)] == static_cast<char32_t>(WIDE_RIGHT_HALF) && col > 0) --col;
+    char32_t& cell = text[cell_index(col)];
     cell = static_cast<char32_t>(cluster_cell(cell_code_points(cell) + static_cast<char32_t>(cp)));
 }
 
@@ -64,7 +75,7 @@ void put_glyph(uint32_t cp, int width) {
         put_mark(cp);
         return;
     }
-    if (disp.vt_col >= term->cols) {
+    if (disp.vt_col >= edge()) {
         put_cell('$');
         return;
     }
@@ -72,7 +83,7 @@ void put_glyph(uint32_t cp, int width) {
         put_cell(static_cast<int>(cp));
         return;
     }
-    if (disp.vt_col + 1 >= term->cols) {
+    if (disp.vt_col + 1 >= edge()) {
         // Only the left half would fit: the line shows as continued.
         put_cell('$');
         put_cell('$');
@@ -97,17 +108,22 @@ void ensure_screen_images() {
         width = std::max(width, disp.vscreen[0].text.size());
     }
     if (disp.vscreen.size() == rows && disp.vscreen[0].text.size() == width) return;
-    disp.vscreen.resize(rows);
-    disp.pscreen.resize(rows,
-                        VideoRow{PF_UNKNOWN, 7, 0, 7, 0, NO_REVERSE_START, NO_REVERSE_END, {}, {}});
-    for (auto& r : disp.vscreen) {
-        r.text.resize(width, U' ');
-        r.syntax.resize(width, NO_SYNTAX_COLOUR);
-    }
-    for (auto& r : disp.pscreen) {
-        if (r.text.size() != width) r.flags |= PF_UNKNOWN;
-        r.text.resize(width, U' ');
-        r.syntax.resize(width, NO_SYNTAX_COLOUR);
+    try {
+        disp.vscreen.resize(rows);
+        disp.pscreen.resize(rows,
+                            VideoRow{PF_UNKNOWN, 7, 0, 7, 0, NO_REVERSE_START, NO_REVERSE_END, {}, {}, {}});
+        for (auto& r : disp.vscreen) {
+            r.text.resize(width, U' ');
+            r.syntax.resize(width, NO_SYNTAX_COLOUR);
+        }
+        for (auto& r : disp.pscreen) {
+            if (r.text.size() != width) r.flags |= PF_UNKNOWN;
+            r.text.resize(width, U' ');
+            r.syntax.resize(width, NO_SYNTAX_COLOUR);
+        }
+    } catch (const std::bad_alloc&) {
+        // Without its screen images the editor cannot show anything more.
+        end_for_want_of_memory();
     }
 }
 
@@ -123,7 +139,7 @@ void virtual_put_char(int c) {
         while ((disp.vt_col + disp.tab_offset) % settings.hardtab != 0);
         return;
     }
-    if (disp.vt_col >= term->cols) {
+    if (disp.vt_col >= edge()) {
         put_cell('$');
         return;
     }
@@ -143,7 +159,7 @@ void virtual_put_text(const char* text, int32_t used, const uint8_t* colours) {
     int32_t len = 1;
     for (int32_t i = 0; i < used; i += len) {
         if (colours) disp.cell_colour = colours[i];
-        bool past_edge = disp.vt_col >= term->cols;
+        bool past_edge = disp.vt_col >= edge();
         const unsigned char b = static_cast<unsigned char>(text[i]);
         len = 1;
         if (b < 0x80 || !utf8_mode()) {
@@ -156,7 +172,7 @@ void virtual_put_text(const char* text, int32_t used, const uint8_t* colours) {
                 width = 0; // one glyph with the one before
             if (width == 0)
                 put_glyph(static_cast<uint32_t>(ch.code_point), 0);
-            else if (disp.vt_col >= term->cols)
+            else if (disp.vt_col >= edge())
                 put_cell('$');
             else if (width > 0)
                 put_glyph(static_cast<uint32_t>(ch.code_point), width);
@@ -172,9 +188,9 @@ void virtual_put_text(const char* text, int32_t used, const uint8_t* colours) {
 
 void virtual_erase_eol() {
     VideoRow& row = disp.vscreen[static_cast<size_t>(disp.vt_row)];
-    for (int col = disp.vt_col < 0 ? 0 : disp.vt_col; col < term->cols; ++col) {
-        row.text[static_cast<size_t>(col)] = U' ';
-        row.syntax[static_cast<size_t>(col)] = NO_SYNTAX_COLOUR;
+    for (int col = disp.vt_col < 0 ? 0 : disp.vt_col; col < edge(); ++col) {
+        row.text[cell_index(col)] = U' ';
+        row.syntax[cell_index(col)] = NO_SYNTAX_COLOUR;
     }
 }
 

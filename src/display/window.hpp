@@ -27,6 +27,11 @@ struct Window {
     int fore_color = 7;
     int back_color = 0;
     int32_t first_col = 0;
+    int gutter = 0; // columns the line numbers take on the left ($linenums)
+    // With $softwrap: rows of top_line above the window, valid while
+    // top_line is subrow_line (other commands move top_line alone).
+    int top_subrow = 0;
+    const Line* subrow_line = nullptr;
 };
 
 // Visits every window of every screen.

@@ -4,10 +4,12 @@
 
 #include "core/buffer.hpp"
 #include "display/message.hpp"
+#include "display/soft_wrap.hpp"
 #include "display/window.hpp"
 #include "edit/utf8.hpp"
 #include "input/editor.hpp"
 #include "input/prompt.hpp"
+#include "macro/macro.hpp"
 
 #include <string>
 
@@ -271,6 +273,17 @@ void keep_goal_column() {
     ed.this_command_flags |= CF_LINE;
 }
 } // namespace
+
+// The commands: with $softwrap a key moves by screen rows; a macro line
+// and every other caller keep moving by lines, as their text expects.
+int next_line_command(int f, int n) {
+    if (settings.softwrap && !macro_line_executing()) return soft_wrap_line_motion(n);
+    return next_line(f, n);
+}
+int previous_line_command(int f, int n) {
+    if (settings.softwrap && !macro_line_executing()) return soft_wrap_line_motion(-n);
+    return previous_line(f, n);
+}
 
 int next_line(int f, int n) {
     if (n < 0) return previous_line(f, -n);

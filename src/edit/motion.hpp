@@ -41,6 +41,8 @@ int end_of_line(int f, int n);
 int beginning_of_file(int f, int n);
 int end_of_file(int f, int n);
 int next_line(int f, int n);
+int next_line_command(int f, int n); // by screen rows with $softwrap
+int previous_line_command(int f, int n);
 int previous_line(int f, int n);
 int next_page(int f, int n);
 int previous_page(int f, int n);

@@ -84,6 +84,15 @@ void cipher_reset(int32_t start) {
     cs.step = static_cast<uint32_t>(start);
 }
 
+CipherSnapshot cipher_snapshot() {
+    return {cs.value, cs.step};
+}
+
+void cipher_resume(CipherSnapshot state) {
+    cs.value = state.value;
+    cs.step = state.step;
+}
+
 void cipher_apply(char* bytes, size_t length) {
     for (size_t i = 0; i < length; ++i) {
         int c = static_cast<unsigned char>(bytes[i]);

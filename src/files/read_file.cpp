@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/buffer.hpp"
-#include "core/emergency_save.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/update.hpp"
@@ -16,6 +15,7 @@
 #include "files/cipher.hpp"
 #include "files/fileio.hpp"
 #include "files/files.hpp"
+#include "files/recovery.hpp"
 #include "files/lock.hpp"
 #include "files/safe_save.hpp"
 #include "input/bindings.hpp"
@@ -111,10 +111,7 @@ int read_lines(Buffer* bp, int& count) {
     size_t length;
     int status;
     while ((status = file_get_line(length)) == FIO_OK) {
-        if (buffer_append_line(bp, {file_line(), length}) != TRUE) {
-            check_memory_for_good();
-            return FIO_NO_MEMORY;
-        }
+        if (buffer_append_line(bp, {file_line(), length}) != TRUE) return FIO_NO_MEMORY;
         ++count;
     }
     return status;
@@ -208,6 +205,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
         bp->modes |= MD_VIEW;
         mark_all_windows(UPD_MODE);
     }
+    offer_recovery(bp);
     return result;
 }
 

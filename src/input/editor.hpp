@@ -15,6 +15,8 @@ inline constexpr int CF_LINE = 1;
 inline constexpr int CF_KILL = 2;
 inline constexpr int CF_SEARCH = 4;
 inline constexpr int CF_YANK = 8;
+// Set by the search commands: the matches stay visible ($hlsearch).
+inline constexpr int CF_MATCHES = 16;
 
 // Mode bits, shown by the letters of MODE_LETTERS.
 inline constexpr int MD_WRAP = 0x001;
@@ -64,6 +66,7 @@ extern EditorState ed;
 struct Settings {
     bool abbell = false, abcap = false, abquick = false;
     int acount = 256, asave = 256;
+    bool clipboard = false;
     bool debug = false;
     int deskcolor = 0;
     bool diagflag = false;
@@ -76,12 +79,15 @@ struct Settings {
     int hardtab = 8;
     int hilight = 10;
     int hjump = 1;
+    bool hlsearch = false;
     bool hscrlbar = true, hscroll = true;
     int lastkey = 0;
+    bool linenums = false;
     std::string lterm;
     int mmove = 1;
     bool modeflag = true, msflag = true, newscreen = false;
     int overlap = 2;
+    int recover = 30; // seconds of idle time before recovery files are written
     std::string palette;
     std::string paralead = " \t";
     bool popflag = true, popwait = true, posflag = false;
@@ -89,6 +95,7 @@ struct Settings {
     int searchpnt = 0;
     int seed = 1;
     int softtab = 0;
+    bool softwrap = false;
     std::string sres;
     bool ssave = true, sscroll = false, status = true;
     bool timeflag = false;

@@ -17,6 +17,7 @@
 #include "edit/motion.hpp"
 #include "edit/utf8.hpp"
 #include "files/files.hpp"
+#include "files/recovery.hpp"
 #include "input/alt_keys.hpp"
 #include "input/bindings.hpp"
 #include "input/command_guard.hpp"
@@ -218,6 +219,7 @@ int edit_loop() {
         run_hook(hooks.cmdhook);
         ed.last_command_flags = saved_flags;
 
+        recovery_between_commands(monotonic_ms());
         watch_the_clock();
         update_display(false);
         // A parse that ran out of time finishes while no key waits.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/buffer.hpp"
 #include "core/kill_ring.hpp"
@@ -15,8 +16,10 @@
 #include "edit/chars.hpp"
 #include "edit/motion.hpp"
 #include "files/files.hpp"
+#include "files/recovery.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
+#include "input/file_place.hpp"
 #include "input/loop.hpp"
 #include "input/start_hint.hpp"
 #include "macro/macro.hpp"
@@ -48,7 +51,9 @@ void wipe(char* arg) {
     std::memset(arg, 0, std::strlen(arg));
 }
 
-void add_file_buffer(CommandLine& cl, const char* file_name) {
+void add_file_buffer(CommandLine& cl, const char* arg) {
+    ArgumentPlace place = split_file_place(arg);
+    const char* file_name = place.file.c_str();
     if (file_name_too_long(file_name)) return;
     // A file named twice (a.txt ./a.txt) gets one buffer.
     if (Buffer* bp = buffer_of_file(file_name)) {
@@ -59,6 +64,8 @@ void add_file_buffer(CommandLine& cl, const char* file_name) {
     Buffer* bp = find_buffer(name, true, 0);
     if (!bp) return;
     bp->file_name = file_name;
+    bp->open_line = place.line;
+    bp->open_column = place.column;
     bp->active = false;
     prepare_highlighting(bp->file_name);
     if (cl.view) bp->modes |= MD_VIEW;
@@ -137,8 +144,13 @@ void after_arguments(CommandLine& cl) {
         switch_buffer(cl.first);
         cl.first->modes |= settings.gmode;
         update_display(true);
+        // Shown again so that the read report stays on the screen; batch
+        // mode's standard error had it already.
         std::string report = last_message;
+        auto listener = message_listener;
+        message_listener = nullptr;
         message_write("%s", report.c_str());
+        message_listener = listener;
         if (main_buffer && main_buffer != cl.first) kill_buffer(main_buffer);
     } else if (main_buffer) {
         main_buffer->modes |= settings.gmode;
@@ -197,7 +209,29 @@ int init_editor() {
     return TRUE;
 }
 
+// The keys of -k leave the process's visible arguments before anything else
+// happens (a command file or batch input could take a while): each goes to
+// a private copy, wiped in turn once it is enciphered. The value that -i
+// takes is no option.
+static void hide_keys(int argc, char** argv, std::vector<std::string>& copies) {
+    copies.reserve(static_cast<size_t>(argc));
+    for (int i = 1; i < argc; ++i) {
+        char* arg = argv[i];
+        if (arg[0] != '-' || !arg[1]) continue;
+        if ((arg[1] | 0x20) == 'i') {
+            ++i;
+            continue;
+        }
+        if ((arg[1] | 0x20) != 'k') continue;
+        copies.emplace_back(arg);
+        wipe(arg + 2);
+        argv[i] = copies.back().data();
+    }
+}
+
 int start_editor(int argc, char** argv) {
+    std::vector<std::string> key_copies;
+    hide_keys(argc, argv, key_copies);
     if (init_editor() != TRUE) return FALSE;
     CommandLine cl;
     for (int i = 1; i < argc; ++i) {
@@ -224,8 +258,17 @@ int run_editor() {
         run_hook(hooks.exithook);
         if (settings.gflags & 4) break;
         ed.exit_requested = false;
+        // With no input left nothing could ever end the run: a vetoed exit
+        // there is a failed one.
+        if (ed.batch_mode && term->input_exhausted()) {
+            unlock_all();
+            ed.exit_status = 1;
+            break;
+        }
     }
     ed.exit_requested = true;
+    // What was not saved was given up on purpose.
+    recovery_forget_all();
     display_close();
     return ed.exit_status;
 }

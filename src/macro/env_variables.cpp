@@ -1,4 +1,4 @@
-// The 96 environment variables: one sorted table of name, kind and the
+// The 101 environment variables: one sorted table of name, kind and the
 // functions that read and set the state behind each one. The state belongs
 // to the subsystems named by the accessors; this file only translates.
 #include <malloc.h>
@@ -306,6 +306,7 @@ const EnvVariable env_table[] = {
     {"cbflags", 'N', [] { return num(cb()->flags); }, set_buffer_flags},
     {"cbufname", 'T', [] { return cb()->name; }, set_buffer_name},
     {"cfname", 'T', [] { return cb()->file_name; }, set_file_name},
+    BOOL_VAR("clipboard", clipboard),
     HOOK_VAR("cmdhook", cmdhook),
     {"cmode", 'N', [] { return num(static_cast<int>(cb()->modes)); },
      [](const std::string& v) {
@@ -360,6 +361,8 @@ const EnvVariable env_table[] = {
          settings.hjump = std::clamp(n_of(v), 1, std::max(1, term->cols - 1));
          return TRUE;
      }},
+    {"hlsearch", 'B', [] { return truth(settings.hlsearch); },
+     [](const std::string& v) { return set_redrawing(settings.hlsearch, v); }},
     BOOL_VAR("hscrlbar", hscrlbar),
     {"hscroll", 'B', [] { return truth(settings.hscroll); }, set_hscroll},
     {"isterm", 'K', [] { return key_to_text(binds.isterm); },
@@ -377,6 +380,8 @@ const EnvVariable env_table[] = {
      }},
     {"line", 'T', [] { return line_text(); },
      [](const std::string& v) { return refuse_in_view() ? FALSE : line_replace_text(v); }},
+    {"linenums", 'B', [] { return truth(settings.linenums); },
+     [](const std::string& v) { return set_redrawing(settings.linenums, v); }},
     TEXT_VAR("lterm", lterm, 127),
     READ_ONLY("lwidth", num(cw()->dot_line->used)),
     READ_ONLY("match", last_match()),
@@ -412,6 +417,7 @@ const EnvVariable env_table[] = {
     READ_ONLY("progname", "Quorvex"),
     READ_ONLY("ram", num(static_cast<int>(mallinfo2().uordblks / 1024))),
     HOOK_VAR("readhook", readhook),
+    NUM_VAR("recover", recover),
     READ_ONLY("region", region_value()),
     {"replace", 'T', [] { return replace_pattern(); },
      [](const std::string& v) {
@@ -439,6 +445,8 @@ const EnvVariable env_table[] = {
     {"seed", 'N', [] { return num(settings.seed); }, set_seed},
     {"softtab", 'N', [] { return num(settings.softtab); },
      [](const std::string& v) { return set_redrawing_number(settings.softtab, n_of(v)); }},
+    {"softwrap", 'B', [] { return truth(settings.softwrap); },
+     [](const std::string& v) { return set_redrawing(settings.softwrap, v); }},
     TEXT_VAR("sres", sres, 127),
     BOOL_VAR("ssave", ssave),
     BOOL_VAR("sscroll", sscroll),
@@ -492,7 +500,7 @@ bool names_sorted() {
 } // namespace
 
 // Checked once at start-up: the binary search relies on the order.
-static_assert(sizeof env_table / sizeof *env_table == 96, "the environment table holds 96 names");
+static_assert(sizeof env_table / sizeof *env_table == 101, "the environment table holds 101 names");
 
 int env_index(const std::string& name) {
     static const bool sorted = names_sorted();

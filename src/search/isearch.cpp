@@ -15,6 +15,7 @@
 #include "macro/macro.hpp"
 #include "search/folded_scan.hpp"
 #include "search/search_state.hpp"
+#include "search/visible_matches.hpp"
 
 namespace {
 
@@ -50,7 +51,9 @@ class SearchRun {
 
     int run() {
         mouse_moves_enabled = false;
+        keep_matches_visible();
         int status = loop();
+        limit_visible_pattern(-1);
         mouse_moves_enabled = true;
         return status;
     }
@@ -92,6 +95,7 @@ class SearchRun {
             return binds.isterm;
         }
         if (settings.posflag) mark_all_windows(UPD_MODE);
+        limit_visible_pattern(typed_);
         update_display(false);
         KeyCode c = read_key();
         if (c == binds.isterm) return c;

@@ -15,6 +15,7 @@
 #include "input/prompt.hpp"
 #include "search/search.hpp"
 #include "search/search_state.hpp"
+#include "search/visible_matches.hpp"
 
 namespace {
 
@@ -351,6 +352,7 @@ int replace_command(bool query, int f, int n) {
     if (status == FALSE && !rs.text.empty()) return FALSE; // the compilation failed
     if (status == FALSE) clear_replacement();
     MouseMovesOff guard;
+    if (query) keep_matches_visible();
     ReplaceRun run;
     run.query = query;
     run.limit = f ? n : -1;

@@ -13,6 +13,7 @@
 #include "input/prompt.hpp"
 #include "macro/macro.hpp"
 #include "search/search_state.hpp"
+#include "search/visible_matches.hpp"
 
 SearchState search;
 
@@ -181,6 +182,7 @@ int hunt(Direction dir, int n) {
     int status = scan_for_match(search_list(dir), dir, point_after, n, repeated);
     if (status == FALSE) message_write("Not found ");
     ed.this_command_flags |= CF_SEARCH;
+    keep_matches_visible();
     return status;
 }
 

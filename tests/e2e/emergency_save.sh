@@ -6,9 +6,9 @@
 source "$(dirname "$0")/tmux_helpers.bash"
 start_shell
 
-# run_and_kill SIGNAL FILE EXPECTED-STATUS
+# run_and_kill SIGNAL FILE EXPECTED-STATUS [SAVE-FILE]
 run_and_kill() {
-    local sig=$1 file=$2 want=$3
+    local sig=$1 file=$2 want=$3 saved=${4:-$2.save}
     rm -f "$WORK/status"
     T send-keys -t e2e "clear; '$QUORVEX' $file; echo STATUS=\$? > status; echo AFTER-MARK" Enter
     wait_for_text "$file" || fail "the editor did not start on $file"
@@ -21,12 +21,12 @@ run_and_kill() {
     kill "-$sig" "$editor_pid"
     wait_for_text 'AFTER-MARK' || fail "$sig: the shell did not come back"
     grep -qx "STATUS=$want" "$WORK/status" || fail "$sig: $(cat "$WORK/status"), expected $want"
-    has_text "quorvex: saved $file.save" || fail "$sig: the saved file was not listed"
+    has_text "quorvex: saved $file to $saved" || fail "$sig: the saved file was not listed"
     [ ! -e "$WORK/_xlk" ] || fail "$sig: the lock was left behind"
 }
 
 echo "old save" > "$WORK/kept.txt.save"
-run_and_kill TERM kept.txt 2
+run_and_kill TERM kept.txt 2 kept.txt.save.1
 [ "$(cat "$WORK/kept.txt.save")" = "old save" ] || fail "an existing .save file was overwritten"
 [ "$(cat "$WORK/kept.txt.save.1")" = "text for TERM" ] || fail "TERM: wrong .save content"
 

@@ -41,7 +41,7 @@ TEST(AltStandIn, DescribeKeySaysWhichKeyRuns) {
 
 TEST(AltStandIn, BindingTheMetaKeyTakesOver) {
     Editor e;
-    store_binding(text_to_key("M-S"), KB_COMMAND, next_line, nullptr);
+    store_binding(text_to_key("M-S"), KB_COMMAND, next_line_command, nullptr);
     e.type("ab\rcd");
     e.keys("M-< ESC s");
     EXPECT_EQ(e.line(), 2);

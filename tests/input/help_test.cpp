@@ -88,6 +88,7 @@ TEST(SampleStartupFile, ChangesNothingAsShippedAndRunsWhenSwitchedOn) {
     EXPECT_EQ(key_binding_name("FN1"), "help");
     EXPECT_EQ(key_binding_name("^XD"), "[duplicate-line]");
     EXPECT_TRUE(settings.gmode & MD_WRAP);
+    EXPECT_TRUE(settings.hlsearch && settings.linenums && settings.softwrap && settings.clipboard);
 }
 
 TEST(Help, ClosedByDeleteWindowAsTheFileSays) {

@@ -76,3 +76,51 @@ TEST(Startup, RefusesToRunWithoutATerminal) {
 }
 
 } // namespace
+
+namespace {
+
+struct PlaceCase {
+    const char* arg; // "%s" stands for the directory
+    int line;
+    int offset;
+    const char* file_name; // the buffer's file name, under the directory
+};
+
+// FILE:LINE and FILE:LINE:COL open the file there; a name that exists as
+// typed, or whose FILE part does not, is a plain file name.
+TEST(Startup, FileLineArgumentsOpenTheFileAtThatPlace) {
+    TempDir dir;
+    dir.write("f.txt", "one\ntwo\nthree four\n");
+    dir.write("g:2", "real file with a colon\n");
+    const PlaceCase cases[] = {
+        {"%s/f.txt:3", 3, 0, "f.txt"},      {"%s/f.txt:3:7", 3, 6, "f.txt"},
+        {"%s/f.txt:2:", 2, 0, "f.txt"},     {"%s/f.txt:3:7:", 3, 6, "f.txt"},
+        {"%s/f.txt:99", 3, 0, "f.txt"},     {"%s/f.txt:2:99", 2, 3, "f.txt"},
+        {"%s/g:2", 1, 0, "g:2"},            {"%s/new.txt:5", 1, 0, "new.txt:5"},
+        {"%s/f.txt:x", 1, 0, "f.txt:x"},    {"%s/f.txt::3", 1, 0, "f.txt::3"},
+    };
+    for (const PlaceCase& c : cases) {
+        std::string arg = c.arg;
+        arg.replace(0, 2, dir.path());
+        Editor e(24, 80, {arg});
+        EXPECT_EQ(e.buffer()->file_name, dir.file(c.file_name)) << arg;
+        EXPECT_EQ(e.line(), c.line) << arg;
+        EXPECT_EQ(e.offset(), c.offset) << arg;
+    }
+}
+
+// A later file keeps its place until it is first shown; -g still rules the
+// first one.
+TEST(Startup, FileLinePlaceWaitsForTheBufferToBeShown) {
+    TempDir dir;
+    dir.write("a.txt", "a1\na2\n");
+    dir.write("b.txt", "b1\nb2\nb3\n");
+    Editor e(24, 80, {"-g2", dir.file("a.txt:1"), dir.file("b.txt:3:2")});
+    EXPECT_EQ(e.line(), 2);
+    e.keys("^XX");
+    EXPECT_EQ(e.buffer()->name, "b.txt");
+    EXPECT_EQ(e.line(), 3);
+    EXPECT_EQ(e.offset(), 1);
+}
+
+} // namespace

@@ -1,28 +1,31 @@
-// Memory gone for good: once the heap has refused twice in a row with no
-// undo history left to give up, the changed buffers are saved and the editor
-// ends with status 2. A single refusal is only reported.
+// Memory that runs out after all undo history is given up fails the command
+// with "%Out of memory" and the editor goes on, its buffers intact; only the
+// way out for an allocation it cannot go on without saves and ends.
 #include <gtest/gtest.h>
+
+#include <new>
 
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
+#include "core/emergency_save.hpp"
 #include "core/invariants.hpp"
+#include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
 
-TEST(OutOfMemoryDeathTest, SavesChangedBuffersAndEndsWithStatusTwo) {
-    TempDir dir;
-    EXPECT_EXIT(
-        {
-            Editor e;
-            e.type("precious");
-            ed.current_buffer->file_name = dir.file("work.txt");
-            fail_next_allocations(1000);
-            e.keys("RET RET RET");
-        },
-        ::testing::ExitedWithCode(2), "out of memory");
-    EXPECT_EQ(dir.read("work.txt.save"), "precious\n");
+TEST(OutOfMemory, RefusalsForGoodFailTheCommandAndTheEditorGoesOn) {
+    Editor e;
+    e.type("precious");
+    fail_next_allocations(1000);
+    e.keys("RET RET RET");
+    EXPECT_EQ(e.message(), "%Out of memory");
+    EXPECT_FALSE(e.exited());
+    fail_next_allocations(0);
+    e.keys("RET x");
+    EXPECT_EQ(e.text(), "precious\nx");
+    EXPECT_EQ(check_invariants(), "");
 }
 
 TEST(OutOfMemory, OneRefusalIsReportedAndEditingGoesOn) {
@@ -34,6 +37,34 @@ TEST(OutOfMemory, OneRefusalIsReportedAndEditingGoesOn) {
     e.keys("RET x");
     EXPECT_EQ(e.text(), "abc\nx");
     EXPECT_EQ(check_invariants(), "");
+}
+
+// A command whose own containers cannot grow.
+int command_out_of_memory(int, int) {
+    throw std::bad_alloc();
+}
+
+TEST(OutOfMemory, ACommandThatRunsOutFailsAndTheNextKeyIsRead) {
+    Editor e;
+    store_binding(K_CTLX | 'Q', KB_COMMAND, command_out_of_memory, nullptr);
+    e.type("before ");
+    e.keys("^XQ");
+    EXPECT_EQ(e.message(), "%Out of memory");
+    e.type("after");
+    EXPECT_EQ(e.text(), "before after");
+}
+
+TEST(OutOfMemoryDeathTest, AnAllocationTheEditorCannotDoWithoutSavesAndEnds) {
+    TempDir dir;
+    EXPECT_EXIT(
+        {
+            Editor e;
+            e.type("precious");
+            ed.current_buffer->file_name = dir.file("work.txt");
+            end_for_want_of_memory();
+        },
+        ::testing::ExitedWithCode(2), "out of memory\nquorvex: saved main to .*work.txt.save");
+    EXPECT_EQ(dir.read("work.txt.save"), "precious\n");
 }
 
 } // namespace
