@@ -61,6 +61,7 @@ void free_lines(Buffer* bp) {
     for (Buffer* other = ed.buffer_list; other; other = other->next)
         other->line_cache_line = nullptr;
     bp->line_cache_line = nullptr;
+    tell_text_rebuilt(bp);
     for (Line* lp = hp->next; lp != hp;) {
         Line* next = lp->next;
         line_release(lp);
@@ -79,6 +80,7 @@ void free_hidden_chain(Line*& chain) {
 
 // Frees the record and its header; the caller unlinked it.
 void destroy(Buffer* bp) {
+    if (bp->syntax && text_listener.freed) text_listener.freed(bp);
     clear_undo(bp);
     free_lines(bp);
     free_hidden_chain(bp->hidden_top);

@@ -10,6 +10,7 @@
 
 struct UndoEntry;
 struct LineBlock;
+struct SyntaxState;
 
 inline constexpr int NMARKS = 16;
 
@@ -76,6 +77,9 @@ struct Buffer {
 
     // Blocks the lines read from files are carved out of (core/line_block).
     LineBlock* line_blocks = nullptr;
+
+    // The highlighting layer's parse of the text (syntax/), or nullptr.
+    SyntaxState* syntax = nullptr;
 
     Line* first_line() const { return header_line->next; }
     bool is_changed() const { return flags & BF_CHANGED; }

@@ -163,6 +163,16 @@ void line_free(Line* lp) {
     line_release(lp);
 }
 
+TextListener text_listener;
+
+void tell_text_edit(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind, int32_t bytes) {
+    if (text_listener.edit && bp->syntax) text_listener.edit(bp, lp, offset, kind, bytes);
+}
+
+void tell_text_rebuilt(Buffer* bp) {
+    if (text_listener.rebuilt && bp->syntax) text_listener.rebuilt(bp);
+}
+
 TextChange last_text_change;
 namespace {
 StateReset reset_text_change([] { last_text_change = TextChange{}; });
@@ -204,8 +214,12 @@ char* open_gap(int32_t n) {
             message_write("bug: linsert");
             return nullptr;
         }
+        tell_text_edit(bp, lp, 0, TextEdit::insert, n);
         Line* fresh = append_fresh_line(bp, round_up_16(n), n);
-        if (!fresh) return nullptr;
+        if (!fresh) {
+            tell_text_rebuilt(bp); // the edit told of was not made
+            return nullptr;
+        }
         // The header line's number grew by one.
         if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
         wp->dot_line = fresh;
@@ -219,11 +233,13 @@ char* open_gap(int32_t n) {
         target = make_line(grown_size(int64_t{lp->used} + n), lp->used + n);
         if (!target) return nullptr;
         target->end = lp->end;
+        tell_text_edit(bp, lp, d, TextEdit::insert, n);
         std::memcpy(target->text(), lp->text(), static_cast<size_t>(d));
         std::memcpy(target->text() + d + n, lp->text() + d, static_cast<size_t>(lp->used - d));
         replace_in_ring(lp, target);
         cache_follow(bp, lp, target);
     } else {
+        tell_text_edit(bp, lp, d, TextEdit::insert, n);
         std::memmove(lp->text() + d + n, lp->text() + d, static_cast<size_t>(lp->used - d));
         lp->used += n;
     }
@@ -285,7 +301,11 @@ int line_newline() {
     int32_t d = wp->dot_offset;
     if (lp == bp->header_line) {
         // At the end of the buffer a line break adds an empty last line.
-        if (!append_fresh_line(bp, 0, 0)) return forget_unmade_change();
+        tell_text_edit(bp, lp, 0, TextEdit::split, 1);
+        if (!append_fresh_line(bp, 0, 0)) {
+            tell_text_rebuilt(bp); // the edit told of was not made
+            return forget_unmade_change();
+        }
         if (bp->line_cache_line) bp->line_cache_line = nullptr;
         return TRUE;
     }
@@ -293,6 +313,7 @@ int line_newline() {
     if (!first) return forget_unmade_change();
     // The upper half ends the way the line did.
     first->end = inherited_line_end(lp, bp->header_line);
+    tell_text_edit(bp, lp, d, TextEdit::split, 1);
     std::memcpy(first->text(), lp->text(), static_cast<size_t>(d));
     std::memmove(lp->text(), lp->text() + d, static_cast<size_t>(lp->used - d));
     lp->used -= d;
@@ -369,6 +390,7 @@ int delete_forward(long n, int to_kill) {
         // Logged once the bytes will really go: a kill that ran out of
         // memory keeps them, and undo must not put them in a second time.
         record_undo_string(std::string_view(lp->text() + off, static_cast<size_t>(k)));
+        tell_text_edit(bp, lp, off, TextEdit::remove, k);
         std::memmove(lp->text() + off, lp->text() + off + k,
                      static_cast<size_t>(lp->used - off - k));
         lp->used -= k;
@@ -407,6 +429,7 @@ int delete_backward(long n, int to_kill) {
         wp->dot_offset = s; // the entry's position is the start of the bytes
         record_undo_string(std::string_view(lp->text() + s, static_cast<size_t>(k)));
         wp->dot_offset = off;
+        tell_text_edit(bp, lp, s, TextEdit::remove, k);
         std::memmove(lp->text() + s, lp->text() + off, static_cast<size_t>(lp->used - off));
         lp->used -= k;
         fix_after_removal(lp, s, k);
@@ -436,6 +459,7 @@ int line_join() {
     if (l2 == bp->header_line) {
         if (l1->used == 0) {
             record_undo(UNDO_DELC, 1, '\r');
+            tell_text_edit(bp, l1, 0, TextEdit::join, 1);
             line_free(l1);
         }
         return TRUE;
@@ -445,12 +469,14 @@ int line_join() {
     int32_t old_used = l1->used;
     Line* joined = l1;
     if (l2->used <= l1->size - l1->used) {
+        tell_text_edit(bp, l1, old_used, TextEdit::join, 1);
         std::memcpy(l1->text() + l1->used, l2->text(), static_cast<size_t>(l2->used));
         l1->used += l2->used;
         l1->end = l2->end; // l1's line end is the one removed
     } else {
         joined = make_line(l1->used + l2->used, l1->used + l2->used);
         if (!joined) return forget_unmade_change();
+        tell_text_edit(bp, l1, old_used, TextEdit::join, 1);
         std::memcpy(joined->text(), l1->text(), static_cast<size_t>(l1->used));
         std::memcpy(joined->text() + l1->used, l2->text(), static_cast<size_t>(l2->used));
         joined->end = l2->end;
@@ -583,6 +609,7 @@ int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end) {
     std::memcpy(lp->text(), text.data(), text.size());
     lp->end = end;
     end_last_line(bp);
+    tell_text_rebuilt(bp);
     link_before(lp, bp->header_line);
     if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
     if (bp->dot_line == bp->header_line) bp->dot_line = lp;
@@ -596,6 +623,7 @@ void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used,
     lp->used = used;
     lp->end = end;
     end_last_line(bp);
+    tell_text_rebuilt(bp);
     link_before(lp, bp->header_line);
     if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
     if (bp->dot_line == bp->header_line) bp->dot_line = lp;

@@ -53,6 +53,23 @@ std::string_view line_end_text(LineEnd end);
 // The line end a line made next to lp gets: lp's own, or, when lp had none
 // (a last line without a line end), the one before it, else LF.
 LineEnd inherited_line_end(const Line* lp, const Line* header);
+// Told of each change to a buffer's text before it is made, so that a parse
+// of the text can follow it (the highlighting layer registers here). The
+// text is seen as its lines, each followed by one line end: `insert` puts
+// `bytes` bytes without line ends at (lp, offset), `remove` takes them out,
+// `split` puts a line end there and `join` takes out the line end after lp
+// (offset is then lp's length). At the header line, (header, 0) is the end
+// of the text, and an insertion there makes a new last line. `rebuilt` says
+// the text changed wholesale; `freed` that the buffer goes.
+enum class TextEdit { insert, remove, split, join };
+struct TextListener {
+    void (*edit)(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind, int32_t bytes) = nullptr;
+    void (*rebuilt)(Buffer* bp) = nullptr;
+    void (*freed)(Buffer* bp) = nullptr;
+};
+extern TextListener text_listener;
+void tell_text_edit(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind, int32_t bytes);
+void tell_text_rebuilt(Buffer* bp);
 
 Line* line_alloc(int32_t n);
 void line_free(Line* lp);

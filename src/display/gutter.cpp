@@ -11,6 +11,7 @@
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "input/editor.hpp"
+#include "syntax/syntax.hpp"
 
 namespace {
 
@@ -51,6 +52,7 @@ void draw_gutter(Window* wp, Line* lp, int row) {
     const int width = wp->gutter;
     if (width == 0) return;
     std::u32string& cells = disp.vscreen[static_cast<size_t>(row)].text;
+    std::vector<uint8_t>& colours = disp.vscreen[static_cast<size_t>(row)].syntax;
     std::string number;
     if (lp != wp->buffer->header_line) number = std::to_string(line_number_of(wp->buffer, lp));
     const int pad = width - 1 - static_cast<int>(number.size());
@@ -58,6 +60,7 @@ void draw_gutter(Window* wp, Line* lp, int row) {
         int k = c - pad;
         cells[static_cast<size_t>(c)] =
             k >= 0 && k < static_cast<int>(number.size()) ? static_cast<char32_t>(number[k]) : U' ';
+        colours[static_cast<size_t>(c)] = NO_SYNTAX_COLOUR;
     }
     disp.text_left = width;
 }

@@ -97,6 +97,12 @@ class PosixTerminal : public Terminal {
     void set_fore(int color) override { fore_ = static_cast<uint8_t>(color & 15); }
     void set_back(int color) override { back_ = static_cast<uint8_t>(color & 15); }
     bool typeahead() override;
+    // A "dumb" terminal, or NO_COLOR in the environment, asks for no colours.
+    bool has_colours() override {
+        const char* t = std::getenv("TERM");
+        const char* no_color = std::getenv("NO_COLOR");
+        return t && *t && std::strcmp(t, "dumb") != 0 && !(no_color && *no_color);
+    }
     void suspend_for_child() override;
     void resume_after_child() override;
 

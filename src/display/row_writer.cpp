@@ -9,6 +9,7 @@
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "input/editor.hpp"
+#include "syntax/syntax.hpp"
 
 void move_cursor(int row, int col) {
     if (disp.term_row == row && disp.term_col == col) return;
@@ -63,6 +64,18 @@ void cover_changed_matches(VideoRow& v, VideoRow& p, int& start, int& end, int c
     p.match_ranges = v.match_ranges;
 }
 
+bool same_cell(const VideoRow& v, const VideoRow& p, int col) {
+    const size_t c = static_cast<size_t>(col);
+    return v.text[c] == p.text[c] && v.syntax[c] == p.syntax[c];
+}
+
+// The foreground of a cell: its highlighting colour, except in the region
+// highlight, which shows the row's own colours reversed over everything.
+int cell_fore(const VideoRow& v, int col) {
+    const uint8_t c = v.syntax[static_cast<size_t>(col)];
+    return c == NO_SYNTAX_COLOUR || in_reverse(v, col) ? v.fore : c;
+}
+
 bool right_half(const std::u32string& text, int col) {
     return text[static_cast<size_t>(col)] == static_cast<char32_t>(WIDE_RIGHT_HALF);
 }
@@ -74,12 +87,8 @@ void write_row(int r) {
     const bool unknown = p.flags & PF_UNKNOWN;
     int start = 0, end = cols;
     if (!unknown) {
-        while (start < cols &&
-               v.text[static_cast<size_t>(start)] == p.text[static_cast<size_t>(start)])
-            ++start;
-        while (end > start &&
-               v.text[static_cast<size_t>(end - 1)] == p.text[static_cast<size_t>(end - 1)])
-            --end;
+        while (start < cols && same_cell(v, p, start)) ++start;
+        while (end > start && same_cell(v, p, end - 1)) --end;
         // A wide glyph is written whole, both on the screen (its halves
         // cannot be written apart) and where the terminal showed one.
         while (start > 0 && start < end && (right_half(v.text, start) || right_half(p.text, start)))
@@ -132,20 +141,25 @@ void write_row(int r) {
     }
     move_cursor(r, start);
     for (int c = start; c < erase_from; ++c) {
+        select_colours(cell_fore(v, c), v.back);
         select_reverse(in_reverse(v, c));
         term->put_char(static_cast<int>(v.text[static_cast<size_t>(c)]));
         p.text[static_cast<size_t>(c)] = v.text[static_cast<size_t>(c)];
+        p.syntax[static_cast<size_t>(c)] = v.syntax[static_cast<size_t>(c)];
     }
     disp.term_col = erase_from;
     if (erase_from < end) {
+        select_colours(v.fore, v.back);
         select_reverse(in_reverse(v, erase_from));
         term->erase_eol();
         std::fill(p.text.begin() + erase_from, p.text.begin() + cols, U' ');
+        std::fill(p.syntax.begin() + erase_from, p.syntax.begin() + cols, NO_SYNTAX_COLOUR);
         disp.term_col = 1000; // backends differ in where erase_eol leaves the cursor
     }
     p.flags &= ~PF_UNKNOWN;
     v.flags &= ~VF_CHANGED;
     select_reverse(false);
+    select_colours(v.fore, v.back);
 }
 
 } // namespace
@@ -175,6 +189,7 @@ void full_redraw() {
         p.rev_end = NO_REVERSE_END;
         p.match_ranges.clear();
         std::fill(p.text.begin(), p.text.end(), U' ');
+        std::fill(p.syntax.begin(), p.syntax.end(), NO_SYNTAX_COLOUR);
         // A screen that covers only part of the terminal cannot be cleared
         // with erase_eop without wiping the screens around it: its rows are
         // rewritten whole instead.

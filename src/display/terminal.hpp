@@ -53,6 +53,8 @@ struct Terminal {
     virtual void set_back(int color) = 0;
     virtual bool typeahead() = 0;
     virtual int set_palette(const std::string&) { return TRUE; }
+    // Whether text may be coloured (highlighting is on by default then).
+    virtual bool has_colours() { return true; }
     // Puts text (base64) on the system clipboard through the terminal
     // (OSC 52) with the next flush; a terminal without one ignores it.
     virtual void send_clipboard(const std::string&) {}

@@ -19,6 +19,7 @@
 #include "input/editor.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/prompt.hpp"
+#include "syntax/syntax.hpp"
 
 DisplayState disp;
 void (*paint_visible_matches)() = nullptr;
@@ -44,8 +45,11 @@ void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
     disp.tab_offset = tab_offset;
     // virtual_put_text stops at the first character past the right edge, so
     // a very long line does not cost its whole length.
-    if (lp != wp->buffer->header_line)
-        virtual_put_text(lp->text() + from.offset, lp->used - from.offset);
+    if (lp != wp->buffer->header_line) {
+        const uint8_t* colours = syntax_line_colours(wp, lp);
+        virtual_put_text(lp->text() + from.offset, lp->used - from.offset,
+                         colours ? colours + from.offset : nullptr);
+    }
     VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
     row.req_fore = wp->fore_color;
     row.req_back = wp->back_color;
@@ -144,6 +148,8 @@ void reframe(Window* wp) {
 void update_window(Window* wp) {
     reframe(wp);
     refresh_gutter(wp);
+    // A change may recolour rows other than the point's (a comment opened).
+    if (syntax_refresh(wp)) wp->flags |= UPD_HARD;
     int f = wp->flags & ~UPD_MODE;
     if (f == UPD_EDIT)
         render_point_row(wp);
@@ -166,6 +172,7 @@ void render_extended(Window* wp) {
     const size_t left = static_cast<size_t>(wp->gutter);
     if (row.text[left + 1] == static_cast<char32_t>(WIDE_RIGHT_HALF)) row.text[left + 1] = U' ';
     row.text[left] = U'$';
+    row.syntax[left] = NO_SYNTAX_COLOUR;
     row.flags |= VF_EXTENDED | VF_CHANGED;
 }
 

@@ -24,6 +24,9 @@ struct VideoRow {
     int req_fore = 7, req_back = 0; // colours the row is to be drawn in
     int rev_start = NO_REVERSE_START, rev_end = NO_REVERSE_END; // [start, end) reversed
     std::u32string text; // one code point per cell (WIDE_RIGHT_HALF: see terminal.hpp)
+    // Per cell, the highlighting colour of the text there, or
+    // NO_SYNTAX_COLOUR for the row's own.
+    std::vector<uint8_t> syntax;
     // More reversed stretches [first, second) of cells: the visible search
     // matches ($hlsearch), in order.
     std::vector<std::pair<int, int>> match_ranges;
@@ -43,6 +46,7 @@ struct DisplayState {
     int cursor_extra = 0;
     int vt_row = 0, vt_col = 0; // where virtual_put_char writes; vt_col may be < 0
     int tab_offset = 0;         // columns hidden on the left while a line renders
+    uint8_t cell_colour = 0xff; // highlighting colour of the cells being written
     int line_offset = 0;        // shift of the point's line when shown extended
     int text_left = 0;          // cells left of column 0 of the text (line numbers)
     // Colours and reverse last sent to the terminal (-1 unknown), so that
@@ -90,7 +94,8 @@ void virtual_move(int row, int col);
 void virtual_put_char(int c); // one byte, in the form the byte takes on screen
 // The characters of a text (UTF-8 sequences as glyphs in UTF-8 mode),
 // stopping after the first one past the right edge.
-void virtual_put_text(const char* text, int32_t used);
+// With `colours`, each character's cells take the colour of its first byte.
+void virtual_put_text(const char* text, int32_t used, const uint8_t* colours = nullptr);
 void virtual_erase_eol();
 // Writes every changed row above the message line; unless force, stops as
 // soon as keys are waiting.

@@ -11,6 +11,7 @@
 #include "display/update.hpp"
 #include "edit/utf8.hpp"
 #include "input/editor.hpp"
+#include "syntax/syntax.hpp"
 
 namespace {
 
@@ -32,8 +33,10 @@ void put_cell(int c) {
         if (row.text[last] == static_cast<char32_t>(WIDE_RIGHT_HALF) && last > cell_index(0))
             row.text[last - 1] = U' ';
         row.text[last] = U'$';
+        row.syntax[last] = NO_SYNTAX_COLOUR;
     } else if (disp.vt_col >= 0) {
         row.text[cell_index(disp.vt_col)] = static_cast<char32_t>(c);
+        row.syntax[cell_index(disp.vt_col)] = disp.cell_colour;
     }
     ++disp.vt_col;
 }
@@ -108,11 +111,15 @@ void ensure_screen_images() {
     try {
         disp.vscreen.resize(rows);
         disp.pscreen.resize(rows,
-                            VideoRow{PF_UNKNOWN, 7, 0, 7, 0, NO_REVERSE_START, NO_REVERSE_END, {}, {}});
-        for (auto& r : disp.vscreen) r.text.resize(width, U' ');
+                            VideoRow{PF_UNKNOWN, 7, 0, 7, 0, NO_REVERSE_START, NO_REVERSE_END, {}, {}, {}});
+        for (auto& r : disp.vscreen) {
+            r.text.resize(width, U' ');
+            r.syntax.resize(width, NO_SYNTAX_COLOUR);
+        }
         for (auto& r : disp.pscreen) {
             if (r.text.size() != width) r.flags |= PF_UNKNOWN;
             r.text.resize(width, U' ');
+            r.syntax.resize(width, NO_SYNTAX_COLOUR);
         }
     } catch (const std::bad_alloc&) {
         // Without its screen images the editor cannot show anything more.
@@ -148,9 +155,10 @@ void virtual_put_char(int c) {
     put_cell(c);
 }
 
-void virtual_put_text(const char* text, int32_t used) {
+void virtual_put_text(const char* text, int32_t used, const uint8_t* colours) {
     int32_t len = 1;
     for (int32_t i = 0; i < used; i += len) {
+        if (colours) disp.cell_colour = colours[i];
         bool past_edge = disp.vt_col >= edge();
         const unsigned char b = static_cast<unsigned char>(text[i]);
         len = 1;
@@ -175,12 +183,15 @@ void virtual_put_text(const char* text, int32_t used) {
         // the "$" marker, and a very long line must not cost its length.
         if (past_edge) break;
     }
+    disp.cell_colour = NO_SYNTAX_COLOUR;
 }
 
 void virtual_erase_eol() {
     VideoRow& row = disp.vscreen[static_cast<size_t>(disp.vt_row)];
-    for (int col = disp.vt_col < 0 ? 0 : disp.vt_col; col < edge(); ++col)
+    for (int col = disp.vt_col < 0 ? 0 : disp.vt_col; col < edge(); ++col) {
         row.text[cell_index(col)] = U' ';
+        row.syntax[cell_index(col)] = NO_SYNTAX_COLOUR;
+    }
 }
 
 void display_resized() {

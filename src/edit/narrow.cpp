@@ -107,6 +107,7 @@ int narrow_to_region(int, int) {
     hide_above(bp, r.line);
     hide_from(bp, below);
     invalidate_line_numbers(bp);
+    tell_text_rebuilt(bp);
     for_each_window([&](Window* w) {
         if (w->buffer != bp) return;
         w->top_line = w->dot_line = r.line;
@@ -131,6 +132,7 @@ int widen_from_region(int, int) {
     show_above(bp);
     show_below(bp);
     invalidate_line_numbers(bp);
+    tell_text_rebuilt(bp);
     mark_buffer_windows(bp, UPD_HARD | UPD_MODE);
     bp->flags &= ~BF_NARROWED;
     message_write("[Buffer is widened]");

@@ -1,6 +1,7 @@
 // The command loop: read a key with its numeric argument, then run its
 // binding or insert it.
 #include "input/loop.hpp"
+#include "syntax/syntax.hpp"
 
 #include <ctime>
 
@@ -221,6 +222,8 @@ int edit_loop() {
         recovery_between_commands(monotonic_ms());
         watch_the_clock();
         update_display(false);
+        // A parse that ran out of time finishes while no key waits.
+        while (!keyboard_macro_playing() && syntax_idle_work()) update_display(false);
         settings.discmd = settings.disinp = true;
 
         if (input_used_up() && !keyboard_macro_playing()) {

@@ -24,6 +24,7 @@
 #include "input/start_hint.hpp"
 #include "macro/macro.hpp"
 #include "search/search.hpp"
+#include "syntax/syntax.hpp"
 
 namespace {
 
@@ -66,6 +67,7 @@ void add_file_buffer(CommandLine& cl, const char* arg) {
     bp->open_line = place.line;
     bp->open_column = place.column;
     bp->active = false;
+    prepare_highlighting(bp->file_name);
     if (cl.view) bp->modes |= MD_VIEW;
     if (cl.crypt) {
         bp->modes |= MD_CRYPT;

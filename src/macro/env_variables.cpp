@@ -1,4 +1,4 @@
-// The 97 environment variables: one sorted table of name, kind and the
+// The 101 environment variables: one sorted table of name, kind and the
 // functions that read and set the state behind each one. The state belongs
 // to the subsystems named by the accessors; this file only translates.
 #include <malloc.h>
@@ -26,6 +26,7 @@
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"
 #include "search/search.hpp"
+#include "syntax/syntax.hpp"
 
 namespace {
 using Getter = std::string (*)();
@@ -336,6 +337,8 @@ const EnvVariable env_table[] = {
     HOOK_VAR("exbhook", exbhook),
     HOOK_VAR("exithook", exithook),
     {"fcol", 'N', [] { return num(cw()->first_col); }, set_fcol},
+    {"filetype", 'T', [] { return buffer_file_type(cb()); },
+     [](const std::string& v) { return set_buffer_file_type(cb(), v); }},
     NUM_VAR("fillcol", fillcol),
     BOOL_VAR("flicker", flicker),
     TEXT_VAR("fmtlead", fmtlead, 127),
@@ -453,6 +456,9 @@ const EnvVariable env_table[] = {
          binds.sterm = text_to_key(v);
          return TRUE;
      }},
+    {"syntax", 'B', [] { return truth(syntax_enabled()); },
+     [](const std::string& v) { return set_syntax_enabled(b_of(v)); }},
+    {"syntheme", 'T', syntax_theme_text, set_syntax_theme},
     {"target", 'N', read_target, set_target},
     READ_ONLY("time", time_text()),
     {"timeflag", 'B', [] { return truth(settings.timeflag); },
@@ -494,7 +500,7 @@ bool names_sorted() {
 } // namespace
 
 // Checked once at start-up: the binary search relies on the order.
-static_assert(sizeof env_table / sizeof *env_table == 98, "the environment table holds 98 names");
+static_assert(sizeof env_table / sizeof *env_table == 101, "the environment table holds 101 names");
 
 int env_index(const std::string& name) {
     static const bool sorted = names_sorted();

@@ -1,0 +1,65 @@
+// What the highlighting layer keeps for one buffer: its file type, where
+// its lines start (as offsets into the text the parser sees), the parse
+// tree, and the colours of the lines windows showed since the last change.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct Buffer;
+struct Line;
+struct Language;
+struct TSParser;
+struct TSTree;
+
+// A line and where it starts: its row and the byte offset of its first
+// byte. The header line stands before the first line: row -1, byte -1.
+struct Place {
+    const Line* line = nullptr;
+    int32_t row = -1;
+    int64_t byte = -1;
+};
+
+struct SyntaxState {
+    // File type.
+    std::string type;           // "" when not highlighted
+    bool forced = false;        // set through $filetype
+    bool detect = true;         // look at the name and "#!" line again
+    std::string detected_name;  // file name the type was detected for
+    const Language* language = nullptr;
+
+    // The text as the parser sees it: every line followed by a line end.
+    bool measured = false;      // bytes and lines are known
+    int64_t bytes = 0;
+    int32_t lines = 0;
+    Place anchor;               // a line whose start is known (before the last edit)
+    Place reader;               // where the parser last read
+    const char* refused = nullptr; // why the text is not parsed (too large), or nullptr
+    bool told = false;          // the refusal was shown
+
+    // The parse.
+    TSParser* parser = nullptr;
+    TSTree* tree = nullptr;     // last complete parse, edited since when `stale`
+    TSTree* preview = nullptr;  // the shown rows alone, while a first parse runs
+    int64_t preview_from = 0, preview_to = 0; // the bytes it covers
+    bool stale = true;          // edits since the tree was made (or no tree)
+    bool pending = false;       // a parse ran out of time; it goes on in idle time
+    uint64_t generation = 1;    // counts changes of text or tree
+    int64_t parse_us = 0;       // time spent on the parse under way
+    int64_t reparse_us = 0;     // what the last reparse after edits cost
+    bool recheck = false;       // a parse finished in idle time: compare every shown row
+
+    // Colours of shown lines, valid for `colours_generation`.
+    std::unordered_map<const Line*, std::vector<uint8_t>> colours;
+    uint64_t colours_generation = 0;
+    uint64_t colours_theme = 0;
+};
+
+// The text's geometry (document.cpp).
+void measure_text(SyntaxState* st, Buffer* bp);
+Place locate_line(SyntaxState* st, Buffer* bp, const Line* lp);
+const Line* line_at_row(SyntaxState* st, Buffer* bp, int32_t row);
+void forget_places(SyntaxState* st, Buffer* bp);
+void note_edit_geometry(SyntaxState* st, Buffer* bp, const Line* lp, int32_t offset, int kind,
+                        int32_t bytes, const Place& at);
