@@ -23,7 +23,17 @@ namespace {
 
 // The child starts with default signal handling and nothing blocked, whatever
 // the editor set up for itself.
-[[noreturn]] void exec_child(const std::vector<std::string>& argv) {
+// The argument vector of a child, made before the fork: between fork and
+// exec the child may not allocate (another thread of the editor may hold the
+// allocator's lock at that moment).
+std::vector<char*> exec_arguments(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    return args;
+}
+
+[[noreturn]] void exec_child(char* const* args) {
     struct sigaction dfl = {};
     dfl.sa_handler = SIG_DFL;
     for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGWINCH, SIGTERM, SIGHUP})
@@ -31,10 +41,7 @@ namespace {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
+    ::execvp(args[0], args);
     ::_exit(127);
 }
 
@@ -76,8 +83,9 @@ int run_child(const std::vector<std::string>& argv) {
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGINT, &ignore, &old_int);
     ::sigaction(SIGQUIT, &ignore, &old_quit);
+    std::vector<char*> args = exec_arguments(argv);
     pid_t pid = ::fork();
-    if (pid == 0) exec_child(argv);
+    if (pid == 0) exec_child(args.data());
     int status = -1;
     if (pid > 0)
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -166,10 +174,12 @@ int run_shell_line_stoppable(const std::string& line, bool& stopped) {
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGINT, &ignore, &old_int);
     ::sigaction(SIGQUIT, &ignore, &old_quit);
+    const std::vector<std::string> shell = {"/bin/sh", "-c", line};
+    std::vector<char*> args = exec_arguments(shell);
     pid_t pid = ::fork();
     if (pid == 0) {
         ::setpgid(0, 0);
-        exec_child({"/bin/sh", "-c", line});
+        exec_child(args.data());
     }
     int status = -1;
     if (pid > 0) {
