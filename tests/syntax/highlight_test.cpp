@@ -100,7 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"a.go", go_text, "// note", CYAN}, ClassCase{"a.go", go_text, "func", MAGENTA},
         ClassCase{"a.go", go_text, "\"str\"", GREEN}, ClassCase{"a.go", go_text, "42", RED},
         ClassCase{"a.yaml", yaml_text, "# note", CYAN}, ClassCase{"a.yaml", yaml_text, "\"str\"", GREEN},
-        ClassCase{"a.md", md_text, "Title", MAGENTA}));
+        ClassCase{"a.md", md_text, "Title", MAGENTA}),
+    // Names that say what is checked: the file's type and the index.
+    [](const ::testing::TestParamInfo<ClassCase>& info) {
+        std::string name = info.param.file;
+        name = name.substr(name.find('.') + 1) + "_" + std::to_string(info.index);
+        return name;
+    });
 
 // The third line closes a comment that nothing opens yet.
 const char* const five_lines = "int a;\nint b;\nint c; */\nint d;\nint e;\n";
