@@ -19,18 +19,6 @@ std::string missing_directory(const std::string& file_name) {
     return ::stat(dir.c_str(), &st) != 0 && errno == ENOENT ? dir : "";
 }
 
-std::string file_in_the_way(const std::string& file_name) {
-    size_t cut = file_name.rfind('/');
-    struct stat st;
-    while (cut != std::string::npos && cut > 0) {
-        std::string dir = file_name.substr(0, cut);
-        if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? "" : dir;
-        if (errno != ENOTDIR) return "";
-        cut = dir.rfind('/');
-    }
-    return "";
-}
-
 bool file_name_too_long(const std::string& file_name) {
     constexpr size_t longest = PATH_MAX - 1;
     if (file_name.size() > longest) {

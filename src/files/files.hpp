@@ -11,9 +11,6 @@ std::string make_buffer_name_unique(std::string name);
 bool file_name_too_long(const std::string& file_name);
 // The directory part of the name when no such directory exists, else "".
 std::string missing_directory(const std::string& file_name);
-// The part of the name's directory that is a file rather than a directory
-// ("a/f" of "a/f/b/x"), so that the file can never be made; else "".
-std::string file_in_the_way(const std::string& file_name);
 // The visible buffer whose file this is, under this name or another one
 // for the same file (same device and inode); null when none.
 Buffer* buffer_of_file(const std::string& file_name);

@@ -174,10 +174,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
     // A new file in a directory still to be made has no lock directory
     // either: it is edited unlocked, and locked once a save made it.
     std::string missing = missing_directory(file_name);
-    // Nor does one whose directory part names a file: it cannot be made.
-    std::string in_the_way = file_in_the_way(file_name);
-    bool view_only =
-        lock && missing.empty() && in_the_way.empty() && lock_file(file_name) == ABORT;
+    bool view_only = lock && missing.empty() && lock_file(file_name) == ABORT;
     Buffer* bp = ed.current_buffer;
     int status = clear_buffer(bp);
     if (status != TRUE) return status;
@@ -195,9 +192,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
     int result = TRUE;
     int opened = file_open_read(file_name);
     if (opened == FIO_NOT_FOUND) {
-        if (!in_the_way.empty())
-            message_write("[New file, but %s is a file, not a directory]", in_the_way.c_str());
-        else if (missing.empty())
+        if (missing.empty())
             message_write("[New file]");
         else
             message_write("[New file in a directory that does not exist: %s]", missing.c_str());

@@ -438,23 +438,3 @@ TEST(FindFile, NewFileInADirectoryThatDoesNotExist) {
 }
 
 } // namespace
-
-namespace {
-
-TEST(FindFile, AFileWhereADirectoryShouldBeIsNamedAndNoLockIsTried) {
-    // a.txt/x/f.txt can never be made: it used to give "LOCK ERROR --  -
-    // Error # 20" and a VIEW buffer.
-    TempDir dir;
-    dir.write("a.txt", "plain\n");
-    Editor e(24, 80, {dir.file("a.txt/x/f.txt")});
-    EXPECT_EQ(e.message(), "[New file, but " + dir.file("a.txt") + " is a file, not a directory]");
-    EXPECT_FALSE(ed.current_buffer->modes & MD_VIEW);
-    EXPECT_TRUE(std::none_of(e.messages().begin(), e.messages().end(),
-                             [](const std::string& m) { return m.rfind("LOCK", 0) == 0; }));
-    e.type("text");
-    e.keys("^X^S");
-    EXPECT_TRUE(ed.current_buffer->flags & BF_CHANGED);
-    EXPECT_EQ(dir.read("a.txt"), "plain\n");
-}
-
-} // namespace
