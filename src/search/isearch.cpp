@@ -35,6 +35,29 @@ void set_point(Pos p) {
     cw()->flags |= UPD_MOVE;
 }
 
+// Marks 10 and 11 hold the match that is shown. A step that the text at
+// the point satisfies without a scan moves them too, so the whole typed
+// text is shown and not only the character that started the match.
+void set_shown_match(Pos begin, Pos end) {
+    Window* wp = cw();
+    wp->mark_line[10] = begin.lp;
+    wp->mark_offset[10] = begin.off;
+    wp->mark_line[11] = end.lp;
+    wp->mark_offset[11] = end.off;
+}
+
+// Forward, the match grows from `from` to `to`: its far end follows when it
+// ended at `from`; a first character starts a match of its own.
+void grow_shown_match(Pos from, Pos to, size_t typed) {
+    Window* wp = cw();
+    if (wp->mark_line[10] && wp->mark_line[11] == from.lp && wp->mark_offset[11] == from.off) {
+        wp->mark_line[11] = to.lp;
+        wp->mark_offset[11] = to.off;
+    } else if (typed == 1) {
+        set_shown_match(from, to);
+    }
+}
+
 bool is_command(const KeyBinding* kb, CommandFn fn) {
     return kb && kb->kind == KB_COMMAND && kb->command == fn;
 }
@@ -127,17 +150,21 @@ class SearchRun {
         if (c >= 0x80 && utf8_mode() && !ts.exact) return folded_step();
         if (dir_ == FORWARD) {
             if (!ts.at_end(p) && ts.chars_equal(TextStream::char_at(p), c)) {
+                Pos from = p;
                 ts.step_forward(p);
+                grow_shown_match(from, p, search.pattern.size());
                 set_point(p);
                 return true;
             }
             return search_once();
         }
+        const Pos begin = p;
         for (char ch : search.pattern) {
             int t;
             if (!ts.next_char(p, FORWARD, t) || !ts.chars_equal(static_cast<unsigned char>(ch), t))
                 return search_once();
         }
+        set_shown_match(begin, p);
         return true;
     }
 
@@ -152,9 +179,14 @@ class SearchRun {
         if (decode_utf8(search.pattern.data(), last, used).code_point < 0)
             return true; // the typed character is not complete yet
         Pos end;
-        if (dir_ == REVERSE) return folded_match_at(ts, search.pattern, p, end) || search_once();
+        if (dir_ == REVERSE) {
+            if (!folded_match_at(ts, search.pattern, p, end)) return search_once();
+            set_shown_match(p, end);
+            return true;
+        }
         if (!folded_match_at(ts, search.pattern.substr(static_cast<size_t>(last)), p, end))
             return search_once();
+        grow_shown_match(p, end, static_cast<size_t>(used - last) == search.pattern.size() ? 1 : 0);
         set_point(end);
         return true;
     }

@@ -66,6 +66,32 @@ INSTANTIATE_TEST_SUITE_P(
         IsearchCase{"reverse_one_step_stays", "abc", 1, 3, "^XR a b c ESC", 1, 0, "abc", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The shown match (marks 10 and 11) covers all that was typed, also when
+// the text at the point went on with each key and no scan was made.
+TEST(Isearch, ShownMatchCoversTheWholeTypedText) {
+    struct Case {
+        const char* keys;
+        int32_t offset; // the point starts here, on "x ret ret"
+        int32_t begin, end;
+    } cases[] = {
+        {"^XS r e t ESC", 0, 2, 5},
+        {"^XS r e t ESC", 2, 2, 5}, // the first key too needs no scan
+        {"^XS r e t ^S ESC", 0, 6, 9},
+        {"^XR r e t ESC", 9, 6, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + " from " + std::to_string(c.offset));
+        Editor e;
+        set_text("x ret ret", 1, c.offset);
+        e.keys(c.keys);
+        const Window* wp = ed.current_window;
+        ASSERT_NE(wp->mark_line[10], nullptr);
+        EXPECT_EQ(wp->mark_line[10], wp->mark_line[11]);
+        EXPECT_EQ(wp->mark_offset[10], c.begin);
+        EXPECT_EQ(wp->mark_offset[11], c.end);
+    }
+}
+
 TEST(Isearch, TooLongPatternRestoresOld) {
     Editor e;
     set_search_pattern("old");
