@@ -219,6 +219,10 @@ void report_lock_error(const std::string& text, int error) {
 int lock_file(const std::string& file_name) {
     for (const std::string& held : lock_table)
         if (held == file_name) return TRUE;
+    // A pipe, a device or a /proc entry is never saved over in place, and its
+    // directory (/dev/fd for a process substitution) takes no lock directory.
+    struct stat named;
+    if (::stat(file_name.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) return TRUE;
     if (lock_table.size() >= NLOCKS) {
         message_write("LOCK ERROR: Lock table full");
         return ABORT;

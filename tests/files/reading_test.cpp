@@ -45,6 +45,30 @@ TEST(Reading, APipeIsReadToItsEnd) {
     EXPECT_EQ(e.message(), "[Read 3 lines]");
 }
 
+TEST(Reading, APipeOrAFifoTakesNoLockAndStaysEditable) {
+    // /dev/fd takes no lock directory: locking it used to end in
+    // "LOCK ERROR -- No such file or directory" and a VIEW buffer.
+    Editor e;
+    Pipe p("one\n", true);
+    EXPECT_EQ(read_into_buffer(p.name(), true), TRUE);
+    EXPECT_EQ(e.message(), "[Read 1 line]");
+    EXPECT_FALSE(ed.current_buffer->modes & MD_VIEW);
+    TempDir dir;
+    std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        (void)!::write(fd, "two\n", 4);
+        ::close(fd);
+    });
+    EXPECT_EQ(read_into_buffer(fifo, true), TRUE);
+    writer.join();
+    EXPECT_EQ(e.text(), "two");
+    EXPECT_FALSE(ed.current_buffer->modes & MD_VIEW);
+    EXPECT_FALSE(::access(dir.file("_xlk").c_str(), F_OK) == 0);
+}
+
 TEST(Reading, AbortKeyStopsAReadAndKeepsWhatCame) {
     Editor e;
     Pipe p("one\ntwo\n", false); // the writer has more to say, one day
