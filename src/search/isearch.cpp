@@ -98,7 +98,9 @@ class SearchRun {
         // The display update between keys leaves the cursor on the point.
         move_cursor(term->last_row, col_);
         message_put_string(text);
-        col_ += static_cast<int>(text.size());
+        // A UTF-8 character comes one byte per key and is drawn once whole,
+        // as wide as its glyph: the column is where the message ends now.
+        col_ = disp.term_col;
         term->flush();
     }
 

@@ -305,6 +305,40 @@ TEST(UnicodeCase, SearchesFoldLettersBeyondAscii) {
     EXPECT_EQ(e.text(), "z z");
 }
 
+// The echo of incremental search takes each character's bytes as separate
+// keys and must still draw the pattern as one run of whole glyphs.
+TEST(UnicodeCase, IncrementalSearchEchoesWholeGlyphs) {
+    struct {
+        const char* name;
+        std::string typed;
+        std::string echo;
+    } cases[] = {
+        {"accent", "caf\xc3\xa9x", "caf\xc3\xa9x"},
+        {"wide", "\xe6\x97\xa5\xe6\x9c\xac!", "\xe6\x97\xa5\xe6\x9c\xac!"},
+        {"emoji and modifier", "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbdz",
+         "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbdz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e(24, 80, UTF8_ON);
+        fill("caf\xc3\xa9x \xe6\x97\xa5\xe6\x9c\xac!");
+        // The message line is read when the typed keys are used up, then
+        // ESC ends the run.
+        std::string shown;
+        bool ended = false;
+        e.terminal().set_source([&](std::string& out, bool) {
+            if (ended) return false;
+            shown = e.terminal().row_text(23);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            out = "\x1b";
+            return ended = true;
+        });
+        e.type(Editor::encode_script("^XS") + c.typed);
+        e.terminal().set_source(nullptr);
+        EXPECT_EQ(shown, "ISearch: <META>: " + c.echo);
+    }
+}
+
 // a, thumbs up with a skin tone, b, a heart with the emoji selector, c, a
 // family joined by ZWJ, d, two flags, e, a syllable with a spacing mark, g.
 const std::string GLYPHS =
