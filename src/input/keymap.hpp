@@ -7,4 +7,4 @@ struct KeyMapEntry {
 };
 
 extern const KeyMapEntry initial_key_map[];
-extern const int initial_key_map_size; // 179
+extern const int initial_key_map_size; // 180

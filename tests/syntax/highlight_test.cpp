@@ -43,6 +43,14 @@ int colour_of(Editor& e, const std::string& needle, int skip = 0) {
     return -1;
 }
 
+// Without grammars (a build on a machine that could not fetch them) there
+// is nothing to colour: those cases have nothing to check.
+#define SKIP_WITHOUT_GRAMMARS()                                                  \
+    do {                                                                         \
+        if (!built_in_grammars || !built_in_grammars->name)                      \
+            GTEST_SKIP() << "built without grammars";                            \
+    } while (0)
+
 struct ClassCase {
     const char* file;
     const char* text;
@@ -53,6 +61,7 @@ struct ClassCase {
 class CaptureColour : public ::testing::TestWithParam<ClassCase> {};
 
 TEST_P(CaptureColour, OnScreen) {
+    SKIP_WITHOUT_GRAMMARS();
     const ClassCase& c = GetParam();
     TempDir dir;
     dir.write(c.file, c.text);
@@ -112,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 const char* const five_lines = "int a;\nint b;\nint c; */\nint d;\nint e;\n";
 
 TEST(Highlight, CommentOpenedAndClosedRecoloursTheRowsBelow) {
+    SKIP_WITHOUT_GRAMMARS();
     TempDir dir;
     dir.write("t.c", five_lines);
     Editor e(24, 80, {dir.file("t.c")});
@@ -165,6 +175,7 @@ void expect_as_parsed_from_scratch(Editor& e) {
 // each: the screen then equals what a parse from scratch and a full redraw
 // show.
 TEST(Highlight, RandomEditsMatchAFreshParseAndFullRedraw) {
+    SKIP_WITHOUT_GRAMMARS();
     TempDir dir;
     std::string text;
     for (int i = 0; i < 60; ++i)
@@ -197,6 +208,7 @@ TEST(Highlight, RandomEditsMatchAFreshParseAndFullRedraw) {
 // text shows at once, and after the idle parse the rows below take the
 // new colours and the screen equals a parse from scratch.
 TEST(Highlight, LongReparseWaitsForIdleTime) {
+    SKIP_WITHOUT_GRAMMARS();
     TempDir dir;
     std::string text;
     for (int i = 0; i < 6000; ++i)
@@ -222,6 +234,7 @@ TEST(Highlight, LongReparseWaitsForIdleTime) {
 }
 
 TEST(Highlight, RegionAndModeLineDrawOverColours) {
+    SKIP_WITHOUT_GRAMMARS();
     TempDir dir;
     dir.write("t.c", c_text);
     Editor e(24, 80, {dir.file("t.c")});
@@ -237,6 +250,7 @@ TEST(Highlight, RegionAndModeLineDrawOverColours) {
 }
 
 TEST(Highlight, SyntaxOffShowsOneColour) {
+    SKIP_WITHOUT_GRAMMARS();
     TempDir dir;
     dir.write("t.c", c_text);
     Editor e(24, 80, {dir.file("t.c")});
@@ -249,6 +263,7 @@ TEST(Highlight, SyntaxOffShowsOneColour) {
 }
 
 TEST(Highlight, FileTypeReadSetAndCleared) {
+    SKIP_WITHOUT_GRAMMARS();
     TempDir dir;
     dir.write("notes", "int x = 42;\n");
     Editor e(24, 80, {dir.file("notes")});
@@ -292,6 +307,7 @@ TEST(Highlight, BuiltWithoutGrammarsSaysSoOnce) {
 }
 
 TEST(Highlight, ThemeChangesAClassColour) {
+    SKIP_WITHOUT_GRAMMARS();
     TempDir dir;
     dir.write("t.c", c_text);
     Editor e(24, 80, {dir.file("t.c")});
@@ -307,6 +323,7 @@ TEST(Highlight, ThemeChangesAClassColour) {
 }
 
 TEST(Highlight, LongLineIsNotParsedAndSaysSoOnce) {
+    SKIP_WITHOUT_GRAMMARS();
     TempDir dir;
     dir.write("big.c", "int a;\n/* " + std::string(100001, 'x') + " */\n");
     Editor e(24, 80, {dir.file("big.c")});
@@ -343,6 +360,7 @@ TEST(FileType, FromNameAndInterpreterLine) {
 }
 
 TEST(FileType, InterpreterLineTypedIntoANewBuffer) {
+    SKIP_WITHOUT_GRAMMARS();
     Editor e;
     e.type("#!/bin/sh\recho \"hi\"\r");
     settle();
