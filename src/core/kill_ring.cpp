@@ -9,6 +9,7 @@
 #include "core/alloc.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
+#include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "input/editor.hpp"
@@ -165,13 +166,18 @@ int yank(int, int n) {
     // remember the line before it, which the insertions do not replace.
     Line* before = wp->dot_line->prev;
     int32_t offset = wp->dot_offset;
-    while (n-- > 0) {
+    // A failed insertion (memory ran out) ends the yank: the copies after
+    // it would fail the same way, each with its own message.
+    int status = TRUE;
+    while (n-- > 0 && status == TRUE) {
+        if (yanked_total > 0 && abort_key_typed()) {
+            status = stopped_by_abort_key();
+            break;
+        }
         yanked_count = 0;
         for_each_killed_byte(i, [&](char c) {
-            if (c == '\r')
-                line_newline();
-            else
-                line_insert(1, static_cast<unsigned char>(c));
+            status = c == '\r' ? line_newline() : line_insert(1, static_cast<unsigned char>(c));
+            if (status != TRUE) return false;
             ++yanked_count;
             ++yanked_total;
             return true;
@@ -183,7 +189,7 @@ int yank(int, int n) {
         wp->flags |= UPD_MOVE;
     }
     ed.this_command_flags |= CF_YANK;
-    return TRUE;
+    return status;
 }
 
 namespace {

@@ -125,6 +125,16 @@ TEST(AbortKey, StopsManyLineBreaks) {
     EXPECT_EQ(e.text(), "");
 }
 
+TEST(AbortKey, StopsAYankWithAHugeCount) {
+    Editor e;
+    e.keys("y a n k RET ^A ^P ^K ^K");
+    keys_with_late_abort(e, "ESC 2000000000 ^Y", 2);
+    EXPECT_EQ(e.message(), "[Aborted]");
+    EXPECT_LT(e.line(), 10000000);
+    e.keys("^_");
+    EXPECT_EQ(e.text(), "");
+}
+
 TEST(AbortKey, StopsAFilterWaitingForItsProgram) {
     Editor e;
     fill("keep me", 1, 0);

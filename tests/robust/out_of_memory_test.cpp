@@ -44,6 +44,24 @@ int command_out_of_memory(int, int) {
     throw std::bad_alloc();
 }
 
+// Each copy after the first refusal would fail the same way: the yank
+// stops there, with one report.
+TEST(OutOfMemory, ACountedYankStopsAtTheFirstRefusal) {
+    Editor e;
+    e.keys("a b c RET ^P ^A ^K ^K");
+    ASSERT_EQ(e.text(), "");
+    const size_t before = e.messages().size();
+    fail_next_allocations(1000);
+    e.keys("ESC 5 0 0 ^Y");
+    fail_next_allocations(0);
+    size_t reports = 0;
+    for (size_t i = before; i < e.messages().size(); ++i)
+        reports += e.messages()[i] == "%Out of memory";
+    EXPECT_EQ(reports, 1u);
+    e.keys("x");
+    EXPECT_EQ(check_invariants(), "");
+}
+
 TEST(OutOfMemory, ACommandThatRunsOutFailsAndTheNextKeyIsRead) {
     Editor e;
     store_binding(K_CTLX | 'Q', KB_COMMAND, command_out_of_memory, nullptr);
