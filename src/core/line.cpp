@@ -113,10 +113,14 @@ Window* cw() {
 
 std::string_view line_end_text(LineEnd end) {
     switch (end) {
-    case LE_LF: return "\n";
-    case LE_CRLF: return "\r\n";
-    case LE_CR: return "\r";
-    case LE_NONE: break;
+    case LE_LF:
+        return "\n";
+    case LE_CRLF:
+        return "\r\n";
+    case LE_CR:
+        return "\r";
+    case LE_NONE:
+        break;
     }
     return {};
 }
@@ -595,6 +599,20 @@ int line_replace_text(std::string_view text) {
     return status;
 }
 
+namespace {
+
+// Makes lp the buffer's new last line, ending as given.
+void link_last_line(Buffer* bp, Line* lp, LineEnd end) {
+    lp->end = end;
+    end_last_line(bp);
+    tell_text_rebuilt(bp);
+    link_before(lp, bp->header_line);
+    if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
+    if (bp->dot_line == bp->header_line) bp->dot_line = lp;
+}
+
+} // namespace
+
 int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end) {
     if (line_too_long(static_cast<int64_t>(text.size()))) return FALSE;
     auto used = static_cast<int32_t>(text.size());
@@ -607,12 +625,7 @@ int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end) {
     }
     if (!lp) return FALSE;
     std::memcpy(lp->text(), text.data(), text.size());
-    lp->end = end;
-    end_last_line(bp);
-    tell_text_rebuilt(bp);
-    link_before(lp, bp->header_line);
-    if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
-    if (bp->dot_line == bp->header_line) bp->dot_line = lp;
+    link_last_line(bp, lp, end);
     return TRUE;
 }
 
@@ -621,12 +634,7 @@ void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used,
     lp->size = static_cast<uint32_t>(std::min<size_t>(capacity, MAX_LINE_BYTES));
     lp->carved = 0;
     lp->used = used;
-    lp->end = end;
-    end_last_line(bp);
-    tell_text_rebuilt(bp);
-    link_before(lp, bp->header_line);
-    if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
-    if (bp->dot_line == bp->header_line) bp->dot_line = lp;
+    link_last_line(bp, lp, end);
 }
 
 int insert_space(int f, int n) {
