@@ -5,7 +5,7 @@
 
 struct Buffer;
 
-inline constexpr size_t NMESSAGE = 128; // the message field of the description
+inline constexpr size_t NMESSAGE = 128; // longest message the message line keeps
 
 // $lastmesg: the whole text of the last message, also what did not fit on
 // the screen.

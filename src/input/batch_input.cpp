@@ -8,7 +8,7 @@
 namespace {
 
 // The flag bytes' bits (the key flags' high byte); alt is 0x40.
-constexpr unsigned char CTRL = 0x01, META = 0x02, CTLX = 0x04, SPEC = 0x08, MOUSE = 0x10,
+constexpr unsigned char CTRL = 0x01, META = 0x02, CTLX = 0x04, FNKEY = 0x08, MOUSE = 0x10,
                         SHIFT = 0x20;
 
 // The escape of a lone NUL: the ^@ key, as the terminal decoder writes it.
@@ -24,10 +24,10 @@ int escape_tail_length(unsigned char b) {
     if (b == 0 || (b & 0x80)) return 0;
     if (b & MOUSE) {
         // A mouse event carries shift, control and alt, nothing else.
-        return (b & (META | CTLX | SPEC)) ? 0 : 3;
+        return (b & (META | CTLX | FNKEY)) ? 0 : 3;
     }
     // Shift is only told apart on function and cursor keys.
-    if ((b & SHIFT) && !(b & SPEC)) return 0;
+    if ((b & SHIFT) && !(b & FNKEY)) return 0;
     return 1;
 }
 

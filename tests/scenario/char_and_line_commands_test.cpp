@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(ConformanceEditChars, CharacterAndLineCommands) {
+TEST(ScenarioChars, CharacterAndLineCommands) {
     run_edit_cases(
         "chars",
         {
@@ -125,7 +125,7 @@ namespace {
 
 // trim-region shortens lines without logging, so positions of every window
 // that lay past the new end must follow it.
-TEST(ConformanceEditChars, TrimMovesOtherWindowsPoints) {
+TEST(ScenarioChars, TrimMovesOtherWindowsPoints) {
     Editor e;
     e.type("ab   \rcd");
     e.keys("M-< ^E ^X2 M-. ^A ^X^T");
@@ -143,7 +143,7 @@ TEST(ConformanceEditChars, TrimMovesOtherWindowsPoints) {
 namespace {
 
 // Commands that refuse or find nothing ring the bell exactly once.
-TEST(ConformanceEditChars, BellOnRefusals) {
+TEST(ScenarioChars, BellOnRefusals) {
     struct BellCase {
         const char* start;
         const char* keys;
@@ -175,7 +175,7 @@ TEST(ConformanceEditChars, BellOnRefusals) {
 namespace {
 
 // write-message and clear-message-line act even with $discmd FALSE.
-TEST(ConformanceEditChars, MessageCommandsIgnoreDiscmd) {
+TEST(ScenarioChars, MessageCommandsIgnoreDiscmd) {
     Editor e;
     e.keys("M-X set RET $discmd RET FALSE RET M-X write-message RET 100%%d RET");
     EXPECT_EQ(e.row(23), "100%%d");

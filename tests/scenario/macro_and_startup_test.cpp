@@ -54,7 +54,7 @@ macro-to-key twice ^XT
 bind-to-key next-line FN4
 )";
 
-TEST(ConformanceStartup, StartupFileBindsKeysAndSetsHooks) {
+TEST(ScenarioStartup, StartupFileBindsKeysAndSetsHooks) {
     TempDir home;
     home.write("vexil.rc", startup);
     home.write("a.txt", "one\ntwo\n");
@@ -72,7 +72,7 @@ TEST(ConformanceStartup, StartupFileBindsKeysAndSetsHooks) {
     EXPECT_EQ(var("$exbhook"), "[left]");
 }
 
-TEST(ConformanceStartup, WritingScreenNameAnnouncesTheSwitch) {
+TEST(ScenarioStartup, WritingScreenNameAnnouncesTheSwitch) {
     Editor e;
     e.keys("ESC ^X find-screen SPC B RET");
     EXPECT_EQ(e.message(), "[Switched to screen B]");
@@ -82,7 +82,7 @@ TEST(ConformanceStartup, WritingScreenNameAnnouncesTheSwitch) {
 }
 
 // A command file runs before the display has framed the window.
-TEST(ConformanceStartup, WindowLineBeforeTheFirstRedraw) {
+TEST(ScenarioStartup, WindowLineBeforeTheFirstRedraw) {
     TempDir home;
     home.write("vexil.rc", "insert-string \"a~nb~nc~nd\"\nset %before $cwline\nset $cwline 2\n"
                            "set %after &cat $cwline $curline\n");

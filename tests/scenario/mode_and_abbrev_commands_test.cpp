@@ -28,7 +28,7 @@ void run_cases(const ModeCase* begin, const ModeCase* end) {
     }
 }
 
-TEST(ConformanceEditModes, ModeWords) {
+TEST(ScenarioModes, ModeWords) {
     const ModeCase cases[] = {
         {"^XM wrap RET M-^X insert-string SPC $cmode RET", "1", nullptr},
         {"^XM Wrap RET M-^X insert-string SPC $cmode RET", "1", nullptr},
@@ -45,7 +45,7 @@ TEST(ConformanceEditModes, ModeWords) {
     run_cases(std::begin(cases), std::end(cases));
 }
 
-TEST(ConformanceEditModes, ColourNames) {
+TEST(ScenarioModes, ColourNames) {
     struct ColourCase {
         const char* keys;
         int window_fore, window_back; // -1 = not checked
@@ -69,7 +69,7 @@ TEST(ConformanceEditModes, ColourNames) {
     }
 }
 
-TEST(ConformanceEditModes, Abbreviations) {
+TEST(ScenarioModes, Abbreviations) {
     const ModeCase cases[] = {
         {"ESC 42 M-X add-abbrev RET ans RET ^XM abbrev RET ans SPC", "42 ", nullptr},
         {"M-X add-abbrev RET teh RET the RET ^XM abbrev RET teh SPC", "the ", nullptr},
@@ -96,7 +96,7 @@ TEST(ConformanceEditModes, Abbreviations) {
     run_cases(std::begin(cases), std::end(cases));
 }
 
-TEST(ConformanceEditModes, DescribeAbbrevsLayout) {
+TEST(ScenarioModes, DescribeAbbrevsLayout) {
     Editor e;
     e.keys("M-X add-abbrev RET zeta RET last RET M-X add-abbrev RET alpha RET first RET "
            "M-X add-abbrev RET mid RET middle RET M-X describe-abbrevs RET");
@@ -109,7 +109,7 @@ TEST(ConformanceEditModes, DescribeAbbrevsLayout) {
 
 namespace {
 
-TEST(ConformanceEditModes, AbbreviationLimits) {
+TEST(ScenarioModes, AbbreviationLimits) {
     const std::string long_name(40, 'n');
     const std::string long_value(200, 'v');
     {

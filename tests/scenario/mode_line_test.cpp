@@ -13,7 +13,7 @@ struct ModeLineCase {
     const char* row; // the start of the mode line of the only window
 };
 
-TEST(ConformanceEditModeLine, Fields) {
+TEST(ScenarioModeLine, Fields) {
     const ModeLineCase cases[] = {
         {"", "==== Quorvex 4.04 () == main =="},
         {"^XM wrap RET", "==== Quorvex 4.04 (WRAP) == main =="},
@@ -36,7 +36,7 @@ TEST(ConformanceEditModeLine, Fields) {
     }
 }
 
-TEST(ConformanceEditModeLine, SidewaysScrollAndFileName) {
+TEST(ScenarioModeLine, SidewaysScrollAndFileName) {
     TempDir dir;
     dir.write("f.txt", std::string(100, 'x') + "\n");
     Editor e(24, 80, {dir.file("f.txt")});
@@ -51,7 +51,7 @@ TEST(ConformanceEditModeLine, SidewaysScrollAndFileName) {
 namespace {
 
 // The clock shows on the last window's mode line only.
-TEST(ConformanceEditModeLine, TimeOnLastWindow) {
+TEST(ScenarioModeLine, TimeOnLastWindow) {
     Editor e;
     e.keys("M-X set RET $timeflag RET TRUE RET ^X2");
     std::string upper = e.row(10), lower = e.row(22);

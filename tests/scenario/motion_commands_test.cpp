@@ -30,7 +30,7 @@ void run_motion(const std::vector<MotionCase>& cases, int rows = 24) {
     }
 }
 
-TEST(ConformanceEditMotion, CharactersLinesAndMarks) {
+TEST(ScenarioMotion, CharactersLinesAndMarks) {
     run_motion({
         {"ab\rcd", "M-> ^B ^F", 3, 0, nullptr},
         {"ab\rcd", "M-< ^B", 1, 0, nullptr},
@@ -62,7 +62,7 @@ TEST(ConformanceEditMotion, CharactersLinesAndMarks) {
     });
 }
 
-TEST(ConformanceEditMotion, Pages) {
+TEST(ScenarioMotion, Pages) {
     std::string text;
     for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\r";
     // a 24-row terminal: one window of 22 rows above its mode line

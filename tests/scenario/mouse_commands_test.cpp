@@ -20,7 +20,7 @@ void right_click(Editor& e, int col, int row) {
     e.mouse('f', col, row);
 }
 
-TEST(ConformanceEditMouse, LeftClickPlacesPoint) {
+TEST(ScenarioMouse, LeftClickPlacesPoint) {
     struct Case {
         int col, row, line, offset;
     };
@@ -42,7 +42,7 @@ TEST(ConformanceEditMouse, LeftClickPlacesPoint) {
     }
 }
 
-TEST(ConformanceEditMouse, ClickSelectsWindowAndDragsModeLine) {
+TEST(ScenarioMouse, ClickSelectsWindowAndDragsModeLine) {
     Editor e;
     e.type("one\rtwo\rthree");
     e.keys("^X2");
@@ -62,7 +62,7 @@ TEST(ConformanceEditMouse, ClickSelectsWindowAndDragsModeLine) {
     EXPECT_EQ(upper->rows, rows + 1);
 }
 
-TEST(ConformanceEditMouse, RightButtonCopiesPastesAndKills) {
+TEST(ScenarioMouse, RightButtonCopiesPastesAndKills) {
     {
         Editor e;
         e.type("hello world\rsecond");
@@ -87,7 +87,7 @@ TEST(ConformanceEditMouse, RightButtonCopiesPastesAndKills) {
     EXPECT_EQ(k.text(), "hello world");
 }
 
-TEST(ConformanceEditMouse, CornerMakesScreensAndBottomRowDeletes) {
+TEST(ScenarioMouse, CornerMakesScreensAndBottomRowDeletes) {
     {
         Editor e;
         right_click(e, 0, 0);
@@ -102,7 +102,7 @@ TEST(ConformanceEditMouse, CornerMakesScreensAndBottomRowDeletes) {
     EXPECT_TRUE(one.exited());
 }
 
-TEST(ConformanceEditMouse, MoveAfterRightPressFollowsHighlight) {
+TEST(ScenarioMouse, MoveAfterRightPressFollowsHighlight) {
     {
         Editor e;
         e.type("hello world");

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(ConformanceEditRegion, RegionCommands) {
+TEST(ScenarioRegion, RegionCommands) {
     const std::vector<EditCase> cases = {
         {"ab Cd\ref", "M-< ^F M-. ^N ^X^U", "aB CD\nEf", 2, 1, nullptr},
         {"AB Cd\rEF", "M-< ^F M-. ^N ^X^L", "Ab cd\neF", 2, 1, nullptr},
@@ -40,7 +40,7 @@ TEST(ConformanceEditRegion, RegionCommands) {
     run_edit_cases("region", cases);
 }
 
-TEST(ConformanceEditRegion, RegionVariableCutsAt127) {
+TEST(ScenarioRegion, RegionVariableCutsAt127) {
     std::string text(300, 'x');
     text[10] = '\r';
     Editor e;

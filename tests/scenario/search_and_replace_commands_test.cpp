@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(ConformanceSearch, ForwardSearchLeavesPointAfterMatch) {
+TEST(ScenarioSearch, ForwardSearchLeavesPointAfterMatch) {
     Editor e;
     e.type("alpha beta\rgamma alpha\rdelta");
     e.keys("M-< ^S alpha ESC");
@@ -26,7 +26,7 @@ struct ReplaceCase {
 };
 
 // query-replace-string answers at each of three matches of "ab".
-TEST(ConformanceSearch, QueryReplaceAnswers) {
+TEST(ScenarioSearch, QueryReplaceAnswers) {
     const ReplaceCase cases[] = {
         {"y y y", "X X X", "3 substitutions"},
         {"n y SPC", "ab X X", "2 substitutions"},
@@ -49,7 +49,7 @@ TEST(ConformanceSearch, QueryReplaceAnswers) {
     }
 }
 
-TEST(ConformanceSearch, ReplaceCountsAndRefusals) {
+TEST(ScenarioSearch, ReplaceCountsAndRefusals) {
     const ReplaceCase cases[] = {
         {"M-< ESC 2 M-R ab ESC X ESC", "X X ab", "2 substitutions"},
         {"M-< ESC 0 M-R ab ESC X ESC", "ab ab ab", "0 substitutions"},

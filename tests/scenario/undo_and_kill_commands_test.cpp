@@ -14,7 +14,7 @@ struct UndoCase {
     const char* command; // the text-changing command under test
 };
 
-TEST(ConformanceEditUndo, OneUndoRestoresTextBeforeCommand) {
+TEST(ScenarioUndo, OneUndoRestoresTextBeforeCommand) {
     const char* text = "  alpha          beta\r\tgamma  delta  \r\r\r(x [y] {z})\rlast line";
     const UndoCase cases[] = {
         {"M-< ^F ^F ^F", "^T"},
@@ -97,7 +97,7 @@ struct KillCase {
     const char* message; // nullptr = not checked
 };
 
-TEST(ConformanceEditUndo, KillRingCollectsAndCycles) {
+TEST(ScenarioUndo, KillRingCollectsAndCycles) {
     const KillCase cases[] = {
         // backward kills one at a time read as one text
         {"abc", "^H ^H ^H", "", nullptr},
@@ -151,7 +151,7 @@ TEST(ConformanceEditUndo, KillRingCollectsAndCycles) {
     }
 }
 
-TEST(ConformanceEditUndo, LongKillsKeepTheirOrder) {
+TEST(ScenarioUndo, LongKillsKeepTheirOrder) {
     std::string text;
     for (int i = 0; i < 600; ++i) text += static_cast<char>('a' + i % 26);
     Editor e;
@@ -165,7 +165,7 @@ TEST(ConformanceEditUndo, LongKillsKeepTheirOrder) {
     EXPECT_EQ(e.text(), text + text.substr(0, 127));
 }
 
-TEST(ConformanceEditUndo, ListUndosLayout) {
+TEST(ScenarioUndo, ListUndosLayout) {
     Editor e;
     e.type("abcdefghijklmnopqrstuvwxy 123456789012345678");
     e.keys("^A ESC 25 ^D ^E ^T ^XU");
@@ -181,7 +181,7 @@ TEST(ConformanceEditUndo, ListUndosLayout) {
     EXPECT_EQ(e.list_text("[Undos]"), expected);
 }
 
-TEST(ConformanceEditUndo, UndoCountsAndSwitch) {
+TEST(ScenarioUndo, UndoCountsAndSwitch) {
     const KillCase cases[] = {
         {"ab", "^A cd ^F ^F ^_", "ab", nullptr},
         {"", "ab RET c ^_", "ab", nullptr},

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(ConformanceEditWords, WordCommands) {
+TEST(ScenarioWords, WordCommands) {
     const std::vector<EditCase> cases = {
         {"alpha beta gamma", "^A ^F ^F M-F", "alpha beta gamma", 1, 6, nullptr},
         {"alpha beta gamma", "^A ^F ^F M-X end-of-word RET", "alpha beta gamma", 1, 5, nullptr},
@@ -37,7 +37,7 @@ TEST(ConformanceEditWords, WordCommands) {
     run_edit_cases("words", cases);
 }
 
-TEST(ConformanceEditWords, FillWrapAndKillParagraph) {
+TEST(ScenarioWords, FillWrapAndKillParagraph) {
     const std::vector<EditCase> cases = {
         {"aaa bbb ccc ddd", "M-X set RET $fillcol RET 10 RET M-Q", "aaa bbb\nccc ddd", 0, 0,
          nullptr},
