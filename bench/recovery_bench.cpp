@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -63,7 +63,9 @@ void BM_RecoveryCopyOf10MB(benchmark::State& state) {
             auto t0 = std::chrono::steady_clock::now();
             double c0 = thread_cpu_ms();
             recovery_run(monotonic_ms(), no_key);
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count();
             longest = std::max(longest, ms);
             longest_cpu = std::max(longest_cpu, thread_cpu_ms() - c0);
             walls.push_back(ms);
@@ -80,7 +82,8 @@ void BM_RecoveryCopyOf10MB(benchmark::State& state) {
     state.counters["longest_piece_ms"] = longest;
     state.counters["p99_piece_ms"] = walls.empty() ? 0 : walls[walls.size() * 99 / 100];
     state.counters["longest_piece_cpu_ms"] = longest_cpu;
-    state.counters["pieces_per_copy"] = static_cast<double>(pieces) / static_cast<double>(state.iterations());
+    state.counters["pieces_per_copy"] =
+        static_cast<double>(pieces) / static_cast<double>(state.iterations());
     ::unlink(recovery_file_name(bp->file_name).c_str());
     shutdown_editor();
     delete terminal;

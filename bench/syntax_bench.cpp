@@ -21,11 +21,17 @@ namespace {
 
 std::string c_line(int i) {
     switch (i % 5) {
-    case 0: return "static int f" + std::to_string(i) + "(const char *s, int n) {";
-    case 1: return "    /* count the bytes of s that are blanks */";
-    case 2: return "    for (int k = 0; k < n; k++) if (s[k] == ' ') return k + " + std::to_string(i) + ";";
-    case 3: return "    return printf(\"%d %s\\n\", n, \"done\");";
-    default: return "}";
+    case 0:
+        return "static int f" + std::to_string(i) + "(const char *s, int n) {";
+    case 1:
+        return "    /* count the bytes of s that are blanks */";
+    case 2:
+        return "    for (int k = 0; k < n; k++) if (s[k] == ' ') return k + " + std::to_string(i) +
+               ";";
+    case 3:
+        return "    return printf(\"%d %s\\n\", n, \"done\");";
+    default:
+        return "}";
     }
 }
 
@@ -122,6 +128,9 @@ void open_first_screen(benchmark::State& state) {
         reset_editor_state();
     }
 }
-BENCHMARK(open_first_screen)->ArgsProduct({{0, 1}, {50000, 5 * 1024 * 1024 / 45}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(open_first_screen)
+    ->ArgsProduct({{0, 1}, {50000, 5 * 1024 * 1024 / 45}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

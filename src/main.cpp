@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
         // Keys are read as they are wanted, after start-up has taken the
         // -k key out of the arguments.
         auto input = std::make_shared<BatchInput>(0);
-        headless->set_source([input](std::string& out, bool wait) { return input->read(out, wait); });
+        headless->set_source(
+            [input](std::string& out, bool wait) { return input->read(out, wait); });
         terminal = headless;
         install_emergency_handlers();
     } else {

@@ -19,7 +19,7 @@ inline constexpr int BF_CHANGED = 2;
 inline constexpr int BF_TRUNCATED = 4;
 inline constexpr int BF_NARROWED = 8;
 
-inline constexpr int NBUFN = 128;  // buffer name field, 127 characters kept
+inline constexpr int NBUFN = 128; // buffer name field, 127 characters kept
 // Answer size of file-name prompts: one byte more than the longest name the
 // system takes (PATH_MAX - 1), so that a longer name typed is refused, not cut.
 inline constexpr int NFILEN = 4096 + 1;

@@ -17,7 +17,7 @@ std::string kill_text(size_t limit = std::string::npos); // current slot, CR for
 void kill_ring_reset();
 // Counts the bytes ever killed, so that a reader can tell the current
 // slot's text changed (the clipboard).
-uint64_t kill_ring_generation();                                  // frees every slot (start-up and teardown)
+uint64_t kill_ring_generation(); // frees every slot (start-up and teardown)
 
 int yank(int f, int n);
 int yank_pop(int f, int n);

@@ -63,7 +63,8 @@ LineEnd inherited_line_end(const Line* lp, const Line* header);
 // the text changed wholesale; `freed` that the buffer goes.
 enum class TextEdit { insert, remove, split, join };
 struct TextListener {
-    void (*edit)(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind, int32_t bytes) = nullptr;
+    void (*edit)(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind,
+                 int32_t bytes) = nullptr;
     void (*rebuilt)(Buffer* bp) = nullptr;
     void (*freed)(Buffer* bp) = nullptr;
 };

@@ -121,8 +121,7 @@ void release_line_blocks(Buffer* bp) {
         if (block->mapped) {
             UNWATCH_MAPPED(block, block->mapped);
             ::munmap(block, block->mapped);
-        }
-        else
+        } else
             std::free(block);
     }
 }

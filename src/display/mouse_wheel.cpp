@@ -49,7 +49,8 @@ void move_point_keeping_column(Window* wp, Line* lp) {
 
 bool is_wheel_key(KeyCode c) {
     const int low = c & 0xff;
-    return (c & K_MOUSE) && !(c & (K_META | K_CTLX | K_SPEC)) && (low == WHEEL_UP || low == WHEEL_DOWN);
+    return (c & K_MOUSE) && !(c & (K_META | K_CTLX | K_SPEC)) &&
+           (low == WHEEL_UP || low == WHEEL_DOWN);
 }
 
 int mouse_wheel(KeyCode c) {

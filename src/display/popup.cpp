@@ -49,7 +49,8 @@ int pop_up_buffer(Buffer* bp) {
     const int changed = bp->flags & BF_CHANGED;
     Line* old_last = bp->header_line->prev;
     const unsigned old_end = old_last->end;
-    Line* rule = buffer_append_line(bp, std::string(42, '-')) == TRUE ? bp->header_line->prev : nullptr;
+    Line* rule =
+        buffer_append_line(bp, std::string(42, '-')) == TRUE ? bp->header_line->prev : nullptr;
     bp->flags = (bp->flags & ~BF_CHANGED) | changed;
     mouse_moves_enabled = false;
     ensure_screen_images();

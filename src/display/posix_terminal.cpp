@@ -298,7 +298,9 @@ int digits(int n) {
 }
 
 // Bytes of a carriage return and a move right to col.
-int return_cost(int col) { return 1 + (col == 0 ? 0 : col == 1 ? 3 : 3 + digits(col)); }
+int return_cost(int col) {
+    return 1 + (col == 0 ? 0 : col == 1 ? 3 : 3 + digits(col));
+}
 
 // Bytes of an absolute cursor position.
 int position_cost(int row, int col) {
@@ -335,8 +337,7 @@ void PosixTerminal::out_move(int row, int col) {
         out_ += "\x1b[";
         if (gap > 1) append_number(out_, gap);
         out_ += 'D';
-    } else if ((row == wrap_row_ && out_row_ < 0) &&
-               return_cost(col) < position_cost(row, col)) {
+    } else if ((row == wrap_row_ && out_row_ < 0) && return_cost(col) < position_cost(row, col)) {
         out_ += '\r';
         if (col > 0) {
             out_ += "\x1b[";
@@ -541,7 +542,9 @@ void PosixTerminal::repaint_row(int r, int ncols) {
 
 namespace {
 
-bool rows_equal(const TermCell* a, const TermCell* b, int ncols) { return std::equal(a, a + ncols, b); }
+bool rows_equal(const TermCell* a, const TermCell* b, int ncols) {
+    return std::equal(a, a + ncols, b);
+}
 
 bool row_blank(const TermCell* a, int ncols) {
     return std::all_of(a, a + ncols, [](const TermCell& c) { return c == TermCell{}; });
@@ -597,12 +600,15 @@ void PosixTerminal::scroll_band(int nrows, int ncols) {
     out_row_ = out_col_ = 0;
     // The shown image moves with the terminal's.
     if (best_d > 0) {
-        for (int r = top; r + n <= bottom; ++r) std::copy_n(shown_row(r + n), alloc_cols_, shown_row(r));
+        for (int r = top; r + n <= bottom; ++r)
+            std::copy_n(shown_row(r + n), alloc_cols_, shown_row(r));
         for (int r = bottom - n + 1; r <= bottom; ++r)
             std::fill(shown_row(r), shown_row(r) + alloc_cols_, TermCell{});
     } else {
-        for (int r = bottom; r - n >= top; --r) std::copy_n(shown_row(r - n), alloc_cols_, shown_row(r));
-        for (int r = top; r < top + n; ++r) std::fill(shown_row(r), shown_row(r) + alloc_cols_, TermCell{});
+        for (int r = bottom; r - n >= top; --r)
+            std::copy_n(shown_row(r - n), alloc_cols_, shown_row(r));
+        for (int r = top; r < top + n; ++r)
+            std::fill(shown_row(r), shown_row(r) + alloc_cols_, TermCell{});
     }
 }
 

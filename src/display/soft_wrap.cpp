@@ -36,13 +36,15 @@ StateReset reset_soft_wrap([] {
 bool plain_ascii(const Line* lp) {
     unsigned other = 0;
     for (int32_t i = 0; i < lp->used; ++i)
-        other |= static_cast<unsigned char>(static_cast<unsigned char>(lp->text()[i]) - 0x20) > 0x5e;
+        other |=
+            static_cast<unsigned char>(static_cast<unsigned char>(lp->text()[i]) - 0x20) > 0x5e;
     return other == 0;
 }
 
 // The segment of `offset` in segs.
 size_t segment_index(const Rows& segs, int32_t offset) {
-    if (segs.uniform) return std::min(static_cast<size_t>(std::max(offset, 0) / segs.width), segs.size() - 1);
+    if (segs.uniform)
+        return std::min(static_cast<size_t>(std::max(offset, 0) / segs.width), segs.size() - 1);
     auto it = std::upper_bound(segs.list.begin(), segs.list.end(), offset,
                                [](int32_t o, const Segment& g) { return o < g.offset; });
     size_t k = it == segs.list.begin() ? 0 : static_cast<size_t>(it - segs.list.begin()) - 1;
@@ -93,8 +95,7 @@ void reframe(Window* wp) {
     Line* lp = wp->dot_line;
     int sub = 0;
     if (lp != wp->buffer->header_line)
-        sub = static_cast<int>(
-            segment_index(line_segments(lp, text_width(wp)), wp->dot_offset));
+        sub = static_cast<int>(segment_index(line_segments(lp, text_width(wp)), wp->dot_offset));
     Line* first = wp->buffer->first_line();
     while (i > 0) {
         if (sub >= i) {

@@ -24,9 +24,7 @@ struct Rows {
     int32_t used = 0;
     bool uniform = true;
     std::vector<Segment> list; // when not uniform
-    size_t size() const {
-        return uniform ? static_cast<size_t>(used / width) + 1 : list.size();
-    }
+    size_t size() const { return uniform ? static_cast<size_t>(used / width) + 1 : list.size(); }
     Segment operator[](size_t k) const {
         if (!uniform) return list[k];
         const int32_t at = static_cast<int32_t>(k) * width;

@@ -76,7 +76,7 @@ constexpr int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
                                  SIGTERM, SIGHUP,  SIGINT, SIGQUIT};
 struct sigaction old_fatal[std::size(fatal_signals)];
 // Ignored from the moment the emergency save starts.
-constexpr int ignored_while_ending[] = {SIGHUP, SIGTERM, SIGCONT, SIGPIPE,
+constexpr int ignored_while_ending[] = {SIGHUP,  SIGTERM, SIGCONT, SIGPIPE,
                                         SIGTSTP, SIGTTIN, SIGTTOU};
 struct sigaction old_winch, old_tstp, old_cont;
 std::terminate_handler old_terminate = nullptr;
@@ -282,7 +282,8 @@ void on_fatal_signal(int sig) {
 }
 
 void install_emergency_handlers() {
-    for (size_t i = 0; i < std::size(fatal_signals); ++i) install_fatal(fatal_signals[i], &old_fatal[i]);
+    for (size_t i = 0; i < std::size(fatal_signals); ++i)
+        install_fatal(fatal_signals[i], &old_fatal[i]);
     // A reader that went away must not kill the editor: a failed write is
     // reported where it happens, or dropped.
     install(SIGPIPE, SIG_IGN, 0, nullptr);

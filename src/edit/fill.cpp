@@ -128,8 +128,8 @@ Paragraph find_paragraph() {
 // Where the point goes back to once the paragraph is refilled.
 struct PointPlace {
     Place place = Place::before;
-    long back = 0;  // inside: characters from the point to the paragraph's end
-    long ahead = 0; // after: characters from the start of `end` to the point
+    long back = 0;        // inside: characters from the point to the paragraph's end
+    long ahead = 0;       // after: characters from the start of `end` to the point
     bool aborted = false; // the abort key came while copying: nothing changed
 };
 

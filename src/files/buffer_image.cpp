@@ -74,12 +74,18 @@ void emit_line(int fd, const Buffer* bp, const Line* lp, bool last, bool enciphe
 
 const char* reason_of(int error) {
     switch (error) {
-    case ENOSPC: return "no space left on the device";
-    case EDQUOT: return "disk quota exceeded";
-    case EIO: return "input/output error";
-    case EFBIG: return "file too large";
-    case EROFS: return "read-only file system";
-    default: return "write error";
+    case ENOSPC:
+        return "no space left on the device";
+    case EDQUOT:
+        return "disk quota exceeded";
+    case EIO:
+        return "input/output error";
+    case EFBIG:
+        return "file too large";
+    case EROFS:
+        return "read-only file system";
+    default:
+        return "write error";
     }
 }
 
@@ -93,8 +99,9 @@ const Line* following(const Buffer* bp, int& part, const Line* lp) {
         if (part != 1 && next) return next;
     }
     for (++part; part <= 2; ++part) {
-        const Line* first = part == 0 ? bp->hidden_top : part == 1 ? (hp->next != hp ? hp->next : nullptr)
-                                                                   : bp->hidden_bottom;
+        const Line* first = part == 0   ? bp->hidden_top
+                            : part == 1 ? (hp->next != hp ? hp->next : nullptr)
+                                        : bp->hidden_bottom;
         if (first) return first;
     }
     return nullptr;

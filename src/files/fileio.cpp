@@ -33,8 +33,8 @@ namespace {
 constexpr size_t LINE_START = 128;
 constexpr size_t TAKEN_FROM = 128 * 1024; // shorter lines are copied
 constexpr size_t BLOCK = 256 * 1024;
-constexpr long POLL_MS = 50;        // how often a read looks for the abort key
-constexpr long PROGRESS_MS = 500;   // a read shorter than this shows no progress
+constexpr long POLL_MS = 50;      // how often a read looks for the abort key
+constexpr long PROGRESS_MS = 500; // a read shorter than this shows no progress
 
 struct FileState {
     int fd = -1;
@@ -97,9 +97,10 @@ long now_ms() {
 // "[Reading file 37%]", or how much came so far from a pipe; written only
 // when the figure changed.
 void show_progress() {
-    int figure = fs.stream || fs.file_size <= 0
-                     ? static_cast<int>(fs.bytes_read >> 20)
-                     : static_cast<int>(std::min<long long>(99, fs.bytes_read * 100 / fs.file_size));
+    int figure =
+        fs.stream || fs.file_size <= 0
+            ? static_cast<int>(fs.bytes_read >> 20)
+            : static_cast<int>(std::min<long long>(99, fs.bytes_read * 100 / fs.file_size));
     if (figure == fs.shown_progress) return;
     fs.shown_progress = figure;
     if (fs.stream && fs.bytes_read == 0)
@@ -338,8 +339,8 @@ int file_put_line(const char* text, size_t length, LineEnd end) {
     std::string_view terminator = settings.lterm.empty() ? line_end_text(end) : settings.lterm;
     if (fs.break_first) {
         fs.break_first = false;
-        emit(terminator.empty() ? "\n" : terminator.data(), terminator.empty() ? 1 : terminator.size(),
-             false);
+        emit(terminator.empty() ? "\n" : terminator.data(),
+             terminator.empty() ? 1 : terminator.size(), false);
     }
     emit(text, length, fs.cipher_on);
     emit(terminator.data(), terminator.size(), false);

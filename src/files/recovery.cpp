@@ -61,7 +61,7 @@ struct RecoveryState {
     Job job;
     uint64_t seen_changes = 0;
     long last_activity = 0;
-    bool reading = false;     // reading a recovery file in: no offer for it
+    bool reading = false;       // reading a recovery file in: no offer for it
     std::vector<Doomed> doomed; // old copies, unnamed, to be shrunk
 };
 RecoveryState rs;
@@ -109,8 +109,8 @@ void sweep_tracks() {
     for (size_t i = 0; i < rs.tracks.size();) {
         Track& t = rs.tracks[i];
         bool alive = buffer_exists(t.bp);
-        if (alive && wants_copy(t.bp) && (t.recovery.empty() ||
-                                          t.recovery == recovery_file_name(t.bp->file_name))) {
+        if (alive && wants_copy(t.bp) &&
+            (t.recovery.empty() || t.recovery == recovery_file_name(t.bp->file_name))) {
             ++i;
             continue;
         }

@@ -133,8 +133,7 @@ int put_lines(Buffer* bp, int& status) {
     bool below = bp->hidden_bottom != nullptr;
     status = FIO_OK;
     if (bp->hidden_top) status = put_chain(bp->hidden_top, nullptr, false, count);
-    if (status == FIO_OK)
-        status = put_chain(bp->first_line(), bp->header_line, !below, count);
+    if (status == FIO_OK) status = put_chain(bp->first_line(), bp->header_line, !below, count);
     if (status == FIO_OK && below) status = put_chain(bp->hidden_bottom, nullptr, true, count);
     return count;
 }

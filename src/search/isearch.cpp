@@ -90,7 +90,7 @@ class SearchRun {
     int typed_ = 0;
     bool matching_ = true;
     bool aborted_ = false; // the abort key came during a scan
-    int col_ = 0; // message column of the echo
+    int col_ = 0;          // message column of the echo
     Direction entry_dir_, dir_;
 
     void echo(const std::string& text) {

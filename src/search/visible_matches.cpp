@@ -37,8 +37,8 @@ struct Painter {
     TextStream ts;
     const PatternList* list;
     bool magic;
-    int cols;         // text columns of the window
-    Pos carry{};      // where a match begun on an earlier row ends
+    int cols;    // text columns of the window
+    Pos carry{}; // where a match begun on an earlier row ends
     bool carrying = false;
 
     // Cells [from, to) of the window's text columns, as row cells.
@@ -84,7 +84,8 @@ struct Painter {
                 }
                 int end = col;
                 int32_t n;
-                for (int32_t i = k; i < p.off; i += n) end = char_end_column(text, i, lp->used, end, &n);
+                for (int32_t i = k; i < p.off; i += n)
+                    end = char_end_column(text, i, lp->used, end, &n);
                 add(out, shift, col, end);
                 k = p.off;
                 col = end;
@@ -124,8 +125,10 @@ void paint_window(Window* wp, bool on) {
     const bool magic = on && (bp->modes & MD_MAGIC) && search.magic.special && visible_length < 0;
     std::string text = search.pattern;
     if (visible_length > 0) text.resize(std::min(text.size(), static_cast<size_t>(visible_length)));
-    Painter painter{wp, {bp->header_line, (bp->modes & MD_EXACT) != 0},
-                    magic ? &search.magic.forward : &literal_list(text), magic,
+    Painter painter{wp,
+                    {bp->header_line, (bp->modes & MD_EXACT) != 0},
+                    magic ? &search.magic.forward : &literal_list(text),
+                    magic,
                     term->cols - wp->gutter};
     Line* lp = wp->top_line;
     for (int i = 0; i < n; ++i) {

@@ -117,9 +117,9 @@ void note_edit_geometry(SyntaxState* st, Buffer* bp, const Line* lp, int32_t, in
     const Line* header = bp->header_line;
     Place before;
     if (lp == header)
-        before = header->prev == header ? header_place(bp)
-                                        : Place{header->prev, st->lines - 1,
-                                                st->bytes - header->prev->used - 1};
+        before = header->prev == header
+                     ? header_place(bp)
+                     : Place{header->prev, st->lines - 1, st->bytes - header->prev->used - 1};
     else
         before = lp->prev == header ? header_place(bp) : prev_of(at);
     switch (kind) {

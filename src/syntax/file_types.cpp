@@ -15,30 +15,55 @@ struct NameRule {
 
 // Names are compared exactly: file names keep their case.
 const NameRule name_rules[] = {
-    {".c", "c"},           {".h", "c"},
-    {".cc", "cpp"},        {".cpp", "cpp"},        {".cxx", "cpp"},       {".c++", "cpp"},
-    {".hh", "cpp"},        {".hpp", "cpp"},        {".hxx", "cpp"},       {".h++", "cpp"},
-    {".ipp", "cpp"},       {".tpp", "cpp"},        {".inl", "cpp"},
-    {".py", "python"},     {".pyw", "python"},     {".pyi", "python"},
-    {".js", "javascript"}, {".mjs", "javascript"}, {".cjs", "javascript"}, {".jsx", "javascript"},
+    {".c", "c"},
+    {".h", "c"},
+    {".cc", "cpp"},
+    {".cpp", "cpp"},
+    {".cxx", "cpp"},
+    {".c++", "cpp"},
+    {".hh", "cpp"},
+    {".hpp", "cpp"},
+    {".hxx", "cpp"},
+    {".h++", "cpp"},
+    {".ipp", "cpp"},
+    {".tpp", "cpp"},
+    {".inl", "cpp"},
+    {".py", "python"},
+    {".pyw", "python"},
+    {".pyi", "python"},
+    {".js", "javascript"},
+    {".mjs", "javascript"},
+    {".cjs", "javascript"},
+    {".jsx", "javascript"},
     {".json", "json"},
-    {".sh", "bash"},       {".bash", "bash"},      {".ksh", "bash"},      {".bashrc", "bash"},
-    {".bash_profile", "bash"}, {".bash_logout", "bash"}, {".profile", "bash"},
-    {"Makefile", "make"},  {"makefile", "make"},   {"GNUmakefile", "make"}, {".mk", "make"},
+    {".sh", "bash"},
+    {".bash", "bash"},
+    {".ksh", "bash"},
+    {".bashrc", "bash"},
+    {".bash_profile", "bash"},
+    {".bash_logout", "bash"},
+    {".profile", "bash"},
+    {"Makefile", "make"},
+    {"makefile", "make"},
+    {"GNUmakefile", "make"},
+    {".mk", "make"},
     {".mak", "make"},
-    {".rs", "rust"},       {".go", "go"},
-    {".yml", "yaml"},      {".yaml", "yaml"},
-    {".md", "markdown"},   {".markdown", "markdown"},
+    {".rs", "rust"},
+    {".go", "go"},
+    {".yml", "yaml"},
+    {".yaml", "yaml"},
+    {".md", "markdown"},
+    {".markdown", "markdown"},
 };
 
 // Interpreters named on a "#!" line.
 const NameRule interpreter_rules[] = {
-    {"sh", "bash"},     {"bash", "bash"},      {"dash", "bash"}, {"ksh", "bash"},
+    {"sh", "bash"},       {"bash", "bash"},       {"dash", "bash"}, {"ksh", "bash"},
     {"python", "python"}, {"node", "javascript"}, {"make", "make"},
 };
 
-const char* const all_types[] = {"bash",   "c",    "cpp",  "go",       "javascript", "json",
-                                 "make",   "markdown", "python", "rust", "yaml"};
+const char* const all_types[] = {"bash", "c",        "cpp",    "go",   "javascript", "json",
+                                 "make", "markdown", "python", "rust", "yaml"};
 
 std::string last_part(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -69,12 +94,12 @@ std::string from_interpreter(const std::string& line) {
         return line.substr(start, i - start);
     };
     std::string program = last_part(word());
-    if (program == "env")
-        do program = last_part(word());
+    if (program == "env") do
+            program = last_part(word());
         while (!program.empty() && program[0] == '-');
     // python3, python3.11: the digits and dots of a version go.
-    while (!program.empty() && (std::isdigit(static_cast<unsigned char>(program.back())) ||
-                                program.back() == '.'))
+    while (!program.empty() &&
+           (std::isdigit(static_cast<unsigned char>(program.back())) || program.back() == '.'))
         program.pop_back();
     for (const NameRule& r : interpreter_rules)
         if (program == r.name) return r.type;

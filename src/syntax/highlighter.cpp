@@ -156,8 +156,10 @@ void parse_preview(Buffer* bp, int64_t start, int32_t start_row, int64_t end, in
     TSParser* parser = ts_parser_new();
     if (!parser) return;
     if (ts_parser_set_language(parser, st->language->grammar)) {
-        TSRange range{{static_cast<uint32_t>(start_row), 0}, {static_cast<uint32_t>(end_row), 0},
-                      static_cast<uint32_t>(start), static_cast<uint32_t>(end)};
+        TSRange range{{static_cast<uint32_t>(start_row), 0},
+                      {static_cast<uint32_t>(end_row), 0},
+                      static_cast<uint32_t>(start),
+                      static_cast<uint32_t>(end)};
         ts_parser_set_included_ranges(parser, &range, 1);
         st->preview = ts_parser_parse(parser, nullptr, input_of(bp));
     }
@@ -255,7 +257,8 @@ void colour_lines(Buffer* bp, TSTree* tree, const std::vector<ShownLine>& shown,
         size_t k = it == shown.begin() ? 0 : static_cast<size_t>(it - shown.begin() - 1);
         for (; k < shown.size() && shown[k].start < p.end; ++k) {
             int64_t a = std::max<int64_t>(p.start, shown[k].start) - shown[k].start;
-            int64_t b = std::min<int64_t>(p.end, shown[k].start + shown[k].line->used) - shown[k].start;
+            int64_t b =
+                std::min<int64_t>(p.end, shown[k].start + shown[k].line->used) - shown[k].start;
             if (a < b) std::fill(out[k].begin() + a, out[k].begin() + b, p.colour);
         }
     }
@@ -447,7 +450,8 @@ bool syntax_refresh(Window* wp) {
     if (st->stale && !st->pending) {
         // A first parse of more than a small file cannot end in time: the
         // first screen shows a parse of its rows alone.
-        const bool quick = st->tree ? st->reparse_us <= PARSE_LIMIT_US : st->bytes <= FIRST_PARSE_MAX_BYTES;
+        const bool quick =
+            st->tree ? st->reparse_us <= PARSE_LIMIT_US : st->bytes <= FIRST_PARSE_MAX_BYTES;
         if (quick)
             parse(bp, PARSE_LIMIT_US);
         else
@@ -458,18 +462,20 @@ bool syntax_refresh(Window* wp) {
     const int rows = window_text_rows(wp);
     Place p = locate_line(st, bp, wp->top_line);
     const int32_t top_row = p.row;
-    for (const Line* lp = wp->top_line; lp != bp->header_line && static_cast<int>(shown.size()) < rows;
-         lp = lp->next) {
+    for (const Line* lp = wp->top_line;
+         lp != bp->header_line && static_cast<int>(shown.size()) < rows; lp = lp->next) {
         shown.push_back({lp, p.byte});
         p.byte += lp->used + 1;
     }
     TSTree* tree = st->tree;
     if (!tree && !shown.empty()) {
-        parse_preview(bp, shown.front().start, top_row, shown.back().start + shown.back().line->used + 1,
+        parse_preview(bp, shown.front().start, top_row,
+                      shown.back().start + shown.back().line->used + 1,
                       top_row + static_cast<int32_t>(shown.size()));
         tree = st->preview;
     }
-    const bool fresh = st->colours_generation == st->generation && st->colours_theme == theme_generation();
+    const bool fresh =
+        st->colours_generation == st->generation && st->colours_theme == theme_generation();
     if (fresh) {
         // The same tree: only lines not coloured yet (edited, or scrolled
         // into view) are queried.
@@ -508,7 +514,8 @@ const uint8_t* syntax_line_colours(const Window* wp, const Line* lp) {
     const SyntaxState* st = wp->buffer->syntax;
     if (!st || !syntax_enabled()) return nullptr;
     auto it = st->colours.find(lp);
-    if (it == st->colours.end() || it->second.size() != static_cast<size_t>(lp->used)) return nullptr;
+    if (it == st->colours.end() || it->second.size() != static_cast<size_t>(lp->used))
+        return nullptr;
     return it->second.data();
 }
 

@@ -45,7 +45,8 @@ std::vector<Predicate> predicates_of(TSQuery* query, uint32_t pattern) {
                 if (steps[k].type == TSQueryPredicateStepTypeCapture)
                     p.other_capture = static_cast<int>(steps[k].value_id);
                 else
-                    strings.emplace_back(ts_query_string_value_for_id(query, steps[k].value_id, &len));
+                    strings.emplace_back(
+                        ts_query_string_value_for_id(query, steps[k].value_id, &len));
             }
             bool known = true;
             if (op == "eq?") {
@@ -83,8 +84,9 @@ std::unique_ptr<Language> load(const GrammarEntry& entry) {
         return nullptr;
     uint32_t error_offset = 0;
     TSQueryError error = TSQueryErrorNone;
-    lang->query = ts_query_new(lang->grammar, entry.query, static_cast<uint32_t>(std::strlen(entry.query)),
-                               &error_offset, &error);
+    lang->query =
+        ts_query_new(lang->grammar, entry.query, static_cast<uint32_t>(std::strlen(entry.query)),
+                     &error_offset, &error);
     if (!lang->query) return nullptr;
     uint32_t patterns = ts_query_pattern_count(lang->query);
     lang->predicates.resize(patterns);

@@ -26,9 +26,9 @@ struct Language {
     ~Language();
     std::string name;
     const TSLanguage* grammar = nullptr;
-    TSQuery* query = nullptr;                      // nullptr: the query did not compile
-    std::vector<uint8_t> capture_colours;          // by capture id
-    uint64_t theme = 0;                            // theme generation of capture_colours
+    TSQuery* query = nullptr;                       // nullptr: the query did not compile
+    std::vector<uint8_t> capture_colours;           // by capture id
+    uint64_t theme = 0;                             // theme generation of capture_colours
     std::vector<std::vector<Predicate>> predicates; // by pattern
 };
 

@@ -23,32 +23,32 @@ struct Place {
 
 struct SyntaxState {
     // File type.
-    std::string type;           // "" when not highlighted
-    bool forced = false;        // set through $filetype
-    bool detect = true;         // look at the name and "#!" line again
-    std::string detected_name;  // file name the type was detected for
+    std::string type;          // "" when not highlighted
+    bool forced = false;       // set through $filetype
+    bool detect = true;        // look at the name and "#!" line again
+    std::string detected_name; // file name the type was detected for
     const Language* language = nullptr;
 
     // The text as the parser sees it: every line followed by a line end.
-    bool measured = false;      // bytes and lines are known
+    bool measured = false; // bytes and lines are known
     int64_t bytes = 0;
     int32_t lines = 0;
-    Place anchor;               // a line whose start is known (before the last edit)
-    Place reader;               // where the parser last read
+    Place anchor;                  // a line whose start is known (before the last edit)
+    Place reader;                  // where the parser last read
     const char* refused = nullptr; // why the text is not parsed (too large), or nullptr
-    bool told = false;          // the refusal was shown
+    bool told = false;             // the refusal was shown
 
     // The parse.
     TSParser* parser = nullptr;
-    TSTree* tree = nullptr;     // last complete parse, edited since when `stale`
-    TSTree* preview = nullptr;  // the shown rows alone, while a first parse runs
+    TSTree* tree = nullptr;                   // last complete parse, edited since when `stale`
+    TSTree* preview = nullptr;                // the shown rows alone, while a first parse runs
     int64_t preview_from = 0, preview_to = 0; // the bytes it covers
-    bool stale = true;          // edits since the tree was made (or no tree)
-    bool pending = false;       // a parse ran out of time; it goes on in idle time
-    uint64_t generation = 1;    // counts changes of text or tree
-    int64_t parse_us = 0;       // time spent on the parse under way
-    int64_t reparse_us = 0;     // what the last reparse after edits cost
-    bool recheck = false;       // a parse finished in idle time: compare every shown row
+    bool stale = true;                        // edits since the tree was made (or no tree)
+    bool pending = false;                     // a parse ran out of time; it goes on in idle time
+    uint64_t generation = 1;                  // counts changes of text or tree
+    int64_t parse_us = 0;                     // time spent on the parse under way
+    int64_t reparse_us = 0;                   // what the last reparse after edits cost
+    bool recheck = false; // a parse finished in idle time: compare every shown row
 
     // Colours of shown lines, valid for `colours_generation`.
     std::unordered_map<const Line*, std::vector<uint8_t>> colours;

@@ -15,20 +15,29 @@
 namespace {
 
 const std::map<std::string, int> default_theme = {
-    {"comment", 6},          // CYAN
-    {"string", 2},           // GREEN
-    {"character", 2},        {"escape", 2},
-    {"keyword", 5},          // MAGENTA
-    {"conditional", 5},      {"repeat", 5},   {"include", 5}, {"exception", 5},
-    {"preproc", 13},         // LMAGENTA
+    {"comment", 6}, // CYAN
+    {"string", 2},  // GREEN
+    {"character", 2},
+    {"escape", 2},
+    {"keyword", 5}, // MAGENTA
+    {"conditional", 5},
+    {"repeat", 5},
+    {"include", 5},
+    {"exception", 5},
+    {"preproc", 13}, // LMAGENTA
     {"keyword.directive", 13},
-    {"type", 12},            // LBLUE
+    {"type", 12}, // LBLUE
     {"constructor", 12},
-    {"number", 1},           // RED
-    {"constant", 1},         {"boolean", 1}, {"float", 1},
-    {"text.title", 5},       {"markup.heading", 5},
-    {"text.literal", 2},     {"markup.raw", 2},
-    {"text.uri", 6},         {"markup.link", 6},
+    {"number", 1}, // RED
+    {"constant", 1},
+    {"boolean", 1},
+    {"float", 1},
+    {"text.title", 5},
+    {"markup.heading", 5},
+    {"text.literal", 2},
+    {"markup.raw", 2},
+    {"text.uri", 6},
+    {"markup.link", 6},
 };
 
 std::map<std::string, int> theme = default_theme;

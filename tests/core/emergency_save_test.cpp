@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 #include "core/buffer.hpp"
 #include "core/emergency_save.hpp"
@@ -125,8 +125,8 @@ TEST(EmergencySave, TriesTheCurrentDirectoryThenHomeAndSaysWhenNothingWorked) {
     testing::internal::CaptureStderr();
     report_emergency_save();
     said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said.rfind("quorvex: could not save main (" + dir.file("no/such/dir/f.txt") + "): ", 0),
-              0u)
+    EXPECT_EQ(
+        said.rfind("quorvex: could not save main (" + dir.file("no/such/dir/f.txt") + "): ", 0), 0u)
         << said;
     ASSERT_EQ(::chdir(old_dir.c_str()), 0);
 }

@@ -80,8 +80,7 @@ TEST(LineNumbers, RegionHighlightAndMouseSkipTheGutter) {
     wp->mark_offset[10] = 1;
     wp->mark_offset[11] = 4;
     e.keys("");
-    for (int c = 0; c < 8; ++c)
-        EXPECT_EQ(e.terminal().cell(1, c).reverse, c >= 3 && c < 6) << c;
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(e.terminal().cell(1, c).reverse, c >= 3 && c < 6) << c;
     struct {
         int col;
         int offset;

@@ -33,8 +33,8 @@ class Wheel : public ::testing::Test {
 
 TEST_F(Wheel, ScrollsThreeLinesAndKeepsThePointWhileItIsInView) {
     Editor e(24, 80, {dir.file("f")});
-    e.keys("^N ^N ^N ^N ^N ^F ^F");     // line 6, offset 2
-    e.mouse('D', 5, 10);                // wheel down over the only window
+    e.keys("^N ^N ^N ^N ^N ^F ^F"); // line 6, offset 2
+    e.mouse('D', 5, 10);            // wheel down over the only window
     EXPECT_EQ(e.row(0), "line 4");
     EXPECT_EQ(e.line(), 6);
     EXPECT_EQ(e.offset(), 2);

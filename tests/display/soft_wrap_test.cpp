@@ -49,9 +49,8 @@ TEST(SoftWrap, ALongLineTakesTheRowsItNeeds) {
 
 TEST(SoftWrap, WideGlyphsAndTabsAreNeverCut) {
     Editor e(24, 80, WRAP_ON);
-    fill_lines(2, [](int i) {
-        return i == 1 ? std::string(79, 'a') + WIDE + "b" : run_of(WIDE, 41);
-    });
+    fill_lines(2,
+               [](int i) { return i == 1 ? std::string(79, 'a') + WIDE + "b" : run_of(WIDE, 41); });
     e.keys("");
     EXPECT_EQ(e.row(0), std::string(79, 'a'));
     EXPECT_EQ(e.row(1), WIDE + "b");
@@ -130,15 +129,15 @@ TEST(SoftWrap, LineNumbersOnTheFirstRowOfEachLine) {
     // "cd" at offset 80 is on the second row, after the blank gutter.
     e.keys("M-X set RET $hlsearch RET TRUE RET M-< ^S cd ESC");
     for (int c = 2; c < 8; ++c) EXPECT_EQ(e.terminal().cell(1, c).reverse, c == 4 || c == 5) << c;
-
 }
 
 // After every step of random edits and motions the screen must be what a
 // full redraw shows.
 TEST(SoftWrap, ScreenMatchesAFullRedrawAfterRandomEdits) {
     std::mt19937 rng(24);
-    const char* steps[] = {"^N", "^P", "^F", "^B", "^E", "^A", "ESC 3 0 x", "ESC 5 0 y", "RET",
-                           "^D", "^H", "^K", "M-<", "M->", "^V", "M-V", "TAB", WIDE.c_str()};
+    const char* steps[] = {"^N",        "^P",        "^F",  "^B",  "^E",  "^A",
+                           "ESC 3 0 x", "ESC 5 0 y", "RET", "^D",  "^H",  "^K",
+                           "M-<",       "M->",       "^V",  "M-V", "TAB", WIDE.c_str()};
     for (int round = 0; round < 3; ++round) {
         Editor e(12, 40, WRAP_ON);
         fill_lines(6, [&](int i) { return letters(i * 23) + (i % 2 ? WIDE + "\tz" : ""); });

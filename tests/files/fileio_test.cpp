@@ -15,7 +15,7 @@ namespace {
 
 struct ReadResult {
     std::vector<std::string> lines;
-    std::string ends; // one letter a line: L LF, C CR LF, R lone CR, N none
+    std::string ends;       // one letter a line: L LF, C CR LF, R lone CR, N none
     std::string bytes_back; // every line followed by its own line end
     int last_status;
 };
@@ -54,7 +54,13 @@ TEST(FileRead, EveryLineKeepsItsOwnLineEnd) {
         {"empty file", "", {}, ""},
         {"single line end", "\n", {""}, "L"},
         {"nul inside a line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}, "L"},
-        {"ctrl-z is data", "a\x1a" "b\nc\n", {"a\x1a" "b", "c"}, "LL"},
+        {"ctrl-z is data",
+         "a\x1a"
+         "b\nc\n",
+         {"a\x1a"
+          "b",
+          "c"},
+         "LL"},
         {"300-byte line", std::string(300, 'q') + "\nz\n", {std::string(300, 'q'), "z"}, "LL"},
         {"crlf across blocks", block_edge + "\r\ny\r\n", {block_edge, "y"}, "CC"},
         {"lone cr at a block's end", cr_at_edge + "\rz", {cr_at_edge, "z"}, "RN"},

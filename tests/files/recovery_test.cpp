@@ -182,7 +182,8 @@ TEST(Recovery, ANewerCopyIsOfferedOnOpening) {
         e.keys(std::string("^X^F ") + dir.file("h.txt") + " RET " + c.answer);
         bool asked = false;
         for (const std::string& m : e.messages())
-            if (m.rfind("Recovery file found (", 0) == 0 && m.find(")..use it [y/n]? ") != std::string::npos)
+            if (m.rfind("Recovery file found (", 0) == 0 &&
+                m.find(")..use it [y/n]? ") != std::string::npos)
                 asked = true;
         EXPECT_EQ(asked, c.age > 0);
         EXPECT_EQ(e.text(), c.text);

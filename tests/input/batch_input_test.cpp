@@ -14,7 +14,8 @@ const std::string CONTROL_SPACE("\0\x01@", 3);
 std::string translated(const std::string& bytes, size_t piece) {
     BatchInput input(-1);
     std::string out;
-    for (size_t at = 0; at < bytes.size(); at += piece) input.translate(bytes.substr(at, piece), false, out);
+    for (size_t at = 0; at < bytes.size(); at += piece)
+        input.translate(bytes.substr(at, piece), false, out);
     input.translate({}, true, out);
     return out;
 }
@@ -34,8 +35,17 @@ TEST(BatchInput, NulIsAnEscapeOnlyBeforeAFlagByte) {
         {std::string("\0\x01@", 3), CONTROL_SPACE},
         {std::string("\0\x40x", 3), std::string("\0\x40x", 3)},
         // A mouse press at column 5, row 7; a mouse byte with a function key's bit is none.
-        {std::string("\0\x10\x05\x07" "a", 5), std::string("\0\x10\x05\x07" "a", 5)},
-        {std::string("\0\x18" "ab", 4), CONTROL_SPACE + "\x18" "ab"},
+        {std::string("\0\x10\x05\x07"
+                     "a",
+                     5),
+         std::string("\0\x10\x05\x07"
+                     "a",
+                     5)},
+        {std::string("\0\x18"
+                     "ab",
+                     4),
+         CONTROL_SPACE + "\x18"
+                         "ab"},
         // Cut short by the end of the input: the NUL stands alone.
         {std::string("\0\x08", 2), CONTROL_SPACE + "\x08"},
         {std::string("\0\x10\x05", 3), CONTROL_SPACE + "\x10\x05"},

@@ -49,7 +49,8 @@ TEST_P(EscapingException, IsReportedAndTheLoopGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, EscapingException,
-                         ::testing::Values(ThrowCase{throws_logic_error, "%Internal error: basic_string::substr"},
+                         ::testing::Values(ThrowCase{throws_logic_error,
+                                                     "%Internal error: basic_string::substr"},
                                            ThrowCase{throws_bad_alloc, "%Out of memory"},
                                            ThrowCase{throws_anything, "%Internal error"}));
 

@@ -104,7 +104,8 @@ TEST(LeaveQuestion, NamesTheModifiedBuffersFirst) {
 TEST(LeaveQuestion, ListOfManyBuffersIsCutToTheScreen) {
     Editor e;
     for (int i = 0; i < 30; ++i) {
-            e.type(Editor::encode_script("^XB") + "buffer-with-a-long-name-" + std::to_string(i) + "\r");
+        e.type(Editor::encode_script("^XB") + "buffer-with-a-long-name-" + std::to_string(i) +
+               "\r");
         e.type("x");
     }
     std::string text = changed_buffer_names(80);

@@ -95,7 +95,8 @@ TEST(Help, ClosedByDeleteWindowAsTheFileSays) {
     Editor e;
     e.type("mine");
     e.keys("M-?");
-    EXPECT_NE(e.text().find("^X0 (delete-window) closes it"), std::string::npos) << "the help file says how to close it";
+    EXPECT_NE(e.text().find("^X0 (delete-window) closes it"), std::string::npos)
+        << "the help file says how to close it";
     e.keys("^X0");
     EXPECT_EQ(window_count_on_screen(), 1);
     EXPECT_EQ(e.text(), "mine");

@@ -93,11 +93,11 @@ TEST(Startup, FileLineArgumentsOpenTheFileAtThatPlace) {
     dir.write("f.txt", "one\ntwo\nthree four\n");
     dir.write("g:2", "real file with a colon\n");
     const PlaceCase cases[] = {
-        {"%s/f.txt:3", 3, 0, "f.txt"},      {"%s/f.txt:3:7", 3, 6, "f.txt"},
-        {"%s/f.txt:2:", 2, 0, "f.txt"},     {"%s/f.txt:3:7:", 3, 6, "f.txt"},
-        {"%s/f.txt:99", 3, 0, "f.txt"},     {"%s/f.txt:2:99", 2, 3, "f.txt"},
-        {"%s/g:2", 1, 0, "g:2"},            {"%s/new.txt:5", 1, 0, "new.txt:5"},
-        {"%s/f.txt:x", 1, 0, "f.txt:x"},    {"%s/f.txt::3", 1, 0, "f.txt::3"},
+        {"%s/f.txt:3", 3, 0, "f.txt"},   {"%s/f.txt:3:7", 3, 6, "f.txt"},
+        {"%s/f.txt:2:", 2, 0, "f.txt"},  {"%s/f.txt:3:7:", 3, 6, "f.txt"},
+        {"%s/f.txt:99", 3, 0, "f.txt"},  {"%s/f.txt:2:99", 2, 3, "f.txt"},
+        {"%s/g:2", 1, 0, "g:2"},         {"%s/new.txt:5", 1, 0, "new.txt:5"},
+        {"%s/f.txt:x", 1, 0, "f.txt:x"}, {"%s/f.txt::3", 1, 0, "f.txt::3"},
     };
     for (const PlaceCase& c : cases) {
         std::string arg = c.arg;

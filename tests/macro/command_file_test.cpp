@@ -113,7 +113,9 @@ TEST(CommandFiles, ExecuteFileSearchRules) {
 
 TEST(CommandFiles, NameDotCmdComesFirstAndBinariesNeverRun) {
     TempDir home, cwd, bin;
-    bin.write("tool", std::string("set %ran tool\n\0\x7f" "ELF", 19)); // a program on PATH
+    bin.write("tool", std::string("set %ran tool\n\0\x7f"
+                                  "ELF",
+                                  19)); // a program on PATH
     bin.write("tool.cmd", "set %ran tool.cmd\n");
     bin.write("plain", "set %ran plain\n");
     bin.write("data.bin", std::string("set %ran data\n\0", 15));

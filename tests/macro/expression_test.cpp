@@ -252,12 +252,9 @@ TEST(Tokens, DeeplyNestedExpressionFailsCleanly) {
 TEST(Functions, EmptySecondStringRemovesTheLetterProperty) {
     Editor e;
     const ExprCase cases[] = {
-        {"&slower \"a\" \"\"", ""},
-        {"&upper \"abc\"", "aBC"}, // a is no longer lower case
-        {"&lower \"ABC\"", "abc"}, // the other direction is untouched
-        {"&supper \"B\" \"\"", ""},
-        {"&lower \"ABC\"", "aBc"},
-        {"&upper \"b\"", "B"},
+        {"&slower \"a\" \"\"", ""}, {"&upper \"abc\"", "aBC"}, // a is no longer lower case
+        {"&lower \"ABC\"", "abc"},                             // the other direction is untouched
+        {"&supper \"B\" \"\"", ""}, {"&lower \"ABC\"", "aBc"}, {"&upper \"b\"", "B"},
         {"&slower \"\" \"x\"", ""}, // no first character: nothing changes
         {"&upper \"c\"", "C"},
     };

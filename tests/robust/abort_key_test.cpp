@@ -55,8 +55,8 @@ TEST(AbortKey, StopsReplaceStringPartWayAndOneUndoTakesItBack) {
     keys_with_late_abort(e, "M-R needle ESC pin ESC", 2);
     EXPECT_EQ(e.message(), "[Aborted]");
     const std::string done = e.text();
-    EXPECT_NE(done, text);                                          // some were replaced
-    EXPECT_NE(done, many_lines(30000, "a pin here"));                // not all
+    EXPECT_NE(done, text);                            // some were replaced
+    EXPECT_NE(done, many_lines(30000, "a pin here")); // not all
     e.keys("^_");
     EXPECT_EQ(e.text(), text);
 }

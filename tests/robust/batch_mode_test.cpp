@@ -1,8 +1,8 @@
 // Batch mode as scripts use it: closed or vanishing standard streams, NUL
 // bytes in the input, an exit hook that vetoes the end of input, the read
 // report, and the -k key gone from the arguments before any input is read.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,7 +87,8 @@ TEST(BatchMode, TheKeyIsGoneFromTheArgumentsBeforeInputIsRead) {
         ::close(keys[1]);
         ::close(errors[0]);
         if (::chdir(dir.path().c_str()) != 0) ::_exit(99);
-        ::execl(Q.c_str(), Q.c_str(), "--batch", "-kSECRETKEY", "k.txt", static_cast<char*>(nullptr));
+        ::execl(Q.c_str(), Q.c_str(), "--batch", "-kSECRETKEY", "k.txt",
+                static_cast<char*>(nullptr));
         ::_exit(98);
     }
     ::close(keys[0]);

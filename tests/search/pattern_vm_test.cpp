@@ -80,10 +80,26 @@ void expect_engines_agree(const std::string& text, const std::string& pattern, b
 TEST(PatternEngines, AgreeOnATableOfPatterns) {
     Editor e;
     const char* patterns[] = {
-        "a*b",        "a*a*b",     "x*",           "[ab]+c",         "\\(a*\\)\\(a*\\)b",
-        "^a.*b$",     "\\<ab",     "b\\>",         "a?b?c",          "\\(a\\(b*\\)c\\)d",
-        "[^b]*b",     ".*=",       "a+a+",         "\\(.*\\)=\\(.*\\)", "ab*c*$",
-        "[^x]*x*y",   "c\ra",      "\\(b\\)*",     "$",              "^",
+        "a*b",
+        "a*a*b",
+        "x*",
+        "[ab]+c",
+        "\\(a*\\)\\(a*\\)b",
+        "^a.*b$",
+        "\\<ab",
+        "b\\>",
+        "a?b?c",
+        "\\(a\\(b*\\)c\\)d",
+        "[^b]*b",
+        ".*=",
+        "a+a+",
+        "\\(.*\\)=\\(.*\\)",
+        "ab*c*$",
+        "[^x]*x*y",
+        "c\ra",
+        "\\(b\\)*",
+        "$",
+        "^",
     };
     const std::string text = "aab abc abbc aabcd\nk=v=w cab\nxxy ab\nca abcabc";
     for (const char* p : patterns) {
@@ -95,8 +111,8 @@ TEST(PatternEngines, AgreeOnATableOfPatterns) {
 TEST(PatternEngines, AgreeOnRandomPatterns) {
     Editor e;
     std::mt19937 rng(19);
-    const char* atoms[] = {"a", "b", "A", ".", "[ab]", "[^a]", "\\(", "\\)", "^", "$", "\\<",
-                           "\\>", "\r", "ab"};
+    const char* atoms[] = {"a",   "b", "A", ".",   "[ab]", "[^a]", "\\(",
+                           "\\)", "^", "$", "\\<", "\\>",  "\r",   "ab"};
     const char* closures[] = {"", "", "*", "+", "?"};
     std::string text;
     for (int i = 0; i < 60; ++i) text += "abAB \n"[rng() % 6];
@@ -134,8 +150,8 @@ TEST(PatternEngines, HandOverKeepsTheGreedyMatchAndGroups) {
         ASSERT_TRUE(compile_pattern(c.pattern, cp));
         Pos begin, finish;
         MatchRecord rec;
-        ASSERT_TRUE(find_next_match(ts, cp.forward, FORWARD, Pos{ring.first(), 0}, begin, finish,
-                                    rec))
+        ASSERT_TRUE(
+            find_next_match(ts, cp.forward, FORWARD, Pos{ring.first(), 0}, begin, finish, rec))
             << c.pattern;
         Found f = describe(ts, true, rec, cp.group_count);
         std::string want = c.match;

@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         // of the buffer is the last one (the loop used to run for ever).
         ReplaceCase{"class_takes_last_line_end", "a", M, "M-R [^b] ESC x ESC", "xx",
                     "2 substitutions"},
-        ReplaceCase{"class_takes_last_line_end_two_lines", "a\nc", M, "M-R [^b] ESC x ESC",
-                    "xxxx", "4 substitutions"},
+        ReplaceCase{"class_takes_last_line_end_two_lines", "a\nc", M, "M-R [^b] ESC x ESC", "xxxx",
+                    "4 substitutions"},
         ReplaceCase{"query_class_takes_last_line_end", "a", M, "M-^R [^b] ESC x ESC y y", "xx",
                     "2 substitutions"},
         ReplaceCase{"query_class_do_rest", "ab", M, "M-^R [^b] ESC x ESC !", "xbx",

@@ -45,10 +45,10 @@ int colour_of(Editor& e, const std::string& needle, int skip = 0) {
 
 // Without grammars (a build on a machine that could not fetch them) there
 // is nothing to colour: those cases have nothing to check.
-#define SKIP_WITHOUT_GRAMMARS()                                                  \
-    do {                                                                         \
-        if (!built_in_grammars || !built_in_grammars->name)                      \
-            GTEST_SKIP() << "built without grammars";                            \
+#define SKIP_WITHOUT_GRAMMARS()                                                                    \
+    do {                                                                                           \
+        if (!built_in_grammars || !built_in_grammars->name)                                        \
+            GTEST_SKIP() << "built without grammars";                                              \
     } while (0)
 
 struct ClassCase {
@@ -74,7 +74,8 @@ const char* const c_text = "#include <stdio.h>\n/* note */\nint main(void) {\n"
                            "    return printf(\"hi\") + 42;\n}\n";
 const char* const cpp_text = "namespace app {\n// note\nauto s = R\"(raw \" text)\";\n"
                              "class Point { int x = 7; };\n}\n";
-const char* const py_text = "#!/usr/bin/env python3\n# note\ndef f():\n    return 'str', 42, None\n";
+const char* const py_text =
+    "#!/usr/bin/env python3\n# note\ndef f():\n    return 'str', 42, None\n";
 const char* const js_text = "// note\nfunction f() {\n  return `tpl` + 42 + true;\n}\n";
 const char* const json_text = "{\"key\": \"val\", \"n\": 12, \"b\": false}\n";
 const char* const sh_text = "#!/bin/sh\n# note\nif true; then echo \"str\"; fi\n";
@@ -87,20 +88,21 @@ const char* const md_text = "# Title\n\nSome text.\n\n```\ncode\n```\n";
 INSTANTIATE_TEST_SUITE_P(
     Languages, CaptureColour,
     ::testing::Values(
-        ClassCase{"a.c", c_text, "#include", LMAGENTA}, ClassCase{"a.c", c_text, "<stdio.h>", GREEN},
-        ClassCase{"a.c", c_text, "/* note */", CYAN}, ClassCase{"a.c", c_text, "int", LBLUE},
-        ClassCase{"a.c", c_text, "return", MAGENTA}, ClassCase{"a.c", c_text, "\"hi\"", GREEN},
-        ClassCase{"a.c", c_text, "42", RED}, ClassCase{"a.c", c_text, "main", GREY},
-        ClassCase{"a.cpp", cpp_text, "namespace", MAGENTA}, ClassCase{"a.cpp", cpp_text, "// note", CYAN},
-        ClassCase{"a.cpp", cpp_text, "R\"(raw", GREEN}, ClassCase{"a.cpp", cpp_text, "text)\"", GREEN},
+        ClassCase{"a.c", c_text, "#include", LMAGENTA},
+        ClassCase{"a.c", c_text, "<stdio.h>", GREEN}, ClassCase{"a.c", c_text, "/* note */", CYAN},
+        ClassCase{"a.c", c_text, "int", LBLUE}, ClassCase{"a.c", c_text, "return", MAGENTA},
+        ClassCase{"a.c", c_text, "\"hi\"", GREEN}, ClassCase{"a.c", c_text, "42", RED},
+        ClassCase{"a.c", c_text, "main", GREY}, ClassCase{"a.cpp", cpp_text, "namespace", MAGENTA},
+        ClassCase{"a.cpp", cpp_text, "// note", CYAN},
+        ClassCase{"a.cpp", cpp_text, "R\"(raw", GREEN},
+        ClassCase{"a.cpp", cpp_text, "text)\"", GREEN},
         ClassCase{"a.cpp", cpp_text, "class", MAGENTA}, ClassCase{"a.cpp", cpp_text, "7", RED},
         ClassCase{"script", py_text, "# note", CYAN}, ClassCase{"script", py_text, "def", MAGENTA},
         ClassCase{"script", py_text, "'str'", GREEN}, ClassCase{"script", py_text, "42", RED},
-        ClassCase{"script", py_text, "None", RED},
-        ClassCase{"a.js", js_text, "// note", CYAN}, ClassCase{"a.js", js_text, "function", MAGENTA},
-        ClassCase{"a.js", js_text, "`tpl`", GREEN}, ClassCase{"a.js", js_text, "42", RED},
-        ClassCase{"a.json", json_text, "\"val\"", GREEN}, ClassCase{"a.json", json_text, "12", RED},
-        ClassCase{"a.json", json_text, "false", RED},
+        ClassCase{"script", py_text, "None", RED}, ClassCase{"a.js", js_text, "// note", CYAN},
+        ClassCase{"a.js", js_text, "function", MAGENTA}, ClassCase{"a.js", js_text, "`tpl`", GREEN},
+        ClassCase{"a.js", js_text, "42", RED}, ClassCase{"a.json", json_text, "\"val\"", GREEN},
+        ClassCase{"a.json", json_text, "12", RED}, ClassCase{"a.json", json_text, "false", RED},
         ClassCase{"run", sh_text, "# note", CYAN}, ClassCase{"run", sh_text, "if", MAGENTA},
         ClassCase{"run", sh_text, "\"str\"", GREEN},
         ClassCase{"Makefile", make_text, "# note", CYAN},
@@ -108,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"a.rs", rust_text, "i32", LBLUE}, ClassCase{"a.rs", rust_text, "\"str\"", GREEN},
         ClassCase{"a.go", go_text, "// note", CYAN}, ClassCase{"a.go", go_text, "func", MAGENTA},
         ClassCase{"a.go", go_text, "\"str\"", GREEN}, ClassCase{"a.go", go_text, "42", RED},
-        ClassCase{"a.yaml", yaml_text, "# note", CYAN}, ClassCase{"a.yaml", yaml_text, "\"str\"", GREEN},
+        ClassCase{"a.yaml", yaml_text, "# note", CYAN},
+        ClassCase{"a.yaml", yaml_text, "\"str\"", GREEN},
         ClassCase{"a.md", md_text, "Title", MAGENTA}),
     // Names that say what is checked: the file's type and the index.
     [](const ::testing::TestParamInfo<ClassCase>& info) {
@@ -179,7 +182,8 @@ TEST(Highlight, RandomEditsMatchAFreshParseAndFullRedraw) {
     TempDir dir;
     std::string text;
     for (int i = 0; i < 60; ++i)
-        text += "int f" + std::to_string(i) + "(void) { return \"s\" /* c */ + " + std::to_string(i) + "; }\n";
+        text += "int f" + std::to_string(i) + "(void) { return \"s\" /* c */ + " +
+                std::to_string(i) + "; }\n";
     dir.write("r.c", text);
     Editor e(24, 80, {dir.file("r.c")});
     std::mt19937 rng(7);
@@ -187,11 +191,21 @@ TEST(Highlight, RandomEditsMatchAFreshParseAndFullRedraw) {
     for (int step = 0; step < 400; ++step) {
         std::string keys;
         switch (rng() % 6) {
-        case 0: keys = std::string("ESC ") + std::to_string(rng() % 10 + 1) + " FNN"; break;
-        case 1: keys = "FNP"; break;
-        case 2: keys = std::string("ESC ") + std::to_string(rng() % 20 + 1) + " FNF"; break;
-        case 3: keys = "^D"; break;
-        case 4: keys = "BS"; break;
+        case 0:
+            keys = std::string("ESC ") + std::to_string(rng() % 10 + 1) + " FNN";
+            break;
+        case 1:
+            keys = "FNP";
+            break;
+        case 2:
+            keys = std::string("ESC ") + std::to_string(rng() % 20 + 1) + " FNF";
+            break;
+        case 3:
+            keys = "^D";
+            break;
+        case 4:
+            keys = "BS";
+            break;
         default: {
             const char* p = pieces[rng() % 10];
             keys = std::string(p) == "\r" ? "RET" : p;
@@ -212,7 +226,8 @@ TEST(Highlight, LongReparseWaitsForIdleTime) {
     TempDir dir;
     std::string text;
     for (int i = 0; i < 6000; ++i)
-        text += "int f" + std::to_string(i) + "(void) { return " + std::to_string(i) + "; }" + (i == 4 ? " */\n" : "\n");
+        text += "int f" + std::to_string(i) + "(void) { return " + std::to_string(i) + "; }" +
+                (i == 4 ? " */\n" : "\n");
     dir.write("big.c", text);
     Editor e(24, 80, {dir.file("big.c")});
     settle();
@@ -243,7 +258,8 @@ TEST(Highlight, RegionAndModeLineDrawOverColours) {
     const int col = static_cast<int>(e.row(3).find("return"));
     for (int c = col; c < col + 6; ++c) {
         EXPECT_TRUE(e.terminal().cell(3, c).reverse) << c;
-        EXPECT_EQ(e.terminal().cell(3, c).fore, GREY) << c; // the region's colours, not the keyword's
+        EXPECT_EQ(e.terminal().cell(3, c).fore, GREY)
+            << c; // the region's colours, not the keyword's
     }
     EXPECT_EQ(e.terminal().cell(22, 0).fore, GREY); // the mode line keeps its colours
     EXPECT_TRUE(e.terminal().cell(22, 0).reverse);
@@ -344,16 +360,32 @@ struct TypeCase {
 
 TEST(FileType, FromNameAndInterpreterLine) {
     const TypeCase cases[] = {
-        {"/src/x.c", "", "c"},          {"x.h", "", "c"},          {"x.cc", "", "cpp"},
-        {"a/b/x.hpp", "", "cpp"},       {"x.py", "", "python"},    {"x.mjs", "", "javascript"},
-        {"x.json", "", "json"},         {"x.sh", "", "bash"},      {".bashrc", "", "bash"},
-        {"Makefile", "", "make"},       {"GNUmakefile", "", "make"}, {"rules.mk", "", "make"},
-        {"x.rs", "", "rust"},           {"x.go", "", "go"},        {"x.yml", "", "yaml"},
-        {"README.md", "", "markdown"},  {"x.C", "", ""},           {"notes", "", ""},
-        {"tool", "#!/bin/sh", "bash"},  {"tool", "#! /bin/bash -e", "bash"},
-        {"tool", "#!/usr/bin/env python3", "python"}, {"tool", "#!/usr/bin/python3.11", "python"},
-        {"tool", "#!/usr/bin/env -S node --x", "javascript"}, {"tool", "#!/usr/bin/perl", ""},
-        {"tool", "# not a #! line", ""}, {"x.c", "#!/bin/sh", "c"},
+        {"/src/x.c", "", "c"},
+        {"x.h", "", "c"},
+        {"x.cc", "", "cpp"},
+        {"a/b/x.hpp", "", "cpp"},
+        {"x.py", "", "python"},
+        {"x.mjs", "", "javascript"},
+        {"x.json", "", "json"},
+        {"x.sh", "", "bash"},
+        {".bashrc", "", "bash"},
+        {"Makefile", "", "make"},
+        {"GNUmakefile", "", "make"},
+        {"rules.mk", "", "make"},
+        {"x.rs", "", "rust"},
+        {"x.go", "", "go"},
+        {"x.yml", "", "yaml"},
+        {"README.md", "", "markdown"},
+        {"x.C", "", ""},
+        {"notes", "", ""},
+        {"tool", "#!/bin/sh", "bash"},
+        {"tool", "#! /bin/bash -e", "bash"},
+        {"tool", "#!/usr/bin/env python3", "python"},
+        {"tool", "#!/usr/bin/python3.11", "python"},
+        {"tool", "#!/usr/bin/env -S node --x", "javascript"},
+        {"tool", "#!/usr/bin/perl", ""},
+        {"tool", "# not a #! line", ""},
+        {"x.c", "#!/bin/sh", "c"},
     };
     for (const TypeCase& c : cases)
         EXPECT_EQ(detect_file_type(c.name, c.first_line), c.type) << c.name << " " << c.first_line;
