@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/editor.hpp"
 #include "core/kill_ring.hpp"
 #include "display/screen.hpp"
 #include "display/soft_wrap.hpp"
@@ -16,7 +17,6 @@
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "input/command_decls.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 
 namespace {

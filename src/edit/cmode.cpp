@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
@@ -12,7 +13,6 @@
 #include "edit/motion.hpp"
 #include "edit/text_cursor.hpp"
 #include "input/command_decls.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

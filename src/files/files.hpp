@@ -41,3 +41,17 @@ int confirm_overwrite_of_changed_file(const Buffer* bp);
 std::string prepare_crypt_key(const std::string& clear_key);
 // Before a transfer of the current buffer: TRUE, or the key prompt's status.
 int prepare_crypt_key();
+
+// Makes bp the current window's buffer, running the buffer hooks.
+int switch_buffer(Buffer* bp);
+
+// The [Buffers] list; with_invisible lists the invisible buffers too.
+int fill_buffer_list(bool with_invisible);
+// Buffer commands (buffer_commands.cpp).
+int select_buffer(int f, int n);
+int next_buffer(int f, int n);
+int pop_buffer(int f, int n);
+int delete_buffer(int f, int n);
+int name_buffer(int f, int n);
+int unmark_buffer(int f, int n);
+int list_buffers(int f, int n);

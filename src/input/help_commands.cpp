@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
 #include "display/update.hpp"
@@ -10,7 +11,6 @@
 #include "files/files.hpp"
 #include "input/command_decls.hpp"
 #include "input/data_dir.hpp"
-#include "input/editor.hpp"
 #include "macro/macro.hpp"
 
 namespace {

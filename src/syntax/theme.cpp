@@ -7,9 +7,9 @@
 #include <map>
 #include <sstream>
 
+#include "core/editor.hpp"
 #include "display/window.hpp"
 #include "edit/modes.hpp"
-#include "input/editor.hpp"
 #include "syntax/syntax.hpp"
 
 namespace {
