@@ -1,6 +1,5 @@
 // The command loop: read a key with its numeric argument, then run its
 // binding or insert it.
-#include "display/window.hpp"
 #include "input/loop.hpp"
 #include "syntax/syntax.hpp"
 
@@ -14,6 +13,7 @@
 #include "display/mouse_wheel.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
+#include "display/window.hpp"
 #include "edit/abbrev.hpp"
 #include "edit/chars.hpp"
 #include "edit/cmode.hpp"
