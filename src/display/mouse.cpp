@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/columns.hpp"
 #include "core/editor.hpp"
 #include "core/kill_ring.hpp"
 #include "display/screen.hpp"
@@ -15,7 +16,6 @@
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "edit/motion.hpp"
 #include "input/command_decls.hpp"
 #include "input/loop.hpp"
 

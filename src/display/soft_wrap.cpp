@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/buffer.hpp"
+#include "core/columns.hpp"
 #include "core/editor.hpp"
 #include "core/utf8.hpp"
 #include "display/gutter.hpp"
@@ -14,7 +15,6 @@
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "edit/motion.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/columns.hpp"
 #include "core/editor.hpp"
 #include "core/utf8.hpp"
 #include "display/clipboard.hpp"
@@ -16,7 +17,6 @@
 #include "display/soft_wrap.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
-#include "edit/motion.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/prompt.hpp"
 #include "syntax/syntax.hpp"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "core/editor.hpp"
-#include "display/window.hpp"
+#include "core/window.hpp"
 #include "edit/modes.hpp"
 #include "syntax/syntax.hpp"
 
