@@ -23,6 +23,5 @@ uint64_t kill_ring_generation(); // frees every slot (start-up and teardown)
 long yanked_bytes_total();
 int yanked_bytes_of_last_copy();
 int yank(int f, int n);
-int yank_pop(int f, int n);
 int cycle_ring(int f, int n);
 int delete_kill_ring(int f, int n);

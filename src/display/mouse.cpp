@@ -16,7 +16,8 @@
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "input/command_decls.hpp"
+#include "edit/edit.hpp"
+#include "edit/motion.hpp"
 #include "input/loop.hpp"
 
 namespace {

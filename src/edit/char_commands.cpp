@@ -11,10 +11,10 @@
 #include "core/utf8.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
+#include "edit/edit.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
 #include "input/keys.hpp"
 #include "input/prompt.hpp"
 

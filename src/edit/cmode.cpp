@@ -10,9 +10,9 @@
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
+#include "edit/edit.hpp"
 #include "edit/motion.hpp"
 #include "edit/text_cursor.hpp"
-#include "input/command_decls.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "core/editor.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
+#include "edit/edit.hpp"
 #include "edit/text_cursor.hpp"
-#include "input/command_decls.hpp"
 
 int goto_matching_fence(int, int) {
     Window* wp = ed.current_window;

@@ -17,9 +17,9 @@
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
+#include "edit/edit.hpp"
 #include "edit/motion.hpp"
 #include "edit/words.hpp"
-#include "input/command_decls.hpp"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/cmode.hpp"
+#include "edit/edit.hpp"
 #include "edit/motion.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
 
 namespace {
 Window* cw() {

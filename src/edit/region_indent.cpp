@@ -5,7 +5,6 @@
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
-#include "input/command_decls.hpp"
 
 namespace {
 

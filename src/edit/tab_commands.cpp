@@ -8,9 +8,9 @@
 #include "core/line.hpp"
 #include "core/utf8.hpp"
 #include "display/window.hpp"
+#include "edit/edit.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
-#include "input/command_decls.hpp"
 
 int handle_tab(int, int n) {
     if (n < 0) return FALSE;

@@ -7,6 +7,7 @@
 #include "core/line.hpp"
 #include "core/undo.hpp"
 #include "display/window.hpp"
+#include "edit/edit.hpp"
 
 int delete_undos(int, int) {
     clear_undo(ed.current_buffer);

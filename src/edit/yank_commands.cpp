@@ -2,6 +2,7 @@
 #include "core/editor.hpp"
 #include "core/kill_ring.hpp"
 #include "core/line.hpp"
+#include "edit/edit.hpp"
 #include "edit/motion.hpp"
 
 int yank_pop(int f, int n) {

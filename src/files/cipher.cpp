@@ -26,7 +26,6 @@
 #include "display/message.hpp"
 #include "files/fileio.hpp"
 #include "files/files.hpp"
-#include "input/command_decls.hpp"
 #include "input/prompt.hpp"
 
 namespace {

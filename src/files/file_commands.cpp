@@ -6,7 +6,6 @@
 #include "core/editor.hpp"
 #include "display/window.hpp"
 #include "files/files.hpp"
-#include "input/command_decls.hpp"
 #include "input/prompt.hpp"
 
 namespace {

@@ -55,3 +55,24 @@ int delete_buffer(int f, int n);
 int name_buffer(int f, int n);
 int unmark_buffer(int f, int n);
 int list_buffers(int f, int n);
+
+// Commands.
+// file_commands.cpp
+int append_file(int f, int n);
+int change_file_name(int f, int n);
+int find_file(int f, int n);
+int insert_file(int f, int n);
+int read_file(int f, int n);
+int save_file(int f, int n);
+int view_file(int f, int n);
+int write_file(int f, int n);
+// shell_commands.cpp
+int execute_program(int f, int n);
+int filter_buffer(int f, int n);
+int i_shell(int f, int n);
+int pipe_command(int f, int n);
+int shell_command(int f, int n);
+// cipher.cpp
+int set_encryption_key(int f, int n);
+// show_files.cpp
+int show_files(int f, int n);

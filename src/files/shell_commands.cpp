@@ -16,7 +16,6 @@
 #include "files/child.hpp"
 #include "files/files.hpp"
 #include "files/filter_text.hpp"
-#include "input/command_decls.hpp"
 #include "input/prompt.hpp"
 #include "macro/macro.hpp"
 

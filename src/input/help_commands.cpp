@@ -10,6 +10,7 @@
 #include "display/window.hpp"
 #include "files/files.hpp"
 #include "input/command_decls.hpp"
+#include "input/commands.hpp"
 #include "input/data_dir.hpp"
 #include "macro/macro.hpp"
 

@@ -6,7 +6,6 @@
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
 #include "input/commands.hpp"
 #include "input/loop.hpp"
 #include "input/prompt.hpp"

@@ -11,7 +11,6 @@
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
 #include "input/prompt.hpp"
 #include "search/search.hpp"
 #include "search/search_state.hpp"

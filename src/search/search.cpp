@@ -10,7 +10,6 @@
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
 #include "input/prompt.hpp"
 #include "macro/macro.hpp"
 #include "search/search_state.hpp"

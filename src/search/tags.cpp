@@ -13,8 +13,8 @@
 #include "display/window.hpp"
 #include "edit/chars.hpp"
 #include "files/files.hpp"
-#include "input/command_decls.hpp"
 #include "input/prompt.hpp"
+#include "search/search.hpp"
 #include "search/search_state.hpp"
 
 namespace {
