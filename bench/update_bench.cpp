@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "command/loop.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
@@ -13,7 +14,6 @@
 #include "display/headless_terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "input/loop.hpp"
 #include "search/search.hpp"
 
 namespace {

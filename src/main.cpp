@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "command/loop.hpp"
 #include "core/editor.hpp"
 #include "core/utf8.hpp"
 #include "display/headless_terminal.hpp"
@@ -22,7 +23,6 @@
 #include "display/posix_terminal.hpp"
 #include "display/terminal_modes.hpp"
 #include "input/batch_input.hpp"
-#include "input/loop.hpp"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "command/loop.hpp"
 #include "core/columns.hpp"
 #include "core/editor.hpp"
 #include "core/kill_ring.hpp"
@@ -18,7 +19,6 @@
 #include "display/window.hpp"
 #include "edit/edit.hpp"
 #include "edit/motion.hpp"
-#include "input/loop.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "core/editor.hpp"
 #include "display/screen.hpp"
 #include "display/window.hpp"
+#include "files/file_place.hpp"
 #include "files/files.hpp"
 #include "input/bindings.hpp"
-#include "input/file_place.hpp"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "command/commands.hpp"
+#include "command/keymap.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/services.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
-#include "input/commands.hpp"
-#include "input/keymap.hpp"
 #include "macro/macro.hpp"
 
 BindingState binds;

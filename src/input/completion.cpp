@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "command/commands.hpp"
+#include "command/loop.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
@@ -16,8 +18,6 @@
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
-#include "input/commands.hpp"
-#include "input/loop.hpp"
 #include "input/prompt.hpp"
 #include "macro/macro.hpp"
 

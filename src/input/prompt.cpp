@@ -4,6 +4,8 @@
 // executing macro line.
 #include "input/prompt.hpp"
 
+#include "command/commands.hpp"
+#include "command/loop.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/services.hpp"
@@ -13,9 +15,7 @@
 #include "display/update.hpp"
 #include "edit/chars.hpp"
 #include "input/bindings.hpp"
-#include "input/commands.hpp"
 #include "input/kbd_macro.hpp"
-#include "input/loop.hpp"
 #include "input/paste.hpp"
 #include "macro/macro.hpp"
 

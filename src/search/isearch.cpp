@@ -2,6 +2,7 @@
 // a search run is recorded; backspace restarts the run from its start
 // position and replays the keys but the last, so every earlier state comes
 // back exactly as it was reached.
+#include "command/loop.hpp"
 #include "core/editor.hpp"
 #include "core/utf8.hpp"
 #include "display/message.hpp"
@@ -11,7 +12,6 @@
 #include "edit/chars.hpp"
 #include "edit/edit.hpp"
 #include "input/bindings.hpp"
-#include "input/loop.hpp"
 #include "input/prompt.hpp"
 #include "macro/macro.hpp"
 #include "search/folded_scan.hpp"

@@ -5,10 +5,10 @@
 #include <climits>
 #include <string>
 
+#include "command/command_decls.hpp"
 #include "core/kill_ring.hpp"
 #include "display/message.hpp"
 #include "edit/edit_support.hpp"
-#include "input/command_decls.hpp"
 #include "support/editor_fixture.hpp"
 
 using namespace edit_test;

@@ -2,9 +2,9 @@
 // paragraphs, the ends of the buffer and the marks.
 #include <gtest/gtest.h>
 
+#include "command/command_decls.hpp"
 #include "display/message.hpp"
 #include "edit/edit_support.hpp"
-#include "input/command_decls.hpp"
 #include "support/editor_fixture.hpp"
 
 using namespace edit_test;

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "command/command_decls.hpp"
 #include "display/message.hpp"
 #include "edit/edit_support.hpp"
 #include "edit/region.hpp"
-#include "input/command_decls.hpp"
 #include "support/editor_fixture.hpp"
 
 using namespace edit_test;

@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 
+#include "command/commands.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
@@ -13,7 +14,6 @@
 #include "display/window.hpp"
 #include "edit/region.hpp"
 #include "input/bindings.hpp"
-#include "input/commands.hpp"
 #include "support/editor_fixture.hpp"
 
 inline void put_point(int line, int offset) {

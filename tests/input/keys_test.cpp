@@ -1,9 +1,9 @@
 // Key names in both directions.
 #include <gtest/gtest.h>
 
+#include "command/commands.hpp"
+#include "command/keymap.hpp"
 #include "input/bindings.hpp"
-#include "input/commands.hpp"
-#include "input/keymap.hpp"
 #include "input/keys.hpp"
 #include "macro/macro.hpp"
 #include "support/editor_fixture.hpp"

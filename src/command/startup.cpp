@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "command/loop.hpp"
+#include "command/start_hint.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/kill_ring.hpp"
@@ -16,12 +18,10 @@
 #include "edit/abbrev.hpp"
 #include "edit/chars.hpp"
 #include "edit/motion.hpp"
+#include "files/file_place.hpp"
 #include "files/files.hpp"
 #include "files/recovery.hpp"
 #include "input/bindings.hpp"
-#include "input/file_place.hpp"
-#include "input/loop.hpp"
-#include "input/start_hint.hpp"
 #include "macro/macro.hpp"
 #include "search/search.hpp"
 #include "syntax/syntax.hpp"

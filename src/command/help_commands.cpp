@@ -2,6 +2,9 @@
 #include <fstream>
 #include <string>
 
+#include "command/command_decls.hpp"
+#include "command/commands.hpp"
+#include "command/data_dir.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
@@ -9,9 +12,6 @@
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "files/files.hpp"
-#include "input/command_decls.hpp"
-#include "input/commands.hpp"
-#include "input/data_dir.hpp"
 #include "macro/macro.hpp"
 
 namespace {

@@ -1,10 +1,12 @@
 // The command loop: read a key with its numeric argument, then run its
 // binding or insert it.
-#include "input/loop.hpp"
+#include "command/loop.hpp"
 #include "syntax/syntax.hpp"
 
 #include <ctime>
 
+#include "command/alt_keys.hpp"
+#include "command/command_guard.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
@@ -20,9 +22,7 @@
 #include "edit/motion.hpp"
 #include "files/files.hpp"
 #include "files/recovery.hpp"
-#include "input/alt_keys.hpp"
 #include "input/bindings.hpp"
-#include "input/command_guard.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/paste.hpp"
 #include "input/prompt.hpp"

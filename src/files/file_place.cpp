@@ -2,7 +2,7 @@
 // file: a name that exists as typed is always taken whole, and so is one
 // whose FILE part does not exist (it may be a new file with a colon in its
 // name).
-#include "input/file_place.hpp"
+#include "files/file_place.hpp"
 
 #include <sys/stat.h>
 

@@ -1,15 +1,15 @@
 // Runs one key's command so that an exception cannot leave the command loop.
-#include "input/command_guard.hpp"
+#include "command/command_guard.hpp"
 
 #include <exception>
 #include <new>
 
+#include "command/loop.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
 #include "input/kbd_macro.hpp"
-#include "input/loop.hpp"
 #include "macro/exec_state.hpp"
 
 namespace {

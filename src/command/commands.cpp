@@ -1,17 +1,17 @@
 // The command name table and its lookups. The table is checked at compile
 // time: 172 entries, strictly sorted in byte order, so the binary search of
 // command_by_name is valid.
-#include "input/commands.hpp"
+#include "command/commands.hpp"
 
 #include <cstring>
 
+#include "command/command_decls.hpp"
 #include "display/message.hpp"
-#include "input/command_decls.hpp"
 
 const CommandEntry command_table[NCOMMANDS] = {
 #define CMD(name, fn, desc) {name, fn, desc},
 #define ALIAS CMD
-#include "input/command_names.def"
+#include "command/command_names.def"
 #undef CMD
 #undef ALIAS
 };
@@ -20,7 +20,7 @@ namespace {
 constexpr const char* sorted_names[] = {
 #define CMD(name, fn, desc) name,
 #define ALIAS CMD
-#include "input/command_names.def"
+#include "command/command_names.def"
 #undef CMD
 #undef ALIAS
 };

@@ -3,6 +3,10 @@
 // describe-bindings and apropos.
 #include <string>
 
+#include "command/alt_keys.hpp"
+#include "command/command_decls.hpp"
+#include "command/commands.hpp"
+#include "command/loop.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
@@ -10,11 +14,7 @@
 #include "display/mouse_wheel.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
-#include "input/alt_keys.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
-#include "input/commands.hpp"
-#include "input/loop.hpp"
 #include "input/prompt.hpp"
 #include "macro/macro.hpp"
 

@@ -2,6 +2,8 @@
 // command is declared in the interface header of the folder that defines
 // it. Only the command table includes this.
 #pragma once
+#include "command/commands.hpp"
+#include "command/loop.hpp"
 #include "core/kill_ring.hpp"
 #include "core/status.hpp"
 #include "core/undo.hpp"
@@ -16,8 +18,6 @@
 #include "edit/words.hpp"
 #include "files/files.hpp"
 #include "input/bindings.hpp"
-#include "input/commands.hpp"
 #include "input/kbd_macro.hpp"
-#include "input/loop.hpp"
 #include "macro/macro.hpp"
 #include "search/search.hpp"
