@@ -19,5 +19,6 @@
 #include "files/files.hpp"
 #include "input/bindings.hpp"
 #include "input/kbd_macro.hpp"
+#include "input/prompt.hpp"
 #include "macro/macro.hpp"
 #include "search/search.hpp"

@@ -7,6 +7,7 @@
 
 #include "command/alt_keys.hpp"
 #include "command/command_guard.hpp"
+#include "core/chars.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
@@ -17,7 +18,6 @@
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "edit/abbrev.hpp"
-#include "edit/chars.hpp"
 #include "edit/cmode.hpp"
 #include "edit/motion.hpp"
 #include "files/files.hpp"
@@ -268,32 +268,11 @@ int edit_loop() {
     }
 }
 
-int abort_command(int, int) {
-    term->beep();
-    stop_keyboard_macro();
-    message_write("[Aborted]");
-    return ABORT;
-}
-
 int nop(int, int) {
     return TRUE;
 }
 
 int universal_argument(int, int) {
-    return TRUE;
-}
-
-int meta_prefix(int f, int n) {
-    ed.pending_prefix |= K_META;
-    ed.pending_f = f;
-    ed.pending_n = n;
-    return TRUE;
-}
-
-int ctlx_prefix(int f, int n) {
-    ed.pending_prefix |= K_CTLX;
-    ed.pending_f = f;
-    ed.pending_n = n;
     return TRUE;
 }
 

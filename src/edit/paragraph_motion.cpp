@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/chars.hpp"
 #include "core/editor.hpp"
 #include "display/window.hpp"
-#include "edit/chars.hpp"
 #include "edit/motion.hpp"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <cstdlib>
 
 #include "core/buffer.hpp"
+#include "core/chars.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
 #include "core/utf8.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
-#include "edit/chars.hpp"
 #include "edit/words.hpp"
 
 int get_region(Region& r) {

@@ -5,15 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "command/commands.hpp"
-#include "command/keymap.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/services.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
-#include "macro/macro.hpp"
+#include "input/command_index.hpp"
+#include "input/keymap.hpp"
 
 BindingState binds;
 Hooks hooks;
@@ -148,6 +147,8 @@ int set_binding_from_name(KeyBinding& kb, std::string_view name) {
     return FALSE;
 }
 
+int (*procedure_runner)(Buffer* bp) = nullptr;
+
 int run_binding(const KeyBinding& kb, int f, int n) {
     switch (kb.kind) {
     case KB_COMMAND:
@@ -157,7 +158,7 @@ int run_binding(const KeyBinding& kb, int f, int n) {
         Buffer* bp = kb.procedure;
         for (int i = 0; i < n; ++i) {
             if (i > 0 && abort_key_typed()) return stopped_by_abort_key();
-            int status = execute_buffer_lines(bp);
+            int status = procedure_runner ? procedure_runner(bp) : FALSE;
             if (status != TRUE) return status;
         }
         return TRUE;

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "command/command_decls.hpp"
 #include "core/editor.hpp"
 #include "core/status.hpp"
 #include "display/message.hpp"

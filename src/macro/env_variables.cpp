@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "core/buffer.hpp"
+#include "core/chars.hpp"
 #include "core/editor.hpp"
 #include "core/kill_ring.hpp"
 #include "core/undo.hpp"
@@ -18,7 +19,6 @@
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "edit/chars.hpp"
 #include "edit/edit.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/buffer.hpp"
+#include "core/chars.hpp"
 #include "core/editor.hpp"
 #include "core/utf8.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "edit/abbrev.hpp"
-#include "edit/chars.hpp"
 #include "edit/motion.hpp"
 #include "files/files.hpp"
 #include "input/bindings.hpp"

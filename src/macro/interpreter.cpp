@@ -3,12 +3,13 @@
 #include <new>
 #include <vector>
 
-#include "command/commands.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
+#include "input/bindings.hpp"
+#include "input/command_index.hpp"
 #include "input/prompt.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"
@@ -494,3 +495,11 @@ int execute_command_line(int, int) {
     mac.skip_level = 0;
     return execute_command_line(line);
 }
+
+namespace {
+// Bound procedures and hooks run through the interpreter.
+const bool registered = [] {
+    procedure_runner = execute_buffer_lines;
+    return true;
+}();
+} // namespace

@@ -236,3 +236,12 @@ int next_macro_argument(std::string& out) {
     }
     return TRUE;
 }
+
+namespace {
+// The prompts take their answers from the executing line.
+const bool registered = [] {
+    macro_arguments.executing = macro_line_executing;
+    macro_arguments.next = next_macro_argument;
+    return true;
+}();
+} // namespace

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/chars.hpp"
 #include "core/utf8.hpp"
-#include "edit/chars.hpp"
 
 namespace {
 

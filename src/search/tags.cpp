@@ -8,10 +8,10 @@
 #include <new>
 #include <vector>
 
+#include "core/chars.hpp"
 #include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
-#include "edit/chars.hpp"
 #include "files/files.hpp"
 #include "input/prompt.hpp"
 #include "search/search.hpp"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "command/commands.hpp"
-#include "command/keymap.hpp"
 #include "input/bindings.hpp"
+#include "input/keymap.hpp"
 #include "input/keys.hpp"
 #include "macro/macro.hpp"
 #include "support/editor_fixture.hpp"

@@ -1,7 +1,7 @@
 // The initial key map, in the order the bindings are stored: mouse first,
 // the control keys in letter order, ..., and ^? last. Keys are written as
 // key_to_text writes them.
-#include "command/keymap.hpp"
+#include "input/keymap.hpp"
 
 // clang-format off: one group of the key map per block of lines
 const KeyMapEntry initial_key_map[] = {
