@@ -8,3 +8,10 @@ extern const CommandEntry command_table[NCOMMANDS];
 
 // Commands (help_commands.cpp).
 int help(int f, int n);
+
+// Commands (screen_commands.cpp).
+int cycle_screens(int f, int n);
+int find_screen(int f, int n);
+int delete_screen(int f, int n);
+int list_screens(int f, int n);
+int rename_screen(int f, int n);

@@ -88,10 +88,6 @@ int point_row_in_window() {
     return row;
 }
 
-int set_point_row_in_window(int row) {
-    return next_line(TRUE, row - point_row_in_window());
-}
-
 int set_first_column(int col) {
     ed.current_window->first_col = col < 0 ? 0 : col;
     ed.current_window->flags |= UPD_HARD | UPD_MODE;

@@ -282,28 +282,6 @@ int resize_window(int f, int n) {
     return grow_window(TRUE, n - ed.current_window->rows);
 }
 
-namespace {
-
-int scroll_other(int (*page)(int, int), int f, int n) {
-    if (!ed.window_list->next) {
-        page(f, n);
-        return TRUE;
-    }
-    next_window(FALSE, 1);
-    page(f, n);
-    previous_window(FALSE, 1);
-    return TRUE;
-}
-
-} // namespace
-
-int scroll_next_down(int f, int n) {
-    return scroll_other(next_page, f, n);
-}
-int scroll_next_up(int f, int n) {
-    return scroll_other(previous_page, f, n);
-}
-
 int save_window(int, int) {
     set_saved_window(ed.current_window);
     return TRUE;

@@ -1,5 +1,6 @@
 // The screen commands: cycling, finding, deleting, renaming and listing
 // screens.
+#include "command/commands.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
