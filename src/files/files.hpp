@@ -76,3 +76,7 @@ int shell_command(int f, int n);
 int set_encryption_key(int f, int n);
 // show_files.cpp
 int show_files(int f, int n);
+// Tag commands (tags.cpp).
+int back_from_tag_word(int f, int n);
+int re_tag_word(int f, int n);
+int tag_word(int f, int n);

@@ -21,7 +21,6 @@
 #include "files/safe_save.hpp"
 #include "input/bindings.hpp"
 #include "input/prompt.hpp"
-#include "macro/macro.hpp"
 
 namespace {
 
@@ -73,7 +72,7 @@ int choose_buffer_name(const std::string& file_name, std::string& name) {
     if (name.empty()) name = file_name.substr(0, NBUFN - 1);
     while (find_buffer(name, false, 0)) {
         std::string unique = make_buffer_name_unique(name);
-        if (macro_line_executing()) {
+        if (answering_from_macro()) {
             name = unique;
             continue;
         }

@@ -96,7 +96,7 @@ int shell_command(int, int) {
     if (status != TRUE) return status;
     hand_terminal_over(output_row());
     run_shell_line(line);
-    take_terminal_back(!macro_line_executing());
+    take_terminal_back(!answering_from_macro());
     return TRUE;
 }
 
@@ -115,7 +115,7 @@ int execute_program(int, int) {
     }
     hand_terminal_over(output_row());
     run_child(argv);
-    take_terminal_back(!macro_line_executing());
+    take_terminal_back(!answering_from_macro());
     return TRUE;
 }
 

@@ -12,7 +12,6 @@
 #include "edit/edit.hpp"
 #include "input/bindings.hpp"
 #include "input/prompt.hpp"
-#include "macro/macro.hpp"
 #include "search/folded_scan.hpp"
 #include "search/search.hpp"
 #include "search/search_state.hpp"
@@ -95,7 +94,7 @@ class SearchRun {
     Direction entry_dir_, dir_;
 
     void echo(const std::string& text) {
-        if (macro_line_executing() || !settings.discmd) return;
+        if (answering_from_macro() || !settings.discmd) return;
         // The display update between keys leaves the cursor on the point.
         move_cursor(term->last_row, col_);
         message_put_string(text);
@@ -106,7 +105,7 @@ class SearchRun {
     }
 
     void start_pass() {
-        if (!macro_line_executing())
+        if (!answering_from_macro())
             col_ = prompt_with_terminator("ISearch: ", search.pattern, binds.isterm);
         matching_ = true;
         typed_ = 0;

@@ -16,10 +16,6 @@ std::string match_group(int n);
 int startup_search(const std::string& pattern);
 
 // Commands.
-// tags.cpp
-int back_from_tag_word(int f, int n);
-int re_tag_word(int f, int n);
-int tag_word(int f, int n);
 // search.cpp
 int hunt_backward(int f, int n);
 int hunt_forward(int f, int n);
