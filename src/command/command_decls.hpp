@@ -7,7 +7,6 @@
 #include "core/kill_ring.hpp"
 #include "core/status.hpp"
 #include "core/undo.hpp"
-#include "display/mouse.hpp"
 #include "display/screen.hpp"
 #include "display/window.hpp"
 #include "edit/abbrev.hpp"

@@ -15,3 +15,13 @@ int find_screen(int f, int n);
 int delete_screen(int f, int n);
 int list_screens(int f, int n);
 int rename_screen(int f, int n);
+
+// The screen under the mouse comes forward (mouse_commands.cpp).
+void select_screen_at_mouse();
+// Commands (mouse_commands.cpp).
+int mouse_move_down(int f, int n);
+int mouse_move_up(int f, int n);
+int mouse_region_down(int f, int n);
+int mouse_region_up(int f, int n);
+int mouse_move(int f, int n);
+int mouse_resize_screen(int f, int n);

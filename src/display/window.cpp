@@ -6,11 +6,11 @@
 #include <new>
 
 #include "core/alloc.hpp"
+#include "core/columns.hpp"
 #include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
-#include "edit/motion.hpp"
 
 namespace {
 Window* saved = nullptr;
