@@ -5,7 +5,6 @@
 // in advance, tcsetattr, sigaction, raise.
 #include "display/terminal_modes.hpp"
 
-#include "files/lock.hpp"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -271,7 +270,7 @@ void on_fatal_signal(int sig) {
     // that is gone, and the text matters more than the screen.
     int changed = emergency_save();
     // Nobody edits the files any more: the next editor need not ask.
-    release_locks_on_signal();
+    release_locks_in_emergency();
     restore_terminal();
     report_emergency_save();
     if (is_fault(sig)) report_fault(sig);
