@@ -5,7 +5,6 @@
 // in advance, tcsetattr, sigaction, raise.
 #include "display/terminal_modes.hpp"
 
-
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
