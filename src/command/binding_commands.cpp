@@ -7,15 +7,9 @@
 #include "command/command_decls.hpp"
 #include "command/commands.hpp"
 #include "command/loop.hpp"
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "display/message.hpp"
-#include "display/mouse_wheel.hpp"
-#include "display/terminal.hpp"
-#include "display/window.hpp"
-#include "input/bindings.hpp"
-#include "input/prompt.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 #include "macro/macro.hpp"
 
 namespace {

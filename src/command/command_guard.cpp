@@ -5,12 +5,10 @@
 #include <new>
 
 #include "command/loop.hpp"
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/undo.hpp"
-#include "display/message.hpp"
-#include "input/kbd_macro.hpp"
-#include "macro/exec_state.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
+#include "macro/macro.hpp"
 
 namespace {
 

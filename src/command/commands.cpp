@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "command/command_decls.hpp"
-#include "display/message.hpp"
+#include "display/display.hpp"
 
 const CommandEntry command_table[NCOMMANDS] = {
 #define CMD(name, fn, desc) {name, fn, desc},

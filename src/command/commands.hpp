@@ -1,7 +1,7 @@
 // The command name table: every named command, sorted by name.
 #pragma once
-#include "core/status.hpp"
-#include "input/command_index.hpp"
+#include "core/core.hpp"
+#include "input/input.hpp"
 
 inline constexpr int NCOMMANDS = 172;
 extern const CommandEntry command_table[NCOMMANDS];

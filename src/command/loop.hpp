@@ -1,6 +1,6 @@
 // Start-up, the command loop and the way out.
 #pragma once
-#include "input/keys.hpp"
+#include "input/input.hpp"
 
 // Full start-up with the given arguments; returns FALSE when start-up could
 // not create the first buffer or screen.

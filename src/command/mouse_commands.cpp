@@ -9,17 +9,9 @@
 #include <string>
 
 #include "command/loop.hpp"
-#include "core/columns.hpp"
-#include "core/editor.hpp"
-#include "core/kill_ring.hpp"
-#include "display/mouse.hpp"
-#include "display/screen.hpp"
-#include "display/soft_wrap.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/edit.hpp"
-#include "edit/motion.hpp"
 
 namespace {
 

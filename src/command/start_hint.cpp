@@ -3,10 +3,9 @@
 
 #include "command/command_decls.hpp"
 #include "command/loop.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/update.hpp"
-#include "input/bindings.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 
 std::string start_hint_text() {
     struct Item {

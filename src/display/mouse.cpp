@@ -2,8 +2,7 @@
 // column, for the mouse commands and the wheel.
 #include "display/mouse.hpp"
 
-#include "core/columns.hpp"
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
 

@@ -15,8 +15,7 @@
 #include <exception>
 #include <iterator>
 
-#include "core/emergency_save.hpp"
-#include "core/services.hpp"
+#include "core/core.hpp"
 #include "display/posix_terminal.hpp"
 
 volatile sig_atomic_t terminal_resized = 0;

@@ -5,9 +5,7 @@
 
 #include <new>
 
-#include "core/alloc.hpp"
-#include "core/columns.hpp"
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/window.hpp"
+#include "core/core.hpp"
 
 Window* new_window(); // allocated through the reclaiming allocator
 void free_window(Window* wp);

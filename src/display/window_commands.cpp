@@ -1,7 +1,6 @@
 // The window commands: selecting, splitting, joining, resizing and
 // scrolling the windows of the current screen.
-#include "core/columns.hpp"
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"

@@ -1,6 +1,14 @@
-// Editing the text at the point: what the rest of the editor calls in
-// edit/ besides its commands.
+// edit/ as the rest of the editor sees it: motion and marks, modes, C mode,
+// abbreviations, regions, words, and the character, line, tab, page, fill,
+// undo-list and yank-pop commands.
 #pragma once
+#include "edit/abbrev.hpp"
+#include "edit/cmode.hpp"
+#include "edit/modes.hpp"
+#include "edit/motion.hpp"
+#include "edit/region.hpp"
+#include "edit/words.hpp"
+
 #include <string_view>
 
 // Writing $line: the current line's text becomes `text` (the old text goes

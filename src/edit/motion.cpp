@@ -2,13 +2,9 @@
 // the columns it counts are core/columns.cpp's.
 #include "edit/motion.hpp"
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/utf8.hpp"
-#include "display/message.hpp"
-#include "display/soft_wrap.hpp"
-#include "display/window.hpp"
-#include "input/prompt.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 
 #include <string>
 

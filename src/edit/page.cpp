@@ -1,9 +1,7 @@
 // Paging: scrolling the window by a screenful (less the overlap) or by a
 // counted number of lines, with the point on the new top line.
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/edit.hpp"
 #include "edit/motion.hpp"
 

@@ -8,8 +8,8 @@
 
 #include <cctype>
 
-#include "core/buffer.hpp"
-#include "edit/motion.hpp"
+#include "core/core.hpp"
+#include "edit/edit.hpp"
 
 namespace {
 

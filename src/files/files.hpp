@@ -1,5 +1,10 @@
-// File commands and the operations the rest of the editor shares.
+// files/ as the rest of the editor sees it: reading and writing files,
+// buffer names and switching, the buffer commands, FILE:LINE places,
+// recovery files, tags, and the file, shell and filter commands.
 #pragma once
+#include "files/file_place.hpp"
+#include "files/recovery.hpp"
+
 #include <string>
 
 struct Buffer;

@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/child.hpp"
 #include "files/files.hpp"
 #include "files/filter_text.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 #include "macro/macro.hpp"
 
 namespace {

@@ -5,12 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/services.hpp"
-#include "core/undo.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "input/command_index.hpp"
 #include "input/keymap.hpp"
 

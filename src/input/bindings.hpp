@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/status.hpp"
+#include "core/core.hpp"
 #include "input/keys.hpp"
 
 struct Buffer;

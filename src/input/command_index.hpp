@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/status.hpp"
+#include "core/core.hpp"
 
 struct CommandEntry {
     const char* name;

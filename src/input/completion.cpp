@@ -8,13 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "input/bindings.hpp"
 #include "input/command_index.hpp"
 #include "input/prompt.hpp"

@@ -1,8 +1,7 @@
 // The commands the key reader itself knows: the meta and ^X prefixes, which
 // the prompts and the loop recognise in a binding, and abort-command.
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/keys.hpp"
 #include "input/prompt.hpp"

@@ -4,14 +4,8 @@
 // executing macro line.
 #include "input/prompt.hpp"
 
-#include "core/buffer.hpp"
-#include "core/chars.hpp"
-#include "core/editor.hpp"
-#include "core/services.hpp"
-#include "core/utf8.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "input/bindings.hpp"
 #include "input/command_index.hpp"
 #include "input/kbd_macro.hpp"

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/chars.hpp"
-#include "core/utf8.hpp"
+#include "core/core.hpp"
 
 namespace {
 

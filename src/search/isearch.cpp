@@ -2,16 +2,10 @@
 // a search run is recorded; backspace restarts the run from its start
 // position and replays the keys but the last, so every earlier state comes
 // back exactly as it was reached.
-#include "core/chars.hpp"
-#include "core/editor.hpp"
-#include "core/utf8.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/edit.hpp"
-#include "input/bindings.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 #include "search/folded_scan.hpp"
 #include "search/search.hpp"
 #include "search/search_state.hpp"

@@ -5,12 +5,9 @@
 #include <algorithm>
 #include <new>
 
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/window.hpp"
-#include "input/bindings.hpp"
-#include "input/prompt.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 #include "search/search_state.hpp"
 #include "search/visible_matches.hpp"
 

@@ -1,5 +1,9 @@
-// Searching as the rest of the editor sees it.
+// search/ as the rest of the editor sees it: the search state, search,
+// incremental search and replace (the pattern compiler and matcher stay
+// inside).
 #pragma once
+#include "search/search_state.hpp"
+
 #include <string>
 
 void init_search_state();

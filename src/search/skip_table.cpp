@@ -11,8 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/chars.hpp"
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "search/folded_scan.hpp"
 #include "search/pattern.hpp"
 
