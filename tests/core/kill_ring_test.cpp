@@ -7,11 +7,9 @@
 
 #include "core/kill_ring.hpp"
 #include "display/message.hpp"
-#include "edit/edit_support.hpp"
 #include "input/command_decls.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
-
-using namespace edit_test;
 
 namespace {
 

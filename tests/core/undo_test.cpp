@@ -7,12 +7,10 @@
 #include "core/alloc.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
-#include "edit/edit_support.hpp"
 #include "edit/region.hpp"
 #include "input/command_decls.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
-
-using namespace edit_test;
 
 namespace {
 

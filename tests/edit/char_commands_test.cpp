@@ -8,11 +8,9 @@
 
 #include "core/kill_ring.hpp"
 #include "display/message.hpp"
-#include "edit/edit_support.hpp"
 #include "input/command_decls.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
-
-using namespace edit_test;
 
 namespace {
 
@@ -166,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(CharCommands, MatchingFence,
 
 TEST(PromptedStrings, InsertStringTwiceWithANegativeCountAndLineBreaks) {
     Editor e;
-    bind("^X9", insert_string);
-    bind("^X8", overwrite_string);
+    bind_key("^X9", insert_string);
+    bind_key("^X8", overwrite_string);
     e.keys("ESC - 2 ^X9 ab ^Q ^M c ESC");
     EXPECT_EQ(e.text(), "ab\ncab\nc");
     EXPECT_NE(std::find(e.messages().begin(), e.messages().end(), "String to insert: "),
@@ -234,11 +232,11 @@ TEST(DeleteCharacters, PreviousAtTheStartFailsAfterStartingAKill) {
 
 TEST(MessageCommands, PrintAndClear) {
     Editor e;
-    bind("^X9", print);
+    bind_key("^X9", print);
     settings.discmd = false;
     e.keys("^X9 hello SPC %d RET");
     EXPECT_EQ(e.message(), "hello %d");
-    bind("^X7", clear_message_line);
+    bind_key("^X7", clear_message_line);
     e.keys("^X7");
     EXPECT_EQ(e.message(), "");
 }

@@ -8,11 +8,9 @@
 #include "core/kill_ring.hpp"
 #include "display/message.hpp"
 #include "edit/cmode.hpp"
-#include "edit/edit_support.hpp"
 #include "input/command_decls.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
-
-using namespace edit_test;
 
 namespace {
 

@@ -7,16 +7,14 @@
 
 #include "core/buffer.hpp"
 #include "edit/chars.hpp"
-#include "edit/edit_support.hpp"
 #include "edit/modes.hpp"
 #include "edit/unicode_tables.hpp"
 #include "edit/utf8.hpp"
-#include "macro/macro_test_support.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
+#include "support/macro_helpers.hpp"
 
 namespace {
-
-using edit_test::fill;
 
 const std::vector<std::string> UTF8_ON = {"-i$utf8", "TRUE"};
 const std::vector<std::string> UTF8_OFF = {"-i$utf8", "FALSE"};

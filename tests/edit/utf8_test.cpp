@@ -8,16 +8,14 @@
 #include "display/headless_terminal.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
-#include "edit/edit_support.hpp"
 #include "edit/modes.hpp"
 #include "edit/utf8.hpp"
 #include "input/paste.hpp"
-#include "macro/macro_test_support.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
+#include "support/macro_helpers.hpp"
 
 namespace {
-
-using edit_test::fill;
 
 // An editor in UTF-8 mode whatever the locale of the test run.
 const std::vector<std::string> UTF8_ON = {"-i$utf8", "TRUE"};

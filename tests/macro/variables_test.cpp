@@ -6,8 +6,8 @@
 #include "display/window.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
-#include "macro/macro_test_support.hpp"
 #include "support/editor_fixture.hpp"
+#include "support/macro_helpers.hpp"
 
 namespace {
 

@@ -7,11 +7,9 @@
 
 #include "core/buffer.hpp"
 #include "display/terminal.hpp"
-#include "edit/edit_support.hpp"
 #include "input/editor.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
-
-using namespace edit_test;
 
 namespace {
 

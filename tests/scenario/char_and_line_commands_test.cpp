@@ -4,7 +4,7 @@
 
 #include "display/window.hpp"
 #include "input/editor.hpp"
-#include "scenario/edit_cases.hpp"
+#include "support/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "macro/macro_test_support.hpp"
 #include "support/editor_fixture.hpp"
+#include "support/macro_helpers.hpp"
 
 namespace {
 

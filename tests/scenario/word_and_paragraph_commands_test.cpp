@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "scenario/edit_cases.hpp"
+#include "support/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

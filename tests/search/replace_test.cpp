@@ -4,7 +4,7 @@
 #include "core/undo.hpp"
 #include "input/editor.hpp"
 #include "search/search.hpp"
-#include "search/search_fixture.hpp"
+#include "support/buffer_setup.hpp"
 
 namespace {
 
@@ -26,7 +26,7 @@ class Replace : public testing::TestWithParam<ReplaceCase> {};
 TEST_P(Replace, TextAndMessage) {
     const ReplaceCase& c = GetParam();
     Editor e;
-    set_text(c.text);
+    load_text(c.text);
     e.buffer()->modes |= c.modes;
     e.keys(c.keys);
     EXPECT_EQ(e.text(), c.result);
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Replace, SecondUndoBeepsAndAsksAgain) {
     Editor e;
-    set_text("a a");
+    load_text("a a");
     e.keys("M-^R a ESC b ESC y u u n y");
     EXPECT_EQ(e.terminal().beeps(), 1);
     EXPECT_EQ(e.text(), "a b");
@@ -98,7 +98,7 @@ TEST(Replace, SecondUndoBeepsAndAsksAgain) {
 
 TEST(Replace, DotReturnsToStartOfStartLine) {
     Editor e;
-    set_text("xa a\na", 1, 1);
+    load_text("xa a\na", 1, 1);
     e.keys("M-^R a ESC b ESC y y .");
     EXPECT_EQ(e.text(), "xb b\na");
     EXPECT_EQ(e.message(), "Aborted!");
@@ -108,7 +108,7 @@ TEST(Replace, DotReturnsToStartOfStartLine) {
 
 TEST(Replace, DotWithoutReplacementOnStartLineKeepsOffset) {
     Editor e;
-    set_text("xy\na a", 1, 1);
+    load_text("xy\na a", 1, 1);
     e.keys("M-^R a ESC b ESC y .");
     EXPECT_EQ(e.text(), "xy\nb a");
     EXPECT_EQ(e.line(), 1);
@@ -117,7 +117,7 @@ TEST(Replace, DotWithoutReplacementOnStartLineKeepsOffset) {
 
 TEST(Replace, QuestionShowsVisibleTextsWithCuts) {
     Editor e;
-    set_text(std::string(80, 'a') + "\tz");
+    load_text(std::string(80, 'a') + "\tz");
     e.buffer()->modes |= MD_MAGIC;
     e.keys("M-^R a+.z ESC [&] ESC");
     // The match is cut at column 64; the expanded replacement at 120.
@@ -126,14 +126,14 @@ TEST(Replace, QuestionShowsVisibleTextsWithCuts) {
     };
     EXPECT_TRUE(
         asked("Replace '" + std::string(55, 'a') + "$' with '[" + std::string(46, 'a') + "$'? "));
-    set_text("a\tz");
+    load_text("a\tz");
     e.keys("^N ^A M-^R a.z ESC x ESC");
     EXPECT_TRUE(asked("Replace 'a^Iz' with 'x'? "));
 }
 
 TEST(Replace, EachQueriedReplacementIsItsOwnUndoStep) {
     Editor e;
-    set_text("a a a");
+    load_text("a a a");
     e.keys("M-^R a ESC b ESC y y y");
     EXPECT_EQ(e.text(), "b b b");
     // Newest first: each replacement's entries end at a command boundary.
@@ -151,7 +151,7 @@ TEST(Replace, EachQueriedReplacementIsItsOwnUndoStep) {
 
 TEST(Replace, EmptyReplacementAnswerKeepsPrevious) {
     Editor e;
-    set_text("a a");
+    load_text("a a");
     e.keys("ESC 1 M-R a ESC b ESC");
     e.keys("M-R ESC ESC");
     EXPECT_EQ(e.text(), "b b");
