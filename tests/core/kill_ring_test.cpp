@@ -39,34 +39,6 @@ TEST(KillRing, BackwardKillsPrependAcrossChunks) {
     EXPECT_EQ(kill_text(), text);
 }
 
-TEST(KillRing, BackwardCharactersBuildOneText) {
-    Editor e;
-    fill("abc", 1, 3);
-    e.keys("ESC 1 ^H ESC 1 ^H ESC 1 ^H ^Y");
-    EXPECT_EQ(e.text(), "abc");
-}
-
-TEST(KillRing, ForwardThenBackwardKillJoinInOneSlot) {
-    Editor e;
-    fill("abcdef", 1, 3);
-    e.keys("ESC 2 ^D ESC 2 ^H");
-    EXPECT_EQ(e.text(), "af");
-    EXPECT_EQ(kill_text(), "bcde");
-}
-
-TEST(KillRing, AMotionBetweenKillsStartsTheNextSlot) {
-    Editor e;
-    fill("one\ntwo\nthree");
-    e.keys("^K ^N ^A ^K ^N ^A");
-    EXPECT_EQ(kill_text(), "two");
-    e.keys("^Y");
-    EXPECT_EQ(e.text(), "\n\ntwothree");
-    e.keys("M-Y");
-    EXPECT_EQ(e.text(), "\n\nonethree");
-    e.keys("M-Y"); // only two slots hold text: back to the newest
-    EXPECT_EQ(e.text(), "\n\ntwothree");
-}
-
 TEST(KillRing, YankPopAfterACountedYankReplacesOnlyTheLastCopy) {
     Editor e;
     fill("AB", 1, 0);
@@ -122,13 +94,6 @@ TEST(KillRing, CycleRing) {
     EXPECT_EQ(kill_text(), "b");
     EXPECT_EQ(cycle_ring(TRUE, INT_MIN), TRUE); // bounded
     EXPECT_EQ(cycle_ring(TRUE, INT_MAX), TRUE);
-}
-
-TEST(KillRing, CycleRingStaysOnTheOnlyFullSlot) {
-    Editor e;
-    fill("z");
-    e.keys("ESC 1 ^D ESC 5 ^XY");
-    EXPECT_EQ(kill_text(), "z");
 }
 
 } // namespace

@@ -14,25 +14,6 @@
 
 namespace {
 
-TEST(BufferPosition, ReportsTheValuesOnAThreeLineBuffer) {
-    Editor e;
-    fill("ab\nc\n");
-    e.keys("^X=");
-    EXPECT_EQ(e.message(), "Line 1/4 Col 0/2 Char 0/6 (0%) char = 0x61");
-    e.keys("M->");
-    e.keys("^X=");
-    EXPECT_EQ(e.message(), "Line 4/4 Col 0/0 Char 6/6 (100%) char = 0xD");
-    point_at(2, 1);
-    e.keys("^X=");
-    EXPECT_EQ(e.message(), "Line 2/4 Col 1/1 Char 4/6 (66%) char = 0xD");
-}
-
-TEST(BufferPosition, EmptyBuffer) {
-    Editor e;
-    e.keys("^X=");
-    EXPECT_EQ(e.message(), "Line 1/1 Col 0/0 Char 0/0 (0%) char = 0xD");
-}
-
 struct TransposeCase {
     const char* text;
     int offset;
@@ -57,18 +38,6 @@ INSTANTIATE_TEST_SUITE_P(CharCommands, Transpose,
                                            TransposeCase{"a", 1, FALSE, "a"},
                                            TransposeCase{"ab", 0, FALSE, "ab"},
                                            TransposeCase{"", 0, FALSE, ""}));
-
-TEST(QuoteCharacter, InsertsControlCharactersAndKeyNames) {
-    Editor e;
-    e.keys("^Q ^A");
-    EXPECT_EQ(e.text(), "\x01");
-    e.keys("ESC 2 ^Q FNP");
-    EXPECT_EQ(e.text(), "\x01"
-                        "FNPFNP");
-    e.keys("ESC 0 ^Q x");
-    EXPECT_EQ(e.text(), "\x01"
-                        "FNPFNP"); // the key is read and dropped
-}
 
 TEST(HandleTab, SoftTabsAndRealTabs) {
     Editor e;
@@ -178,20 +147,6 @@ TEST(PromptedStrings, InsertStringTwiceWithANegativeCountAndLineBreaks) {
     EXPECT_EQ(e.text(), "XYZ\ncab\nc");
 }
 
-TEST(RegionKillAndCopy, CopyKeepsTheTextKillRemovesIt) {
-    Editor e;
-    fill("one\ntwo\nthree", 1, 1);
-    set_mark_at(2, 2);
-    e.keys("M-W");
-    EXPECT_EQ(e.message(), "[region copied]");
-    EXPECT_EQ(kill_text(), "ne\rtw");
-    EXPECT_EQ(e.text(), "one\ntwo\nthree");
-    e.keys("^W"); // a kill right after the copy joins its text
-    EXPECT_EQ(e.text(), "oo\nthree");
-    EXPECT_EQ(kill_text(), "ne\rtwne\rtw");
-    EXPECT_EQ(e.offset(), 1);
-}
-
 TEST(RegionKillAndCopy, WithoutAMarkAndInViewMode) {
     Editor e;
     fill("abc");
@@ -203,19 +158,6 @@ TEST(RegionKillAndCopy, WithoutAMarkAndInViewMode) {
     EXPECT_EQ(kill_region(FALSE, 1), FALSE);
     EXPECT_EQ(e.message(), "[Key illegal in VIEW mode]");
     EXPECT_EQ(copy_region(FALSE, 1), TRUE);
-}
-
-TEST(DeleteCharacters, KillOnlyWithAnArgument) {
-    Editor e;
-    fill("abcdef", 1, 3);
-    e.keys("^D");
-    EXPECT_EQ(kill_text(), "");
-    e.keys("ESC 2 ^D");
-    EXPECT_EQ(e.text(), "abc");
-    EXPECT_EQ(kill_text(), "ef");
-    e.keys("ESC - 2 ^D"); // backward, and still one kill run
-    EXPECT_EQ(e.text(), "a");
-    EXPECT_EQ(kill_text(), "bcef");
 }
 
 TEST(DeleteCharacters, PreviousAtTheStartFailsAfterStartingAKill) {

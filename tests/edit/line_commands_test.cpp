@@ -131,18 +131,6 @@ TEST_F(CMode, NewlineAfterABraceIndentsOneStepMore) {
     EXPECT_EQ(e.text(), "    if (x) {\n    \t\n  {\n    ");
 }
 
-TEST_F(CMode, NewlineWithTextAfterThePointAddsNoIndentation) {
-    fill("    a(); b();", 1, 9);
-    e.keys("RET");
-    EXPECT_EQ(e.text(), "    a();\nb();");
-}
-
-TEST_F(CMode, NewlineSkipsEmptyLinesForTheIndentation) {
-    fill("\tx;\n\n", 3, 0);
-    e.keys("RET");
-    EXPECT_EQ(e.text(), "\tx;\n\n\n\t");
-}
-
 struct BraceCase {
     const char* name;
     const char* text;

@@ -109,15 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CaseChange{"one", 0, case_word_upper, 2, "ONE", FALSE, 0},
                       CaseChange{"one", 0, case_word_upper, -1, "one", FALSE, 0}));
 
-TEST(Words, CaseChangeIsUndoneCharacterByCharacter) {
-    Editor e;
-    type_text("hELLO wORLD keep", 1, 0);
-    e.keys("ESC 2 M-C");
-    ASSERT_EQ(e.text(), "Hello World keep");
-    e.keys("^_");
-    EXPECT_EQ(e.text(), "hELLO wORLD keep");
-}
-
 struct DeleteCase {
     const char* text;
     int line, offset;
@@ -168,20 +159,6 @@ TEST(Words, FailedDeleteLeavesThePoint) {
     EXPECT_EQ(delete_next_word(FALSE, 1), FALSE);
     EXPECT_EQ(e.line(), 1);
     EXPECT_EQ(e.offset(), 3);
-}
-
-// Consecutive word kills gather in one slot; after another command the
-// next kill starts a new one.
-TEST(Words, KillRuleJoinsConsecutiveKills) {
-    Editor e;
-    type_text("one two three four", 1, 0);
-    e.keys("M-D M-D");
-    EXPECT_EQ(kill_text(), "one two ");
-    e.keys("^F M-D");
-    EXPECT_EQ(kill_text(), "hree ");
-    e.keys("^E M-^H");
-    EXPECT_EQ(kill_text(), "tfour");
-    EXPECT_EQ(e.text(), "");
 }
 
 TEST(Words, ChangingCommandsRefuseInView) {

@@ -184,3 +184,45 @@ TEST(ScenarioChars, MessageCommandsIgnoreDiscmd) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScenarioChars, SessionsFromLoadedText) {
+    run_sessions({
+        {"buffer-position on a three-line buffer",
+         {"ab\nc\n"},
+         {{"^X=", nullptr, 0, -1, "Line 1/4 Col 0/2 Char 0/6 (0%) char = 0x61"},
+          {"M->"},
+          {"^X=", nullptr, 0, -1, "Line 4/4 Col 0/0 Char 6/6 (100%) char = 0xD"}}},
+        {"buffer-position inside a line",
+         {"ab\nc\n", 2, 1},
+         {{"^X=", nullptr, 0, -1, "Line 2/4 Col 1/1 Char 4/6 (66%) char = 0xD"}}},
+        // With a count of 0 the key is read and dropped.
+        {"quote inserts control characters and key names",
+         {},
+         {{"^Q ^A", "\x01"},
+          {"ESC 2 ^Q FNP", "\x01"
+                           "FNPFNP"},
+          {"ESC 0 ^Q x", "\x01"
+                         "FNPFNP"}}},
+        // A kill right after the copy joins its text.
+        {"copy keeps the text, kill removes it",
+         {"one\ntwo\nthree", 1, 1, 2, 2},
+         {{"M-W", "one\ntwo\nthree", 0, -1, "[region copied]", "ne\rtw"},
+          {"^W", "oo\nthree", 0, 1, nullptr, "ne\rtwne\rtw"}}},
+        // Backward with a negative count, and still one kill run.
+        {"delete kills only with an argument",
+         {"abcdef", 1, 3},
+         {{"^D", nullptr, 0, -1, nullptr, ""},
+          {"ESC 2 ^D", "abc", 0, -1, nullptr, "ef"},
+          {"ESC - 2 ^D", "a", 0, -1, nullptr, "bcef"}}},
+        {"C-mode newline with text after the point adds no indentation",
+         {"    a(); b();", 1, 9, 0, 0, MD_CMODE},
+         {{"RET", "    a();\nb();"}}},
+        {"C-mode newline skips empty lines for the indentation",
+         {"\tx;\n\n", 3, 0, 0, 0, MD_CMODE},
+         {{"RET", "\tx;\n\n\n\t"}}},
+    });
+}
+
+} // namespace

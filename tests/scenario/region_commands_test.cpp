@@ -52,3 +52,25 @@ TEST(ScenarioRegion, RegionVariableCutsAt127) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScenarioRegion, SessionsFromLoadedText) {
+    run_sessions({
+        {"case changes across lines keep the point",
+         {"hello World\nfoo Bar", 1, 6, 2, 5},
+         {{"^X^U", "hello WORLD\nFOO Bar", 0, 6}, {"^X^L", "hello world\nfoo bar"}}},
+        {"case change refused in view mode",
+         {"abc", 1, 0, 1, 3, MD_VIEW},
+         {{"^X^U", "abc", 0, -1, "[Key illegal in VIEW mode]"}}},
+        // Edits and kills inside the narrowed part stay inside.
+        {"a region ending inside a line leaves that line out",
+         {"l1\nl2\nl3\nl4", 1, 1, 3, 1},
+         {{"^X<", "l1\nl2"}, {"M-< ^K ^K"}, {"^X>", "l2\nl3\nl4"}}},
+        // Torn down with the hidden chains off the ring: the sanitizer
+        // build checks that they are freed.
+        {"the whole buffer narrowed does not leak", {"a\nb\nc\nd", 2, 0, 3, 0}, {{"^X<", "b"}}},
+    });
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "support/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -64,6 +65,24 @@ TEST(ScenarioSearch, ReplaceCountsAndRefusals) {
         EXPECT_EQ(e.text(), c.text) << c.keys;
         EXPECT_EQ(e.message(), c.message) << c.keys;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScenarioSearch, SessionsFromLoadedText) {
+    run_sessions({
+        {"a repeated hunt moves past an empty match",
+         {"ab\ncd\nef", 1, 0, 0, 0, MD_MAGIC},
+         {{"^S $ ESC", nullptr, 1, 2}, {"A-S", nullptr, 2}, {"A-R", nullptr, 1}}},
+        {"dot returns to the start of the start line",
+         {"xa a\na", 1, 1},
+         {{"M-^R a ESC b ESC y y .", "xb b\na", 1, 0, "Aborted!"}}},
+        {"dot without a replacement on the start line keeps the offset",
+         {"xy\na a", 1, 1},
+         {{"M-^R a ESC b ESC y .", "xy\nb a", 1, 1}}},
+    });
 }
 
 } // namespace

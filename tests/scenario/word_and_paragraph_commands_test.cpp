@@ -66,3 +66,22 @@ TEST(ScenarioWords, FillWrapAndKillParagraph) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScenarioWords, SessionsFromLoadedText) {
+    run_sessions({
+        {"a case change is undone character by character",
+         {"hELLO wORLD keep"},
+         {{"ESC 2 M-C", "Hello World keep"}, {"^_", "hELLO wORLD keep"}}},
+        // Consecutive word kills gather in one slot; after another command
+        // the next kill starts a new one.
+        {"the kill rule joins consecutive kills",
+         {"one two three four"},
+         {{"M-D M-D", nullptr, 0, -1, nullptr, "one two "},
+          {"^F M-D", nullptr, 0, -1, nullptr, "hree "},
+          {"^E M-^H", "", 0, -1, nullptr, "tfour"}}},
+    });
+}
+
+} // namespace

@@ -96,25 +96,6 @@ TEST(Replace, SecondUndoBeepsAndAsksAgain) {
     EXPECT_EQ(e.message(), "1 substitutions");
 }
 
-TEST(Replace, DotReturnsToStartOfStartLine) {
-    Editor e;
-    load_text("xa a\na", 1, 1);
-    e.keys("M-^R a ESC b ESC y y .");
-    EXPECT_EQ(e.text(), "xb b\na");
-    EXPECT_EQ(e.message(), "Aborted!");
-    EXPECT_EQ(e.line(), 1);
-    EXPECT_EQ(e.offset(), 0);
-}
-
-TEST(Replace, DotWithoutReplacementOnStartLineKeepsOffset) {
-    Editor e;
-    load_text("xy\na a", 1, 1);
-    e.keys("M-^R a ESC b ESC y .");
-    EXPECT_EQ(e.text(), "xy\nb a");
-    EXPECT_EQ(e.line(), 1);
-    EXPECT_EQ(e.offset(), 1);
-}
-
 TEST(Replace, QuestionShowsVisibleTextsWithCuts) {
     Editor e;
     load_text(std::string(80, 'a') + "\tz");

@@ -145,19 +145,6 @@ TEST(Search, HuntRepeatsAndSearchPointOneWalksThroughMatches) {
     EXPECT_EQ(e.offset(), 8);
 }
 
-TEST(Search, RepeatedHuntMovesPastEmptyMatch) {
-    Editor e;
-    load_text("ab\ncd\nef");
-    e.buffer()->modes |= MD_MAGIC;
-    e.keys("^S $ ESC");
-    EXPECT_EQ(e.line(), 1);
-    EXPECT_EQ(e.offset(), 2);
-    e.keys("A-S");
-    EXPECT_EQ(e.line(), 2);
-    e.keys("A-R");
-    EXPECT_EQ(e.line(), 1);
-}
-
 TEST(Search, SearchPointTwoLeavesReverseMatchEnd) {
     Editor e;
     load_text("foo foo foo");

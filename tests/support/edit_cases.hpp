@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
 
 struct EditCase {
@@ -31,5 +32,45 @@ inline void run_edit_cases(const char* suite, const std::vector<EditCase>& cases
         if (c.message) {
             EXPECT_EQ(e.message(), c.message);
         }
+    }
+}
+
+// A session of several key steps from text loaded directly: no undo history,
+// no kill run, the point and mark 0 placed, the buffer's modes set. After each
+// step the fields given are checked.
+struct Step {
+    const char* keys;
+    const char* text = nullptr; // nullptr = not checked
+    int line = 0;               // 0 = not checked
+    int offset = -1;            // -1 = not checked
+    const char* message = nullptr;
+    const char* kill = nullptr; // the newest kill text, nullptr = not checked
+};
+
+// Where a session starts.
+struct Start {
+    const char* text = nullptr; // "\n" separates lines, nullptr = the empty start buffer
+    int line = 1, offset = 0;
+    int mark_line = 0, mark_offset = 0; // mark 0, line 0 = none
+    int modes = 0;
+};
+
+struct Session {
+    const char* name;
+    Start start;
+    std::vector<Step> steps;
+};
+
+void run_step(Editor& e, const Step& s);
+
+inline void run_sessions(const std::vector<Session>& sessions) {
+    for (const Session& c : sessions) {
+        SCOPED_TRACE(c.name);
+        Editor e;
+        const Start& at = c.start;
+        if (at.text) fill(at.text, at.line, at.offset);
+        if (at.mark_line) set_mark_at(at.mark_line, at.mark_offset);
+        ed.current_buffer->modes |= at.modes;
+        for (const Step& s : c.steps) run_step(e, s);
     }
 }
