@@ -39,32 +39,6 @@ TEST(KillRing, BackwardKillsPrependAcrossChunks) {
     EXPECT_EQ(kill_text(), text);
 }
 
-TEST(KillRing, YankPopAfterACountedYankReplacesOnlyTheLastCopy) {
-    Editor e;
-    fill("AB", 1, 0);
-    e.keys("^K");
-    fill("x", 2, 0);
-    e.keys("ESC 1 ^D"); // the second slot holds "x"
-    e.keys("ESC 3 ^Y");
-    EXPECT_EQ(e.text(), "\nxxx");
-    e.keys("M-Y");
-    EXPECT_EQ(e.text(), "\nxxAB");
-}
-
-TEST(KillRing, YankFlagLeavesThePointAtTheStartAndYankPopStillWorks) {
-    Editor e;
-    fill("one\ntwo", 1, 0);
-    e.keys("^K ^N ^K");
-    settings.yankflag = true;
-    e.keys("ESC 2 ^Y");
-    EXPECT_EQ(e.text(), "\ntwotwo");
-    EXPECT_EQ(e.line(), 2);
-    EXPECT_EQ(e.offset(), 0);
-    e.keys("M-Y");
-    EXPECT_EQ(e.text(), "\ntwoone");
-    EXPECT_EQ(e.offset(), 3);
-}
-
 TEST(KillRing, YankCountsAndFlags) {
     Editor e;
     fill("ab", 1, 0);

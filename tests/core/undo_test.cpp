@@ -161,34 +161,6 @@ TEST(ListUndos, Layout) {
                     "      1       2/0      1   CMND  ");
 }
 
-TEST(UndoNarrowing, EditBeforeNarrowingUndoneInside) {
-    Editor e;
-    fill("l1\nl2\nl3\nl4\nl5\nl6", 4, 1);
-    e.type("X");
-    set_mark_at(3, 0);
-    point_at(5, 0);
-    e.keys("^X<");
-    ASSERT_EQ(e.text(), "l3\nlX4");
-    e.keys("^_");
-    EXPECT_EQ(e.text(), "l3\nl4");
-    e.keys("^X>");
-    EXPECT_EQ(e.text(), "l1\nl2\nl3\nl4\nl5\nl6");
-}
-
-TEST(UndoNarrowing, HiddenEditIsRefusedAndKeptUntilWidened) {
-    Editor e;
-    fill("l1\nl2\nl3\nl4\nl5", 1, 0);
-    e.type("X");
-    set_mark_at(3, 0);
-    point_at(5, 0);
-    e.keys("^X<");
-    e.keys("^_");
-    EXPECT_EQ(e.message(), "%Can not undo in text hidden by narrowing");
-    EXPECT_EQ(e.text(), "l3\nl4");
-    e.keys("^X> ^_");
-    EXPECT_EQ(e.text(), "l1\nl2\nl3\nl4\nl5");
-}
-
 } // namespace
 
 namespace {

@@ -23,7 +23,7 @@ void PrintTo(const FillCase& c, std::ostream* os) {
 
 class FillParagraph : public ::testing::TestWithParam<FillCase> {};
 
-TEST_P(FillParagraph, RefillsAndKeepsThePointOnItsCharacter) {
+TEST_P(FillParagraph, RefillsKeepsThePointOnItsCharacterAndUndoesAtOnce) {
     Editor e;
     const FillCase& c = GetParam();
     settings.fillcol = c.fillcol;
@@ -33,15 +33,8 @@ TEST_P(FillParagraph, RefillsAndKeepsThePointOnItsCharacter) {
     EXPECT_EQ(e.line(), c.end_line);
     EXPECT_EQ(e.offset(), c.end_offset);
     EXPECT_EQ(check_invariants(), "");
-}
-
-// One undo gives back the text exactly as it was before the fill.
-TEST_P(FillParagraph, OneUndoRestoresTheParagraph) {
-    Editor e;
-    const FillCase& c = GetParam();
-    settings.fillcol = c.fillcol;
-    type_text(c.text, c.line, c.offset);
-    e.keys("M-Q ^F ^_");
+    // One undo gives back the text exactly as it was before the fill.
+    e.keys("^F ^_");
     EXPECT_EQ(e.text(), c.text);
     EXPECT_EQ(check_invariants(), "");
 }

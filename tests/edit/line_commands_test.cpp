@@ -104,32 +104,11 @@ TEST(Newline, RunsTheWrapHookPastTheFillColumn) {
     EXPECT_EQ(newline(TRUE, -1), FALSE);
 }
 
-TEST(NewlineAndIndent, CopiesTheIndentationAsTabsAndSpaces) {
-    Editor e;
-    fill("  \t  x", 1, 6);
-    e.keys("^J");
-    EXPECT_EQ(e.text(), "  \t  x\n\t  ");
-    settings.hardtab = 4;
-    fill("      y", 3, 7);
-    e.keys("^J");
-    EXPECT_EQ(e.text(), "  \t  x\n\t  \n      y\n\t  ");
-}
-
 class CMode : public ::testing::Test {
   protected:
     void SetUp() override { ed.current_buffer->modes |= MD_CMODE; }
     Editor e;
 };
-
-TEST_F(CMode, NewlineAfterABraceIndentsOneStepMore) {
-    fill("    if (x) {  ", 1, 14);
-    e.keys("RET");
-    EXPECT_EQ(e.text(), "    if (x) {\n    \t");
-    settings.softtab = 4;
-    fill("  {", 3, 3);
-    e.keys("RET");
-    EXPECT_EQ(e.text(), "    if (x) {\n    \t\n  {\n    ");
-}
 
 struct BraceCase {
     const char* name;

@@ -95,24 +95,6 @@ TEST(Narrow, LinesThreeToFiveThenWiden) {
     EXPECT_FALSE(ed.current_buffer->flags & BF_NARROWED);
 }
 
-TEST(Narrow, Refusals) {
-    Editor e;
-    fill("abc\ndef\nghi", 1, 0);
-    set_mark_at(1, 2);
-    e.keys("^X<");
-    EXPECT_EQ(e.message(), "%Must narrow at least 1 full line");
-    EXPECT_EQ(e.text(), "abc\ndef\nghi");
-    e.keys("^X>");
-    EXPECT_EQ(e.message(), "%This buffer is not narrowed");
-    set_mark_at(3, 0);
-    e.keys("^X<");
-    ASSERT_EQ(e.text(), "abc\ndef");
-    set_mark_at(2, 0);
-    e.keys("^X<");
-    EXPECT_EQ(e.message(), "%This buffer is already narrowed");
-    EXPECT_EQ(e.text(), "abc\ndef");
-}
-
 TEST(IndentRegion, TabsOnEveryLineButDirectivesInCMode) {
     Editor e;
     fill("a\n#define X\n\nb\nc", 1, 0);

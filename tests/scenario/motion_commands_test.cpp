@@ -108,6 +108,13 @@ TEST(ScenarioMotion, SessionsFromLoadedText) {
         {"goto-line prompts for the number",
          {"a\nb\nc\nd"},
          {{"M-G 3 RET", nullptr, 3}, {"M-G RET", nullptr, 3, -1, "[Aborted]"}}},
+        // A count far beyond the text: each command stops where its steps
+        // stop getting anywhere (the test would hang otherwise).
+        {"counted commands stop when a step makes no progress",
+         {"one two\n\nthree four\n\nfive"},
+         {{"ESC 2000000000 M-N", nullptr, 5},
+          {"ESC 2000000000 M-P", nullptr, 1, 0},
+          {"ESC 2000000000 M-^W", ""}}},
         {"paragraphs forward to the ends and back to the first words",
          {"one two\nthree\n\n  four five\nsix\n\nseven"},
          {{"M-N", nullptr, 2, 5},

@@ -67,6 +67,15 @@ TEST(ScenarioRegion, SessionsFromLoadedText) {
         {"a region ending inside a line leaves that line out",
          {"l1\nl2\nl3\nl4", 1, 1, 3, 1},
          {{"^X<", "l1\nl2"}, {"M-< ^K ^K"}, {"^X>", "l2\nl3\nl4"}}},
+        // The mark is set by keys with the point back on the first line.
+        {"narrowing refusals",
+         {"abc\ndef\nghi", 1, 0, 1, 2},
+         {{"^X<", "abc\ndef\nghi", 0, -1, "%Must narrow at least 1 full line"},
+          {"^X>", nullptr, 0, -1, "%This buffer is not narrowed"},
+          {"^N ^N M-. M-<"},
+          {"^X<", "abc\ndef"},
+          {"^N M-. M-<"},
+          {"^X<", "abc\ndef", 0, -1, "%This buffer is already narrowed"}}},
         // Torn down with the hidden chains off the ring: the sanitizer
         // build checks that they are freed.
         {"the whole buffer narrowed does not leak", {"a\nb\nc\nd", 2, 0, 3, 0}, {{"^X<", "b"}}},
