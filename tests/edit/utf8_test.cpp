@@ -243,24 +243,6 @@ TEST(Utf8Editing, OverwriteReplacesWholeCharacters) {
     }
 }
 
-// Tab stops lie where the glyphs put them on the screen.
-TEST(Utf8Editing, DetabAndEntabCountGlyphColumns) {
-    struct {
-        const char* keys;
-        std::string start, text;
-    } cases[] = {
-        {"ESC 1 ^X^D", "\xc3\xa9\tx", "\xc3\xa9       x"},
-        {"ESC 1 ^X^D", "\xe6\x97\xa5\tx", "\xe6\x97\xa5      x"},
-        {"ESC 1 ^X^E", "\xe6\x97\xa5\xe6\x9c\xac    x", "\xe6\x97\xa5\xe6\x9c\xac\tx"},
-    };
-    for (auto& c : cases) {
-        Editor e(24, 80, UTF8_ON);
-        fill(c.start);
-        e.keys(c.keys);
-        EXPECT_EQ(e.text(), c.text) << c.keys;
-    }
-}
-
 TEST(Utf8Editing, CurcharSetsAWholeCharacter) {
     Editor e(24, 80, UTF8_ON);
     fill("a\xe6\x97\xa5z", 1, 1);

@@ -247,3 +247,22 @@ TEST(ScenarioChars, SessionsFromLoadedText) {
 }
 
 } // namespace
+
+namespace {
+
+// Tab stops lie where the glyphs put them on the screen.
+TEST(ScenarioChars, Utf8TabConversions) {
+    run_sessions({
+        {"detab after a two-byte letter",
+         utf8_text("\xc3\xa9\tx"),
+         {{"ESC 1 ^X^D", "\xc3\xa9       x"}}},
+        {"detab after a wide glyph",
+         utf8_text("\xe6\x97\xa5\tx"),
+         {{"ESC 1 ^X^D", "\xe6\x97\xa5      x"}}},
+        {"entab after two wide glyphs",
+         utf8_text("\xe6\x97\xa5\xe6\x9c\xac    x"),
+         {{"ESC 1 ^X^E", "\xe6\x97\xa5\xe6\x9c\xac\tx"}}},
+    });
+}
+
+} // namespace

@@ -53,7 +53,13 @@ struct Start {
     int line = 1, offset = 0;
     int mark_line = 0, mark_offset = 0; // mark 0, line 0 = none
     int modes = 0;
+    std::vector<std::string> args = {}; // the editor's command line
 };
+
+// Text loaded at the start of the buffer with UTF-8 editing on.
+inline Start utf8_text(const char* text) {
+    return {text, 1, 0, 0, 0, 0, {"-i$utf8", "TRUE"}};
+}
 
 struct Session {
     const char* name;
@@ -66,8 +72,8 @@ void run_step(Editor& e, const Step& s);
 inline void run_sessions(const std::vector<Session>& sessions) {
     for (const Session& c : sessions) {
         SCOPED_TRACE(c.name);
-        Editor e;
         const Start& at = c.start;
+        Editor e(24, 80, at.args);
         if (at.text) fill(at.text, at.line, at.offset);
         if (at.mark_line) set_mark_at(at.mark_line, at.mark_offset);
         ed.current_buffer->modes |= at.modes;
