@@ -117,13 +117,6 @@ TEST(Loop, ExitHookClearingTheExitBitKeepsTheEditorRunning) {
     EXPECT_EQ(e.text(), "still here");
 }
 
-TEST(Loop, AbortCommandReportsAndReturnsAbort) {
-    Editor e;
-    e.keys("^G");
-    EXPECT_EQ(e.message(), "[Aborted]");
-    EXPECT_EQ(e.terminal().beeps(), 1);
-}
-
 TEST(Loop, PrefixKeepsTheFlagsOfTheCommandBeforeIt) {
     Editor e;
     ed.last_command_flags = 0;

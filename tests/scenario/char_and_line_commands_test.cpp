@@ -216,6 +216,9 @@ TEST(ScenarioChars, SessionsFromLoadedText) {
          {{"^D", nullptr, 0, -1, nullptr, ""},
           {"ESC 2 ^D", "abc", 0, -1, nullptr, "ef"},
           {"ESC - 2 ^D", "a", 0, -1, nullptr, "bcef"}}},
+        {"the abort command reports and rings the bell",
+         {},
+         {{"^G", nullptr, 0, -1, "[Aborted]", nullptr, 1}}},
         {"self-insert with a zero count inserts nothing", {}, {{"ESC 0 x", ""}, {"^U 3 x", "xxx"}}},
         // The tab shrinks to one column; at column 7 it is replaced.
         {"typing in over mode goes in front of a tab until its last column",

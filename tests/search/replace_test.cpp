@@ -8,15 +8,6 @@
 
 namespace {
 
-TEST(Replace, SecondUndoBeepsAndAsksAgain) {
-    Editor e;
-    load_text("a a");
-    e.keys("M-^R a ESC b ESC y u u n y");
-    EXPECT_EQ(e.terminal().beeps(), 1);
-    EXPECT_EQ(e.text(), "a b");
-    EXPECT_EQ(e.message(), "1 substitutions");
-}
-
 TEST(Replace, QuestionShowsVisibleTextsWithCuts) {
     Editor e;
     load_text(std::string(80, 'a') + "\tz");

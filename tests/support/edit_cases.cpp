@@ -4,6 +4,7 @@
 
 void run_step(Editor& e, const Step& s) {
     SCOPED_TRACE(std::string("after ") + s.keys);
+    int beeps = e.terminal().beeps();
     e.keys(s.keys);
     if (s.text) {
         EXPECT_EQ(e.text(), s.text);
@@ -19,5 +20,8 @@ void run_step(Editor& e, const Step& s) {
     }
     if (s.kill) {
         EXPECT_EQ(kill_text(), s.kill);
+    }
+    if (s.beeps >= 0) {
+        EXPECT_EQ(e.terminal().beeps() - beeps, s.beeps);
     }
 }

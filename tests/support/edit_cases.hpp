@@ -45,6 +45,7 @@ struct Step {
     int offset = -1;            // -1 = not checked
     const char* message = nullptr;
     const char* kill = nullptr; // the newest kill text, nullptr = not checked
+    int beeps = -1;             // bells rung during the step, -1 = not checked
 };
 
 // Where a session starts.
