@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "input/editor.hpp"
 #include "support/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
 

@@ -1,12 +1,14 @@
-// Table-driven key cases: text typed into a fresh editor, keys run, then the
-// text, the point and the last message checked.
+// Table-driven key cases for the scenario tests.
+//   EditCase  text typed into a fresh editor, keys run, then the text, the
+//             point and the last message checked
+//   Session   text loaded directly, then several key steps, each followed by
+//             the checks its row gives
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
 
 struct EditCase {
@@ -18,26 +20,9 @@ struct EditCase {
     const char* message; // expected last message, nullptr = not checked
 };
 
-inline void run_edit_cases(const char* suite, const std::vector<EditCase>& cases) {
-    for (const EditCase& c : cases) {
-        Editor e;
-        e.type(c.start);
-        e.keys(c.keys);
-        SCOPED_TRACE(std::string(suite) + ": " + c.start + " / " + c.keys);
-        EXPECT_EQ(e.text(), c.text);
-        if (c.line) {
-            EXPECT_EQ(e.line(), c.line);
-            EXPECT_EQ(e.offset(), c.offset);
-        }
-        if (c.message) {
-            EXPECT_EQ(e.message(), c.message);
-        }
-    }
-}
+void run_edit_cases(const char* suite, const std::vector<EditCase>& cases);
 
-// A session of several key steps from text loaded directly: no undo history,
-// no kill run, the point and mark 0 placed, the buffer's modes set. After each
-// step the fields given are checked.
+// One step of a session: keys, then what must hold after them.
 struct Step {
     const char* keys;
     const char* text = nullptr; // nullptr = not checked
@@ -48,7 +33,8 @@ struct Step {
     int beeps = -1;             // bells rung during the step, -1 = not checked
 };
 
-// Where a session starts.
+// Where a session starts: the text loaded with no undo history and no kill
+// run, the point and mark 0 placed, the buffer's modes set.
 struct Start {
     const char* text = nullptr; // "\n" separates lines, nullptr = the empty start buffer
     int line = 1, offset = 0;
@@ -68,16 +54,5 @@ struct Session {
     std::vector<Step> steps;
 };
 
-void run_step(Editor& e, const Step& s);
-
-inline void run_sessions(const std::vector<Session>& sessions) {
-    for (const Session& c : sessions) {
-        SCOPED_TRACE(c.name);
-        const Start& at = c.start;
-        Editor e(24, 80, at.args);
-        if (at.text) fill(at.text, at.line, at.offset);
-        if (at.mark_line) set_mark_at(at.mark_line, at.mark_offset);
-        ed.current_buffer->modes |= at.modes;
-        for (const Step& s : c.steps) run_step(e, s);
-    }
-}
+// Each session in a fresh editor.
+void run_sessions(const std::vector<Session>& sessions);
