@@ -3,6 +3,7 @@
 
 #include "display/update.hpp"
 #include "edit/modes.hpp"
+#include "files/files.hpp"
 #include "support/buffer_setup.hpp"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/unicode_tables.hpp"
+#include "core/utf8.hpp"
 #include "edit/chars.hpp"
 #include "edit/modes.hpp"
-#include "edit/unicode_tables.hpp"
-#include "edit/utf8.hpp"
 #include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
 #include "support/macro_helpers.hpp"

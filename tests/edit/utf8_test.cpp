@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "core/utf8.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "edit/modes.hpp"
-#include "edit/utf8.hpp"
 #include "input/paste.hpp"
 #include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"

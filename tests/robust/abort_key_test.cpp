@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/terminal.hpp"
-#include "input/editor.hpp"
 #include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
 

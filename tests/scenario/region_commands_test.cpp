@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "input/editor.hpp"
+#include "core/editor.hpp"
 #include "support/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
 

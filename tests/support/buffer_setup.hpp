@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
@@ -15,7 +16,6 @@
 #include "edit/region.hpp"
 #include "input/bindings.hpp"
 #include "input/commands.hpp"
-#include "input/editor.hpp"
 #include "input/keys.hpp"
 #include "support/editor_fixture.hpp"
 

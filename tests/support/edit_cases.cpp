@@ -1,8 +1,8 @@
 #include "support/edit_cases.hpp"
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/kill_ring.hpp"
-#include "input/editor.hpp"
 #include "support/buffer_setup.hpp"
 
 void run_edit_cases(const char* suite, const std::vector<EditCase>& cases) {
