@@ -9,10 +9,8 @@
 
 #include "command/command_decls.hpp"
 #include "core/invariants.hpp"
-#include "edit/edit_support.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
-
-using namespace edit_test;
 
 namespace {
 
