@@ -17,21 +17,17 @@
 namespace {
 
 void copy_positions(Window* to, const Window* from) {
-    to->dot_line = from->dot_line;
-    to->dot_offset = from->dot_offset;
+    to->dot = from->dot;
     for (int i = 0; i < NMARKS; ++i) {
-        to->mark_line[i] = from->mark_line[i];
-        to->mark_offset[i] = from->mark_offset[i];
+        to->marks[i] = from->marks[i];
     }
     to->first_col = from->first_col;
 }
 
 void copy_buffer_to_window(const Buffer* bp, Window* wp) {
-    wp->dot_line = bp->dot_line;
-    wp->dot_offset = bp->dot_offset;
+    wp->dot = bp->dot;
     for (int i = 0; i < NMARKS; ++i) {
-        wp->mark_line[i] = bp->mark_line[i];
-        wp->mark_offset[i] = bp->mark_offset[i];
+        wp->marks[i] = bp->marks[i];
     }
     wp->first_col = bp->first_col;
 }
@@ -53,11 +49,11 @@ void free_lines(Buffer* bp) {
         if (wp->buffer != bp) return;
         int32_t unused = 0;
         to_header(wp->top_line, unused, hp);
-        to_header(wp->dot_line, wp->dot_offset, hp);
-        for (int i = 0; i < NMARKS; ++i) to_header(wp->mark_line[i], wp->mark_offset[i], hp);
+        to_header(wp->dot.line, wp->dot.offset, hp);
+        for (int i = 0; i < NMARKS; ++i) to_header(wp->marks[i].line, wp->marks[i].offset, hp);
     });
-    to_header(bp->dot_line, bp->dot_offset, hp);
-    for (int i = 0; i < NMARKS; ++i) to_header(bp->mark_line[i], bp->mark_offset[i], hp);
+    to_header(bp->dot.line, bp->dot.offset, hp);
+    for (int i = 0; i < NMARKS; ++i) to_header(bp->marks[i].line, bp->marks[i].offset, hp);
     for (Buffer* other = ed.buffer_list; other; other = other->next)
         other->line_cache_line = nullptr;
     bp->line_cache_line = nullptr;
@@ -110,7 +106,7 @@ Buffer* find_buffer(std::string_view name, bool create, int flags) {
     bp->flags = flags;
     bp->modes = settings.gmode;
     bp->last_used = ed.buffer_use_counter;
-    bp->dot_line = header;
+    bp->dot.line = header;
 
     if (!ed.buffer_list || ed.buffer_list->name > bp->name) {
         bp->next = ed.buffer_list;
@@ -137,11 +133,9 @@ int switch_buffer(Buffer* bp) {
         // The window shows the buffer while it is read, so that the read
         // works on the current window and buffer as everywhere else.
         wp->buffer = bp;
-        wp->dot_line = bp->header_line;
-        wp->dot_offset = 0;
+        wp->dot = {bp->header_line, 0};
         read_into_buffer(bp->file_name, !(bp->modes & MD_VIEW));
-        bp->dot_line = bp->first_line();
-        bp->dot_offset = 0;
+        bp->dot = {bp->first_line(), 0};
         go_to_open_place(bp);
         bp->active = true;
     }
@@ -189,11 +183,9 @@ int clear_buffer(Buffer* bp) {
     free_lines(bp);
     // Lines hidden by narrowing may still live in the blocks.
     if (!bp->hidden_top && !bp->hidden_bottom) release_line_blocks(bp);
-    bp->dot_line = bp->header_line;
-    bp->dot_offset = 0;
+    bp->dot = {bp->header_line, 0};
     for (int i = 0; i < NMARKS; ++i) {
-        bp->mark_line[i] = nullptr;
-        bp->mark_offset[i] = 0;
+        bp->marks[i] = {};
     }
     bp->first_col = 0;
     clear_undo(bp);

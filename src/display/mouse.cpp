@@ -60,7 +60,7 @@ bool highlight_pair(int& h) {
 // column).
 int corrected_column(const Window* wp, int row) {
     int col = std::max(0, settings.xpos - wp->gutter);
-    if (wp == ed.current_window && line_at_row(wp, row) == wp->dot_line)
+    if (wp == ed.current_window && line_at_row(wp, row) == wp->dot.line)
         return col + disp.line_offset;
     return col;
 }
@@ -84,8 +84,7 @@ void move_point_to_mouse(Window* wp) {
     Line* lp;
     int32_t offset;
     if (!place_at(wp, settings.ypos, settings.xpos, lp, offset)) return;
-    wp->dot_line = lp;
-    wp->dot_offset = offset;
+    wp->dot = {lp, offset};
     wp->flags |= UPD_MOVE;
 }
 
@@ -125,8 +124,7 @@ void move_screen_to_mouse() {
 
 int new_screen_at_corner() {
     Buffer* bp = ed.current_buffer;
-    bp->dot_line = ed.current_window->dot_line;
-    bp->dot_offset = ed.current_window->dot_offset;
+    bp->dot = ed.current_window->dot;
     std::string name;
     do name = "SCREEN" + std::to_string(mouse.screen_counter++);
     while (find_screen_by_name(name));
@@ -266,10 +264,9 @@ int mouse_region_down(int, int) {
         int h;
         if (highlight_pair(h)) {
             Window* wp = ed.current_window;
-            wp->mark_line[h + 1] = nullptr;
-            wp->mark_offset[h + 1] = 0;
-            wp->mark_line[h] = wp->dot_line;
-            wp->mark_offset[h] = wp->dot_offset;
+            wp->marks[h + 1].line = nullptr;
+            wp->marks[h + 1].offset = 0;
+            wp->marks[h] = wp->dot;
         }
         return set_mark(FALSE, 1);
     }
@@ -291,8 +288,8 @@ int mouse_move(int, int) {
     int32_t offset;
     if (!place_at(press, settings.ypos, corrected_column(press, settings.ypos), lp, offset))
         return FALSE;
-    press->mark_line[h + 1] = lp;
-    press->mark_offset[h + 1] = offset;
+    press->marks[h + 1].line = lp;
+    press->marks[h + 1].offset = offset;
     return TRUE;
 }
 

@@ -74,10 +74,10 @@ int row_of_line(const Window* wp, const Line* lp, int limit) {
 }
 
 void render_point_row(Window* wp) {
-    int i = row_of_line(wp, wp->dot_line, window_text_rows(wp));
+    int i = row_of_line(wp, wp->dot.line, window_text_rows(wp));
     if (i < 0) return;
     int s = wp->top_row + i;
-    render_normal(wp, wp->dot_line, s);
+    render_normal(wp, wp->dot.line, s);
     disp.vscreen[static_cast<size_t>(s)].flags |= VF_CHANGED;
 }
 
@@ -108,8 +108,8 @@ int smooth_scroll_row(Window* wp, int n) {
     Line* fwd = wp->top_line;
     Line* back = wp->top_line;
     for (;;) {
-        if (fwd == wp->dot_line) return n - 1;
-        if (back == wp->dot_line && back != header) return 0;
+        if (fwd == wp->dot.line) return n - 1;
+        if (back == wp->dot.line && back != header) return 0;
         if (fwd == header && back == header) break; // the point is in neither direction
         if (fwd != header) fwd = fwd->next;
         if (back != header) back = back->prev;
@@ -121,7 +121,7 @@ int smooth_scroll_row(Window* wp, int n) {
 
 void reframe(Window* wp) {
     int n = window_text_rows(wp);
-    if (!(wp->flags & UPD_FORCE) && row_of_line(wp, wp->dot_line, n) >= 0) return;
+    if (!(wp->flags & UPD_FORCE) && row_of_line(wp, wp->dot.line, n) >= 0) return;
     int i;
     if (settings.sscroll && !(wp->flags & UPD_FORCE)) {
         i = smooth_scroll_row(wp, n);
@@ -134,7 +134,7 @@ void reframe(Window* wp) {
         else
             i = n / 2;
     }
-    Line* lp = wp->dot_line;
+    Line* lp = wp->dot.line;
     Line* first = wp->buffer->first_line();
     while (i > 0 && lp != first) {
         lp = lp->prev;
@@ -165,7 +165,7 @@ void render_extended(Window* wp) {
     disp.line_offset =
         disp.cursor_col - ((disp.cursor_col - cols) % term->scroll_size) - term->margin + 1;
     int tab_offset = wp->first_col + disp.line_offset;
-    render_line(wp, wp->dot_line, disp.cursor_row, -tab_offset, tab_offset);
+    render_line(wp, wp->dot.line, disp.cursor_row, -tab_offset, tab_offset);
     VideoRow& row = disp.vscreen[static_cast<size_t>(disp.cursor_row)];
     // The marker may cover the left half of a wide glyph: its right half
     // must not stay behind alone.
@@ -177,9 +177,9 @@ void render_extended(Window* wp) {
 }
 
 int point_glyph_extra(const Window* wp) {
-    const Line* lp = wp->dot_line;
-    if (!utf8_mode() || wp->dot_offset >= lp->used) return 0;
-    Utf8Char ch = decode_utf8(lp->text(), wp->dot_offset, lp->used);
+    const Line* lp = wp->dot.line;
+    if (!utf8_mode() || wp->dot.offset >= lp->used) return 0;
+    Utf8Char ch = decode_utf8(lp->text(), wp->dot.offset, lp->used);
     return ch.code_point >= 0 && glyph_width(static_cast<uint32_t>(ch.code_point)) == 2 ? 1 : 0;
 }
 
@@ -187,9 +187,9 @@ int point_glyph_extra(const Window* wp) {
 // window to the left or right. TRUE when the point's row is shown extended.
 bool compute_cursor(Window* wp) {
     disp.cursor_row =
-        wp->top_row + std::max(0, row_of_line(wp, wp->dot_line, window_text_rows(wp)));
+        wp->top_row + std::max(0, row_of_line(wp, wp->dot.line, window_text_rows(wp)));
     // The column cache: no walk from the start of a long line on every key.
-    disp.cursor_col = line_column(wp->dot_line, wp->dot_offset) - wp->first_col;
+    disp.cursor_col = line_column(wp->dot.line, wp->dot.offset) - wp->first_col;
     disp.cursor_extra = point_glyph_extra(wp);
     const int reach = disp.cursor_col + disp.cursor_extra;
     int hjump = std::max(1, settings.hjump);
@@ -241,7 +241,7 @@ struct MarkPlace {
 void highlight_region(Window* wp) {
     int h = settings.hilight;
     if (h < 0 || h + 1 >= NMARKS) return; // no such pair of marks: no highlight
-    if (!wp->mark_line[h] || !wp->mark_line[h + 1]) return;
+    if (!wp->marks[h].line || !wp->marks[h + 1].line) return;
     const int n = window_text_rows(wp);
     MarkPlace m[2];
     Line* header = wp->buffer->header_line;
@@ -252,7 +252,7 @@ void highlight_region(Window* wp) {
     bool fwd_done = false, back_done = false;
     auto note = [&](Line* lp, int row) {
         for (int k = 0; k < 2; ++k)
-            if (!m[k].found && wp->mark_line[h + k] == lp) m[k] = {row, 0, true};
+            if (!m[k].found && wp->marks[h + k].line == lp) m[k] = {row, 0, true};
     };
     while (!(m[0].found && m[1].found) && !(fwd_done && back_done)) {
         if (!fwd_done) {
@@ -278,7 +278,7 @@ void highlight_region(Window* wp) {
     if ((m[0].row < 0 && m[1].row < 0) || (m[0].row >= n && m[1].row >= n)) return;
     const int limit = wp->first_col + disp.line_offset + term->cols + 1;
     for (int k = 0; k < 2; ++k)
-        m[k].col = bounded_column(wp->mark_line[h + k], wp->mark_offset[h + k], limit);
+        m[k].col = bounded_column(wp->marks[h + k].line, wp->marks[h + k].offset, limit);
     if (m[1].row < m[0].row || (m[1].row == m[0].row && m[1].col < m[0].col)) std::swap(m[0], m[1]);
     Line* lp = wp->top_line;
     for (int i = 0; i < n; ++i) {

@@ -39,11 +39,9 @@ void set_saved_window(Window* wp) {
 }
 
 void save_window_positions(const Window* wp, Buffer* bp) {
-    bp->dot_line = wp->dot_line;
-    bp->dot_offset = wp->dot_offset;
+    bp->dot = wp->dot;
     for (int i = 0; i < NMARKS; ++i) {
-        bp->mark_line[i] = wp->mark_line[i];
-        bp->mark_offset[i] = wp->mark_offset[i];
+        bp->marks[i] = wp->marks[i];
     }
     bp->first_col = wp->first_col;
 }
@@ -91,7 +89,7 @@ int current_window_number() {
 int point_row_in_window() {
     const Window* wp = ed.current_window;
     int row = 1;
-    for (const Line* lp = wp->top_line; lp != wp->dot_line; lp = lp->next) {
+    for (const Line* lp = wp->top_line; lp != wp->dot.line; lp = lp->next) {
         if (lp == wp->buffer->header_line) return 0; // the point is above the window
         ++row;
     }
@@ -124,11 +122,10 @@ int show_list_buffer(Buffer* bp) {
     }
     for_each_window([bp](Window* wp) {
         if (wp->buffer != bp) return;
-        wp->top_line = wp->dot_line = bp->first_line();
-        wp->dot_offset = 0;
+        wp->top_line = wp->dot.line = bp->first_line();
+        wp->dot.offset = 0;
         for (int i = 0; i < NMARKS; ++i) {
-            wp->mark_line[i] = nullptr;
-            wp->mark_offset[i] = 0;
+            wp->marks[i] = {};
         }
         wp->flags |= UPD_HARD | UPD_MODE;
     });

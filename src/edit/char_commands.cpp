@@ -65,14 +65,14 @@ int buffer_position(int, int) {
     int here = '\r';
     bool seen = false;
     for (Line* lp = header->next; lp != header; lp = lp->next) {
-        if (lp == wp->dot_line) {
+        if (lp == wp->dot.line) {
             seen = true;
             lines_before = lines;
-            chars_before = chars + wp->dot_offset;
-            if (wp->dot_offset < lp->used) {
-                Utf8Char ch = decode_utf8(lp->text(), wp->dot_offset, lp->used);
+            chars_before = chars + wp->dot.offset;
+            if (wp->dot.offset < lp->used) {
+                Utf8Char ch = decode_utf8(lp->text(), wp->dot.offset, lp->used);
                 here = ch.code_point >= 0 ? ch.code_point
-                                          : static_cast<unsigned char>(lp->text()[wp->dot_offset]);
+                                          : static_cast<unsigned char>(lp->text()[wp->dot.offset]);
             }
         }
         ++lines;
@@ -83,7 +83,7 @@ int buffer_position(int, int) {
         chars_before = chars;
     }
     int col = current_column();
-    int end_col = column_of(wp->dot_line, wp->dot_line->used);
+    int end_col = column_of(wp->dot.line, wp->dot.line->used);
     int ratio = chars ? static_cast<int>(chars_before * 100 / chars) : 0;
     message_write("Line %D/%D Col %d/%d Char %D/%D (%d%%) char = 0x%x",
                   static_cast<int>(lines_before + 1), static_cast<int>(lines + 1), col, end_col,
@@ -98,8 +98,8 @@ int buffer_position(int, int) {
 int transpose_characters(int, int) {
     if (in_view_mode()) return view_refusal();
     Window* wp = cw();
-    Line* lp = wp->dot_line;
-    int32_t saved = wp->dot_offset;
+    Line* lp = wp->dot.line;
+    int32_t saved = wp->dot.offset;
     if (lp->used == 0) return FALSE;
     int32_t second = saved >= lp->used ? previous_char_offset(lp, lp->used) : saved;
     if (second < 1) return FALSE;
@@ -110,11 +110,11 @@ int transpose_characters(int, int) {
         std::string(text + second, text + end) + std::string(text + first, text + second);
     for (int32_t i = first; i < end; ++i) {
         char c = swapped[static_cast<size_t>(i - first)];
-        wp->dot_offset = i;
+        wp->dot.offset = i;
         record_undo(UNDO_REPC, 1, static_cast<unsigned char>(text[i]));
         text[i] = c;
     }
-    wp->dot_offset = saved >= lp->used ? saved : first + (end - second);
+    wp->dot.offset = saved >= lp->used ? saved : first + (end - second);
     line_changed(UPD_EDIT);
     return TRUE;
 }
@@ -139,7 +139,7 @@ int delete_next_character(int f, int n) {
     if (f) kill_rule();
     Window* wp = cw();
     long bytes =
-        utf8_mode() ? bytes_forward(wp->dot_line, wp->dot_offset, wp->buffer->header_line, n) : n;
+        utf8_mode() ? bytes_forward(wp->dot.line, wp->dot.offset, wp->buffer->header_line, n) : n;
     return line_delete(bytes, f ? TRUE : FALSE);
 }
 
@@ -149,14 +149,13 @@ int delete_previous_character(int f, int n) {
     if (f) kill_rule();
     record_undo(UNDO_CPOS, 0, 0);
     Window* wp = cw();
-    Line* line = wp->dot_line;
-    int32_t offset = wp->dot_offset;
+    Line* line = wp->dot.line;
+    int32_t offset = wp->dot.offset;
     if (backward_character(f, n) != TRUE) return FALSE;
-    long bytes = bytes_between(wp->dot_line, wp->dot_offset, line, offset);
+    long bytes = bytes_between(wp->dot.line, wp->dot.offset, line, offset);
     // Deleted backward, so that killed characters go in front of the kill
     // run: killing c, b, a one by one yanks back as "abc".
-    wp->dot_line = line;
-    wp->dot_offset = offset;
+    wp->dot = {line, offset};
     return line_delete(-bytes, f ? TRUE : FALSE);
 }
 
@@ -205,8 +204,7 @@ int kill_region(int, int) {
     kill_rule();
     record_undo(UNDO_CPOS, 0, 0);
     Window* wp = cw();
-    wp->dot_line = r.line;
-    wp->dot_offset = r.offset;
+    wp->dot = r.start;
     return line_delete(r.size, TRUE);
 }
 
@@ -215,8 +213,8 @@ int copy_region(int, int) {
     int status = get_region(r);
     if (status != TRUE) return status;
     kill_rule();
-    const Line* lp = r.line;
-    int32_t off = r.offset;
+    const Line* lp = r.start.line;
+    int32_t off = r.start.offset;
     for (long left = r.size; left > 0; --left) {
         int c;
         if (off == lp->used) {

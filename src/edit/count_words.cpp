@@ -18,8 +18,8 @@ int count_words(int, int) {
     if (int status = get_region(r); status != TRUE) return status;
     long words = 0, chars = 0, line_ends = 0;
     bool in_word = false;
-    const Line* lp = r.line;
-    int32_t offset = r.offset;
+    const Line* lp = r.start.line;
+    int32_t offset = r.start.offset;
     for (long left = r.size; left > 0; --left) {
         int c;
         if (offset >= lp->used) {

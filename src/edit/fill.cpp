@@ -116,9 +116,9 @@ Paragraph find_paragraph() {
     Line* header = ed.current_buffer->header_line;
     Paragraph p;
     next_paragraph(FALSE, 1);
-    p.end = wp->dot_line == header ? header : wp->dot_line->next;
+    p.end = wp->dot.line == header ? header : wp->dot.line->next;
     previous_paragraph(FALSE, 1);
-    p.first = wp->dot_line;
+    p.first = wp->dot.line;
     Line* lp = p.first;
     for (; lp != p.end && lp != header; lp = lp->next) p.total += lp->used + 1;
     if (lp != p.end) p.total = 0;
@@ -163,8 +163,7 @@ PointPlace copy_paragraph(const Paragraph& p, char* block, Line* point_line, int
 int replace_paragraph(const Paragraph& p, std::string_view text) {
     Window* wp = cw();
     bool at_end = p.end == ed.current_buffer->header_line;
-    wp->dot_line = p.first;
-    wp->dot_offset = 0;
+    wp->dot = {p.first, 0};
     int status = line_delete(at_end ? p.total - 1 : p.total, FALSE);
     if (status == TRUE) status = line_insert_string(text);
     if (status == TRUE && !at_end) status = line_newline();
@@ -181,11 +180,10 @@ int fill_paragraph(int, int) {
     }
     Window* wp = cw();
     Line* header = ed.current_buffer->header_line;
-    Line* point_line = wp->dot_line;
-    int32_t point_offset = wp->dot_offset;
+    Line* point_line = wp->dot.line;
+    int32_t point_offset = wp->dot.offset;
     auto put_point_back = [&] {
-        wp->dot_line = point_line;
-        wp->dot_offset = point_offset;
+        wp->dot = {point_line, point_offset};
         wp->flags |= UPD_MOVE;
     };
 
@@ -218,8 +216,8 @@ int fill_paragraph(int, int) {
     } else if (where.place == Place::after && !at_end) {
         status = forward_bytes(where.ahead);
     } else if (where.place == Place::after) {
-        wp->dot_line = header; // the point was at the end of the buffer
-        wp->dot_offset = 0;
+        wp->dot.line = header; // the point was at the end of the buffer
+        wp->dot.offset = 0;
     } else {
         put_point_back(); // its line, before the paragraph, is untouched
     }
@@ -235,10 +233,9 @@ int kill_paragraph(int, int n) {
     Window* wp = cw();
     while (n-- > 0 && wp->buffer->first_line() != wp->buffer->header_line) {
         next_paragraph(FALSE, 1);
-        wp->mark_line[0] = wp->dot_line;
-        wp->mark_offset[0] = wp->dot_offset;
+        wp->marks[0] = wp->dot;
         previous_paragraph(FALSE, 1);
-        wp->dot_offset = 0;
+        wp->dot.offset = 0;
         int status = kill_region(FALSE, 1);
         if (status != TRUE) return status;
         line_delete(2, TRUE); // the last line end and the blank line's

@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <string>
 
-struct Line;
+#include "core/position.hpp"
 
 struct Region {
-    Line* line = nullptr; // where the region starts
-    int32_t offset = 0;
+    Position start;
     long size = 0; // bytes, a line break counting one
 };
 

@@ -197,12 +197,12 @@ std::string mid(Args a) {
 
 bool mark_of(int n, const Line*& lp, int32_t& offset) {
     Window* wp = ed.current_window;
-    if (n < 0 || n >= NMARKS || !wp->mark_line[n]) {
+    if (n < 0 || n >= NMARKS || !wp->marks[n].line) {
         message_write("No mark %d in this window", n);
         return false;
     }
-    lp = wp->mark_line[n];
-    offset = wp->mark_offset[n];
+    lp = wp->marks[n].line;
+    offset = wp->marks[n].offset;
     return true;
 }
 

@@ -15,8 +15,8 @@ template <class F> void fill_lines(int count, F make) {
     for (int i = 1; i <= count; ++i) buffer_append_line(bp, make(i));
     for (Window* wp = ed.window_list; wp; wp = wp->next) {
         if (wp->buffer != bp) continue;
-        wp->top_line = wp->dot_line = bp->first_line();
-        wp->dot_offset = 0;
+        wp->top_line = wp->dot.line = bp->first_line();
+        wp->dot.offset = 0;
         wp->flags |= UPD_HARD | UPD_MODE;
     }
 }
@@ -33,8 +33,7 @@ inline Line* nth_line(Buffer* bp, int n) { // 1-based
 
 inline void put_point(int line, int offset = 0) {
     Window* wp = ed.current_window;
-    wp->dot_line = nth_line(wp->buffer, line);
-    wp->dot_offset = offset;
+    wp->dot = {nth_line(wp->buffer, line), offset};
     wp->flags |= UPD_MOVE;
 }
 

@@ -27,8 +27,8 @@ TEST(Screen, FindScreenCreatesOrSwitches) {
     EXPECT_EQ(e.message(), "[Switched to screen TWO]");
     EXPECT_EQ(screen_names(), (Names{"TWO", "MAIN"}));
     EXPECT_EQ(ed.current_buffer->name, "main");
-    EXPECT_EQ(ed.current_window->dot_line, nth_line(ed.current_buffer, 4));
-    EXPECT_EQ(ed.current_window->dot_offset, 2);
+    EXPECT_EQ(ed.current_window->dot.line, nth_line(ed.current_buffer, 4));
+    EXPECT_EQ(ed.current_window->dot.offset, 2);
     EXPECT_EQ(ed.current_buffer->window_count, 2);
     e.keys("A-F MAIN RET");
     EXPECT_EQ(e.message(), "[Switched to screen MAIN]");
@@ -39,7 +39,7 @@ TEST(Screen, FindScreenCreatesOrSwitches) {
 TEST(Screen, NewScreenWithThePointAtTheEndShowsText) {
     Editor e;
     fill_numbered(5);
-    ed.current_window->dot_line = ed.current_buffer->header_line;
+    ed.current_window->dot.line = ed.current_buffer->header_line;
     e.keys("A-F TWO RET");
     EXPECT_EQ(e.row(0), "line 1");
     EXPECT_EQ(disp.cursor_row, 5);
@@ -86,8 +86,7 @@ TEST(Screen, DeleteScreenRefusalsAndCleanUp) {
     switch_buffer(other);
     buffer_append_line(other, "a");
     buffer_append_line(other, "b");
-    ed.current_window->dot_line = nth_line(other, 2);
-    ed.current_window->dot_offset = 1;
+    ed.current_window->dot = {nth_line(other, 2), 1};
     cycle_screens(FALSE, 1); // back to MAIN
     ASSERT_EQ(ed.current_screen->name, "MAIN");
     struct {
@@ -106,8 +105,8 @@ TEST(Screen, DeleteScreenRefusalsAndCleanUp) {
         }
     }
     EXPECT_EQ(other->window_count, 0);
-    EXPECT_EQ(other->dot_line, nth_line(other, 2));
-    EXPECT_EQ(other->dot_offset, 1);
+    EXPECT_EQ(other->dot.line, nth_line(other, 2));
+    EXPECT_EQ(other->dot.offset, 1);
     EXPECT_EQ(check_invariants(), "");
 }
 
@@ -149,7 +148,7 @@ TEST(Screen, OverlappingScreensRepaintBackToFront) {
     switch_screen(small, false);
     switch_buffer(other);
     for (int i = 0; i < 5; ++i) buffer_append_line(other, std::string(20, 's'));
-    ed.current_window->dot_line = other->first_line();
+    ed.current_window->dot.line = other->first_line();
     ASSERT_EQ(change_screen_size(TRUE, 8), TRUE);
     ASSERT_EQ(change_screen_width(TRUE, 30), TRUE);
     ASSERT_EQ(change_screen_row(TRUE, 5), TRUE);

@@ -40,8 +40,7 @@ inline void fill(const std::string& text, int line = 1, int offset = 0) {
     }
     Window* wp = cw();
     wp->top_line = bp->first_line();
-    wp->dot_line = line_at(line);
-    wp->dot_offset = offset;
+    wp->dot = {line_at(line), offset};
     wp->flags |= UPD_HARD;
     clear_undo(bp);
     bp->flags &= ~BF_CHANGED;
@@ -49,13 +48,11 @@ inline void fill(const std::string& text, int line = 1, int offset = 0) {
 }
 
 inline void set_mark_at(int line, int offset, int m = 0) {
-    cw()->mark_line[m] = line_at(line);
-    cw()->mark_offset[m] = offset;
+    cw()->marks[m] = {line_at(line), offset};
 }
 
 inline void point_at(int line, int offset) {
-    cw()->dot_line = line_at(line);
-    cw()->dot_offset = offset;
+    cw()->dot = {line_at(line), offset};
 }
 
 // Binds a spare key (^X followed by a digit) to a command.

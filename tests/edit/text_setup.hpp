@@ -20,8 +20,7 @@ inline void put_point(int line, int offset) {
     Window* wp = ed.current_window;
     Line* lp = wp->buffer->first_line();
     for (int i = 1; i < line; ++i) lp = lp->next;
-    wp->dot_line = lp;
-    wp->dot_offset = offset;
+    wp->dot = {lp, offset};
 }
 
 // "\n" separates lines; the point ends at (line, offset).

@@ -30,8 +30,7 @@ inline void set_text(const std::string& text, int line = 1, int offset = 0) {
     Window* wp = ed.current_window;
     Line* lp = bp->first_line();
     for (int i = 1; i < line; ++i) lp = lp->next;
-    wp->dot_line = lp;
-    wp->dot_offset = offset;
+    wp->dot = {lp, offset};
     wp->top_line = bp->first_line();
     wp->flags |= UPD_HARD;
 }
