@@ -18,25 +18,19 @@ namespace {
 
 void copy_positions(Window* to, const Window* from) {
     to->dot = from->dot;
-    for (int i = 0; i < NMARKS; ++i) {
-        to->marks[i] = from->marks[i];
-    }
+    to->marks = from->marks;
     to->first_col = from->first_col;
 }
 
 void copy_buffer_to_window(const Buffer* bp, Window* wp) {
     wp->dot = bp->dot;
-    for (int i = 0; i < NMARKS; ++i) {
-        wp->marks[i] = bp->marks[i];
-    }
+    wp->marks = bp->marks;
     wp->first_col = bp->first_col;
 }
 
 // A position on one of the lines going away ends on the header line.
-void to_header(Line*& line, int32_t& offset, Line* header) {
-    if (!line || line == header) return;
-    line = header;
-    offset = 0;
+void to_header(Position& p, Line* header) {
+    if (p.line && p.line != header) p = {header, 0};
 }
 
 // Frees the whole ring at once: every position on it moves to the header
@@ -47,13 +41,12 @@ void free_lines(Buffer* bp) {
     if (hp->next == hp) return;
     for_each_window([&](Window* wp) {
         if (wp->buffer != bp) return;
-        int32_t unused = 0;
-        to_header(wp->top_line, unused, hp);
-        to_header(wp->dot.line, wp->dot.offset, hp);
-        for (int i = 0; i < NMARKS; ++i) to_header(wp->marks[i].line, wp->marks[i].offset, hp);
+        if (wp->top_line) wp->top_line = hp;
+        to_header(wp->dot, hp);
+        for (Position& mark : wp->marks) to_header(mark, hp);
     });
-    to_header(bp->dot.line, bp->dot.offset, hp);
-    for (int i = 0; i < NMARKS; ++i) to_header(bp->marks[i].line, bp->marks[i].offset, hp);
+    to_header(bp->dot, hp);
+    for (Position& mark : bp->marks) to_header(mark, hp);
     for (Buffer* other = ed.buffer_list; other; other = other->next)
         other->line_cache_line = nullptr;
     bp->line_cache_line = nullptr;
@@ -184,9 +177,7 @@ int clear_buffer(Buffer* bp) {
     // Lines hidden by narrowing may still live in the blocks.
     if (!bp->hidden_top && !bp->hidden_bottom) release_line_blocks(bp);
     bp->dot = {bp->header_line, 0};
-    for (int i = 0; i < NMARKS; ++i) {
-        bp->marks[i] = {};
-    }
+    bp->marks = {};
     bp->first_col = 0;
     clear_undo(bp);
     return TRUE;

@@ -40,9 +40,7 @@ void set_saved_window(Window* wp) {
 
 void save_window_positions(const Window* wp, Buffer* bp) {
     bp->dot = wp->dot;
-    for (int i = 0; i < NMARKS; ++i) {
-        bp->marks[i] = wp->marks[i];
-    }
+    bp->marks = wp->marks;
     bp->first_col = wp->first_col;
 }
 
@@ -106,6 +104,18 @@ int set_first_column(int col) {
     return TRUE;
 }
 
+void rewind_windows(Buffer* bp) {
+    for_each_window([bp](Window* wp) {
+        if (wp->buffer != bp) return;
+        wp->top_line = bp->first_line();
+        wp->dot = {bp->first_line(), 0};
+        wp->marks = {};
+        wp->flags |= UPD_HARD | UPD_MODE;
+    });
+    bp->dot = {bp->first_line(), 0};
+    bp->marks = {};
+}
+
 int show_list_buffer(Buffer* bp) {
     // A window on another screen does not show the list to the user: only
     // the current screen's windows count.
@@ -120,15 +130,7 @@ int show_list_buffer(Buffer* bp) {
         wp->buffer = bp;
         ++bp->window_count;
     }
-    for_each_window([bp](Window* wp) {
-        if (wp->buffer != bp) return;
-        wp->top_line = wp->dot.line = bp->first_line();
-        wp->dot.offset = 0;
-        for (int i = 0; i < NMARKS; ++i) {
-            wp->marks[i] = {};
-        }
-        wp->flags |= UPD_HARD | UPD_MODE;
-    });
+    rewind_windows(bp);
     bp->modes |= MD_VIEW;
     mark_all_mode_lines();
     return TRUE;

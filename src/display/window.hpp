@@ -57,6 +57,10 @@ int set_point_row_in_window(int row); // writing $cwline: next-line by the diffe
 int set_first_column(int col);        // writing $fcol
 Window* saved_window();               // save-window's window, or null
 void set_saved_window(Window* wp);
+// Every window of every screen that shows bp starts again at its first
+// line, without marks, as does the buffer's saved point: for a buffer
+// whose whole text was just replaced.
+void rewind_windows(Buffer* bp);
 int show_list_buffer(Buffer* bp);
 // Checks the tiling of the current screen (tests and debug builds).
 bool windows_tile_screen();

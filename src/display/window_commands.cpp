@@ -182,9 +182,7 @@ int split_current_window(int f, int n) {
     nw->buffer = cw->buffer;
     ++cw->buffer->window_count;
     nw->dot = cw->dot;
-    for (int i = 0; i < NMARKS; ++i) {
-        nw->marks[i] = cw->marks[i];
-    }
+    nw->marks = cw->marks;
     nw->first_col = cw->first_col;
     nw->fore_color = disp.default_fore;
     nw->back_color = disp.default_back;

@@ -109,9 +109,7 @@ int narrow_to_region(int, int) {
         if (w->buffer != bp) return;
         w->top_line = w->dot.line = r.start.line;
         w->dot.offset = 0;
-        for (int i = 0; i < NMARKS; ++i) {
-            w->marks[i] = {r.start.line, 0};
-        }
+        w->marks.fill({r.start.line, 0});
         w->flags |= UPD_HARD | UPD_MODE;
     });
     bp->flags |= BF_NARROWED;

@@ -92,20 +92,6 @@ void show_new_buffer_on_its_screen(Buffer* bp) {
     if (sp) switch_screen(sp, false);
 }
 
-// Every window of the current screen showing bp starts at its first line.
-void reset_windows(Buffer* bp) {
-    for (Window* wp = ed.window_list; wp; wp = wp->next) {
-        if (wp->buffer != bp) continue;
-        wp->top_line = wp->dot.line = bp->first_line();
-        wp->dot.offset = 0;
-        for (int i = 0; i < NMARKS; ++i) {
-            wp->marks[i] = {};
-        }
-        wp->flags |= UPD_HARD | UPD_MODE;
-    }
-    bp->dot = {bp->first_line(), 0};
-}
-
 // Appends the open file's lines to bp; returns the status that ended it.
 int read_lines(Buffer* bp, int& count) {
     size_t length;
@@ -215,7 +201,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
         update_display(true);
     }
     tell_of_interrupted_save(file_name);
-    reset_windows(bp);
+    rewind_windows(bp);
     if (view_only) {
         bp->modes |= MD_VIEW;
         mark_all_windows(UPD_MODE);

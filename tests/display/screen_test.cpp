@@ -7,6 +7,8 @@
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
+#include "display/window.hpp"
+#include "files/files.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -169,6 +171,35 @@ TEST(Screen, OverlappingScreensRepaintBackToFront) {
     EXPECT_EQ(e.row(5), std::string(70, 'm'));
     EXPECT_EQ(term->row_origin, 0);
     EXPECT_EQ(check_invariants(), "");
+}
+
+// The old text is gone once a file is read over it: every window of the
+// buffer, on this screen and on the others, starts again at the new first
+// line without marks, and so does the buffer's saved point.
+TEST(Screen, ReadingAFileRewindsTheBuffersWindowsOnEveryScreen) {
+    Editor e;
+    fill_numbered(30);
+    put_point(20, 3);
+    e.keys("M-.");
+    e.keys("A-F TWO RET");
+    Window* on_two = ed.current_window;
+    put_point(25, 1);
+    e.keys("M-.");
+    e.keys("A-F MAIN RET");
+    TempDir dir;
+    dir.write("new", "first\nsecond\n");
+    ASSERT_EQ(read_into_buffer(dir.file("new"), false), TRUE);
+    Buffer* bp = ed.current_buffer;
+    for (const Window* wp : {ed.current_window, on_two}) {
+        EXPECT_EQ(wp->top_line, bp->first_line());
+        EXPECT_EQ(wp->dot, (Position{bp->first_line(), 0}));
+        for (const Position& mark : wp->marks) EXPECT_EQ(mark.line, nullptr);
+    }
+    EXPECT_EQ(bp->dot, (Position{bp->first_line(), 0}));
+    EXPECT_EQ(check_invariants(), "");
+    e.keys("A-F TWO RET");
+    EXPECT_EQ(e.row(0), "first");
+    EXPECT_EQ(e.line(), 1);
 }
 
 } // namespace
