@@ -61,7 +61,7 @@ bool highlight_pair(int& h) {
 int corrected_column(const Window* wp, int row) {
     int col = std::max(0, settings.xpos - wp->gutter);
     if (wp == ed.current_window && line_at_row(wp, row) == wp->dot.line)
-        return col + disp.line_offset;
+        return col + disp.line_shift_cols;
     return col;
 }
 

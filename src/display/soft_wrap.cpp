@@ -125,13 +125,13 @@ void render_segment(Window* wp, Line* lp, const Rows& segs, size_t k, int s) {
     // Only a line's first row shows its number.
     draw_gutter(wp, k == 0 ? lp : wp->buffer->header_line, s);
     virtual_move(s, 0);
-    disp.tab_offset = segs[k].col;
+    disp.hidden_cols = segs[k].col;
     int32_t end = segment_end(lp, segs, k);
     virtual_put_text(lp->text() + segs[k].offset, end - segs[k].offset);
     row.req_fore = wp->fore_color;
     row.req_back = wp->back_color;
     virtual_erase_eol();
-    disp.tab_offset = 0;
+    disp.hidden_cols = 0;
     disp.text_left = 0;
     places[static_cast<size_t>(s)] = {wp, lp, segs[k], end};
 }
@@ -309,7 +309,7 @@ void soft_wrap_update_window(Window* wp) {
 
 void soft_wrap_cursor(Window* wp) {
     if (places.size() < disp.vscreen.size()) places.resize(disp.vscreen.size());
-    disp.line_offset = 0;
+    disp.line_shift_cols = 0;
     disp.cursor_extra = 0;
     const int row = std::max(0, point_row(wp, window_text_rows(wp)));
     disp.cursor_row = wp->top_row + row;

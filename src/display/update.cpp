@@ -35,14 +35,14 @@ int text_columns(const Window* wp) {
 }
 
 // Renders one buffer line (or nothing, for the header line) into row s.
-void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
+void render_line(Window* wp, Line* lp, int s, int start_col, int hidden_cols) {
     // A line scrolled sideways is drawn from the last character start known
     // before the window's left edge, not from its first byte.
     ColumnMark from;
     if (start_col < 0 && lp != wp->buffer->header_line) from = line_column_start(lp, -start_col);
     draw_gutter(wp, lp, s);
     virtual_move(s, start_col + from.col);
-    disp.tab_offset = tab_offset;
+    disp.hidden_cols = hidden_cols;
     // virtual_put_text stops at the first character past the right edge, so
     // a very long line does not cost its whole length.
     if (lp != wp->buffer->header_line) {
@@ -54,7 +54,7 @@ void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
     row.req_fore = wp->fore_color;
     row.req_back = wp->back_color;
     virtual_erase_eol();
-    disp.tab_offset = 0;
+    disp.hidden_cols = 0;
     disp.text_left = 0;
 }
 
@@ -162,10 +162,10 @@ void update_window(Window* wp) {
 
 void render_extended(Window* wp) {
     int cols = text_columns(wp);
-    disp.line_offset =
+    disp.line_shift_cols =
         disp.cursor_col - ((disp.cursor_col - cols) % term->scroll_size) - term->margin + 1;
-    int tab_offset = wp->first_col + disp.line_offset;
-    render_line(wp, wp->dot.line, disp.cursor_row, -tab_offset, tab_offset);
+    int hidden_cols = wp->first_col + disp.line_shift_cols;
+    render_line(wp, wp->dot.line, disp.cursor_row, -hidden_cols, hidden_cols);
     VideoRow& row = disp.vscreen[static_cast<size_t>(disp.cursor_row)];
     // The marker may cover the left half of a wide glyph: its right half
     // must not stay behind alone.
@@ -205,7 +205,7 @@ bool compute_cursor(Window* wp) {
     }
     const int cols = text_columns(wp);
     if (settings.hscroll) {
-        disp.line_offset = 0;
+        disp.line_shift_cols = 0;
         if (reach >= cols - 1) {
             // Jump in one step rather than one hjump at a time.
             int steps = (reach - (cols - 1)) / hjump + 1;
@@ -217,7 +217,7 @@ bool compute_cursor(Window* wp) {
         render_extended(wp);
         return true;
     } else {
-        disp.line_offset = 0;
+        disp.line_shift_cols = 0;
     }
     return false;
 }
@@ -276,7 +276,7 @@ void highlight_region(Window* wp) {
     }
     if (!m[0].found || !m[1].found) return;
     if ((m[0].row < 0 && m[1].row < 0) || (m[0].row >= n && m[1].row >= n)) return;
-    const int limit = wp->first_col + disp.line_offset + term->cols + 1;
+    const int limit = wp->first_col + disp.line_shift_cols + term->cols + 1;
     for (int k = 0; k < 2; ++k)
         m[k].col = bounded_column(wp->marks[h + k].line, wp->marks[h + k].offset, limit);
     if (m[1].row < m[0].row || (m[1].row == m[0].row && m[1].col < m[0].col)) std::swap(m[0], m[1]);
@@ -292,7 +292,7 @@ void highlight_region(Window* wp) {
             int end = i == m[1].row  ? m[1].col
                       : lp == header ? 0
                                      : bounded_column(lp, lp->used, limit);
-            int shift = wp->first_col + ((row.flags & VF_EXTENDED) ? disp.line_offset : 0);
+            int shift = wp->first_col + ((row.flags & VF_EXTENDED) ? disp.line_shift_cols : 0);
             // Past the line numbers only.
             row.rev_start = std::max(start - shift, 0) + wp->gutter;
             row.rev_end = std::max(end - shift, 0) + wp->gutter;
@@ -397,7 +397,7 @@ int update_display(bool force) {
             full_redraw();
     }
     write_changed_rows(force);
-    move_cursor(disp.cursor_row, disp.cursor_col - disp.line_offset + cw->gutter);
+    move_cursor(disp.cursor_row, disp.cursor_col - disp.line_shift_cols + cw->gutter);
     sync_clipboard();
     term->flush();
     return TRUE;

@@ -46,15 +46,14 @@ long bytes_forward(const Line* lp, int32_t offset, const Line* header, int n) {
     return bytes;
 }
 
-// Bytes from (from, from_offset) forward to (to, to_offset).
-long bytes_between(const Line* from, int32_t from_offset, const Line* to, int32_t to_offset) {
+// Bytes from `from` forward to `to`, a line end counting one.
+long bytes_between(Position from, Position to) {
     long bytes = 0;
-    while (from != to) {
-        bytes += from->used - from_offset + 1;
-        from = from->next;
-        from_offset = 0;
+    while (from.line != to.line) {
+        bytes += from.line->used - from.offset + 1;
+        from = {from.line->next, 0};
     }
-    return bytes + to_offset - from_offset;
+    return bytes + to.offset - from.offset;
 }
 } // namespace
 
@@ -149,13 +148,12 @@ int delete_previous_character(int f, int n) {
     if (f) kill_rule();
     record_undo(UNDO_CPOS, 0, 0);
     Window* wp = cw();
-    Line* line = wp->dot.line;
-    int32_t offset = wp->dot.offset;
+    const Position start = wp->dot;
     if (backward_character(f, n) != TRUE) return FALSE;
-    long bytes = bytes_between(wp->dot.line, wp->dot.offset, line, offset);
+    long bytes = bytes_between(wp->dot, start);
     // Deleted backward, so that killed characters go in front of the kill
     // run: killing c, b, a one by one yanks back as "abc".
-    wp->dot = {line, offset};
+    wp->dot = start;
     return line_delete(-bytes, f ? TRUE : FALSE);
 }
 

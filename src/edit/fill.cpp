@@ -71,17 +71,17 @@ enum class Place { inside, before, after };
 // For a point outside [first, end): before the paragraph, or after it at
 // `ahead` characters from the start of `end`. Walks both ways at once so
 // the cost is the distance to the point.
-Place locate_outside(Line* first, Line* end, Line* point_line, int32_t point_offset, long& ahead) {
+Place locate_outside(Line* first, Line* end, Position point, long& ahead) {
     Line* header = ed.current_buffer->header_line;
     Line* a = end;
     Line* b = first->prev;
     ahead = 0;
     for (;;) {
-        if (a == point_line) {
-            ahead += point_offset;
+        if (a == point.line) {
+            ahead += point.offset;
             return Place::after;
         }
-        if (b != header && b == point_line) return Place::before;
+        if (b != header && b == point.line) return Place::before;
         bool more = false;
         if (a != header) {
             ahead += a->used + 1;
@@ -134,7 +134,7 @@ struct PointPlace {
 };
 
 // Copies the paragraph's lines into block, each followed by one space.
-PointPlace copy_paragraph(const Paragraph& p, char* block, Line* point_line, int32_t point_offset) {
+PointPlace copy_paragraph(const Paragraph& p, char* block, Position point) {
     PointPlace where;
     long pos = 0;
     for (Line* lp = p.first; lp != p.end; lp = lp->next) {
@@ -145,15 +145,15 @@ PointPlace copy_paragraph(const Paragraph& p, char* block, Line* point_line, int
         std::memcpy(block + pos, lp->text(), static_cast<size_t>(lp->used));
         pos += lp->used;
         block[pos++] = ' ';
-        if (lp == point_line) {
+        if (lp == point.line) {
             where.place = Place::inside;
-            where.back = lp->used - point_offset + 1;
+            where.back = lp->used - point.offset + 1;
         } else if (where.place == Place::inside) {
             where.back += lp->used + 1;
         }
     }
     if (where.place != Place::inside)
-        where.place = locate_outside(p.first, p.end, point_line, point_offset, where.ahead);
+        where.place = locate_outside(p.first, p.end, point, where.ahead);
     return where;
 }
 
@@ -180,10 +180,9 @@ int fill_paragraph(int, int) {
     }
     Window* wp = cw();
     Line* header = ed.current_buffer->header_line;
-    Line* point_line = wp->dot.line;
-    int32_t point_offset = wp->dot.offset;
+    const Position point = wp->dot;
     auto put_point_back = [&] {
-        wp->dot = {point_line, point_offset};
+        wp->dot = point;
         wp->flags |= UPD_MOVE;
     };
 
@@ -199,7 +198,7 @@ int fill_paragraph(int, int) {
         message_abort("%%Out of memory");
         return FALSE;
     }
-    PointPlace where = copy_paragraph(p, block.get(), point_line, point_offset);
+    PointPlace where = copy_paragraph(p, block.get(), point);
     if (where.aborted) {
         put_point_back();
         return stopped_by_abort_key();

@@ -45,8 +45,7 @@ int previous_paragraph(int f, int n) {
     Window* wp = ed.current_window;
     Line* first = wp->buffer->first_line();
     while (n-- > 0) {
-        const Line* was_line = wp->dot.line;
-        const int32_t was_offset = wp->dot.offset;
+        const Position was = wp->dot;
         // Step off the point first: on the first word of a paragraph the
         // command goes on to the previous paragraph instead of staying.
         if (backward_character(FALSE, 1) == TRUE) backward_to_word();
@@ -59,7 +58,7 @@ int previous_paragraph(int f, int n) {
         }
         forward_to_word();
         // At the start of the buffer every further step stays there.
-        if (wp->dot.line == was_line && wp->dot.offset == was_offset) break;
+        if (wp->dot == was) break;
     }
     wp->flags |= UPD_MOVE;
     return TRUE;
@@ -70,8 +69,7 @@ int next_paragraph(int f, int n) {
     Window* wp = ed.current_window;
     Line* header = wp->buffer->header_line;
     while (n-- > 0) {
-        const Line* was_line = wp->dot.line;
-        const int32_t was_offset = wp->dot.offset;
+        const Position was = wp->dot;
         bool on_word = forward_to_word();
         wp->dot.offset = 0;
         if (on_word && wp->dot.line != header) wp->dot.line = wp->dot.line->next;
@@ -83,7 +81,7 @@ int next_paragraph(int f, int n) {
         }
         backward_to_word();
         wp->dot.offset = wp->dot.line->used;
-        if (wp->dot.line == was_line && wp->dot.offset == was_offset) break;
+        if (wp->dot == was) break;
     }
     wp->flags |= UPD_MOVE;
     return TRUE;

@@ -55,10 +55,9 @@ void reset_sideways_scroll() {
 
 // A position to return to when a deletion finds nothing to delete.
 struct SavedPoint {
-    Line* line = cw()->dot.line;
-    int32_t offset = cw()->dot.offset;
+    Position at = cw()->dot;
     int restore(int status) const {
-        cw()->dot = {line, offset};
+        cw()->dot = at;
         cw()->flags |= UPD_MOVE;
         return status;
     }

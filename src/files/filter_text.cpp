@@ -99,8 +99,7 @@ int replace_text_with(const std::vector<std::string>& lines) {
     if (first == end && head == tail) return TRUE; // the same text
     const bool at_end = end == header;
 
-    Line* keep_line = wp->dot.line;
-    const int32_t keep_offset = wp->dot.offset;
+    const Position keep = wp->dot;
     record_undo(UNDO_CPOS, 0, 0); // undo brings the point back here
     wp->dot = {first, 0};
     const long changed = chars_between(first, end);
@@ -120,7 +119,7 @@ int replace_text_with(const std::vector<std::string>& lines) {
     }
     // The point goes where the change begins, unless it was above it.
     if (point_above) {
-        wp->dot = {keep_line, keep_offset};
+        wp->dot = keep;
     } else {
         Line* lp = bp->first_line();
         for (size_t i = 0; i < head && lp != header; ++i) lp = lp->next;

@@ -147,7 +147,7 @@ void paint_window(Window* wp, bool on) {
                 set_ranges(row, {});
             continue;
         } else {
-            int shift = wp->first_col + ((row.flags & VF_EXTENDED) ? disp.line_offset : 0);
+            int shift = wp->first_col + ((row.flags & VF_EXTENDED) ? disp.line_shift_cols : 0);
             set_ranges(row, painter.line_ranges(lp, shift));
         }
         if (lp != bp->header_line) lp = lp->next;
