@@ -65,26 +65,25 @@ int corrected_column(const Window* wp, int row) {
     return col;
 }
 
-// The line and offset shown at a text column of a screen row.
-bool place_at(const Window* wp, int row, int col, Line*& lp, int32_t& offset) {
+// The text position shown at a text column of a screen row.
+bool place_at(const Window* wp, int row, int col, Position& at) {
     if (settings.softwrap) {
         Segment seg;
         int32_t end;
-        if (!soft_wrap_row_place(wp, row, lp, seg, end)) return false;
-        offset = soft_wrap_offset_at(lp, seg, end, col);
+        if (!soft_wrap_row_place(wp, row, at.line, seg, end)) return false;
+        at.offset = soft_wrap_offset_at(at.line, seg, end, col);
         return true;
     }
-    lp = line_at_row(wp, row);
-    if (!lp) return false;
-    offset = offset_at_column(wp, lp, col);
+    at.line = line_at_row(wp, row);
+    if (!at.line) return false;
+    at.offset = offset_at_column(wp, at.line, col);
     return true;
 }
 
 void move_point_to_mouse(Window* wp) {
-    Line* lp;
-    int32_t offset;
-    if (!place_at(wp, settings.ypos, settings.xpos, lp, offset)) return;
-    wp->dot = {lp, offset};
+    Position at;
+    if (!place_at(wp, settings.ypos, settings.xpos, at)) return;
+    wp->dot = at;
     wp->flags |= UPD_MOVE;
 }
 
@@ -284,12 +283,9 @@ int mouse_move(int, int) {
     if (!press || is_mode_line_row(press, mouse.last_row) || mouse.last_row == term->last_row ||
         window_at_row(settings.ypos) != press)
         return FALSE;
-    Line* lp;
-    int32_t offset;
-    if (!place_at(press, settings.ypos, corrected_column(press, settings.ypos), lp, offset))
-        return FALSE;
-    press->marks[h + 1].line = lp;
-    press->marks[h + 1].offset = offset;
+    Position at;
+    if (!place_at(press, settings.ypos, corrected_column(press, settings.ypos), at)) return FALSE;
+    press->marks[h + 1] = at;
     return TRUE;
 }
 
