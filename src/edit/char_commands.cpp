@@ -211,20 +211,11 @@ int copy_region(int, int) {
     int status = get_region(r);
     if (status != TRUE) return status;
     kill_rule();
-    const Line* lp = r.start.line;
-    int32_t off = r.start.offset;
-    for (long left = r.size; left > 0; --left) {
-        int c;
-        if (off == lp->used) {
-            c = '\r';
-            lp = lp->next;
-            off = 0;
-        } else {
-            c = static_cast<unsigned char>(lp->text()[off++]);
-        }
+    walk_region(r, [&](int c, bool) {
         status = kill_insert(KILL_FORWARD, c);
-        if (status != TRUE) return status;
-    }
+        return status == TRUE;
+    });
+    if (status != TRUE) return status;
     message_write("[region copied]");
     return TRUE;
 }

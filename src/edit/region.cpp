@@ -24,24 +24,24 @@ int get_region(Region& r) {
         return FALSE;
     }
     Line* dot = wp->dot.line;
-    int32_t dot_off = wp->dot.offset;
-    int32_t mark_off = wp->marks[0].offset;
+    int32_t dot_offset = wp->dot.offset;
+    int32_t mark_offset = wp->marks[0].offset;
     if (mark == dot) {
-        r.start = {dot, std::min(dot_off, mark_off)};
-        r.size = std::abs(dot_off - mark_off);
+        r.start = {dot, std::min(dot_offset, mark_offset)};
+        r.size = std::abs(dot_offset - mark_offset);
         return TRUE;
     }
     Line* header = wp->buffer->header_line;
     Line* fwd = dot;
     Line* back = dot;
-    long fsize = static_cast<long>(dot->used) - dot_off + 1;
-    long bsize = dot_off;
+    long fsize = static_cast<long>(dot->used) - dot_offset + 1;
+    long bsize = dot_offset;
     while (fwd != header || back->prev != header) {
         if (fwd != header) {
             fwd = fwd->next;
             if (fwd == mark) {
-                r.start = {dot, dot_off};
-                r.size = fsize + mark_off;
+                r.start = {dot, dot_offset};
+                r.size = fsize + mark_offset;
                 return TRUE;
             }
             fsize += fwd->used + 1;
@@ -50,8 +50,8 @@ int get_region(Region& r) {
             back = back->prev;
             bsize += back->used + 1;
             if (back == mark) {
-                r.start = {mark, mark_off};
-                r.size = bsize - mark_off;
+                r.start = {mark, mark_offset};
+                r.size = bsize - mark_offset;
                 return TRUE;
             }
         }
@@ -72,17 +72,11 @@ int region_text(std::string& out, size_t limit) {
         out = "ERROR";
         return FALSE;
     }
-    const Line* lp = r.start.line;
-    int32_t off = r.start.offset;
-    for (long left = r.size; left > 0 && out.size() < limit; --left) {
-        if (off == lp->used) {
-            out += '\r';
-            lp = lp->next;
-            off = 0;
-        } else {
-            out += lp->text()[off++];
-        }
-    }
+    walk_region(r, [&](int c, bool) {
+        if (out.size() >= limit) return false;
+        out += static_cast<char>(c);
+        return true;
+    });
     return TRUE;
 }
 
