@@ -33,12 +33,11 @@ long bytes_at_point() {
 }
 
 bool at_line_end() {
-    return cw()->dot.offset >= cw()->dot.line->used;
+    return cw()->dot.at_line_end();
 }
 
 int char_at_point() {
-    return at_line_end() ? '\r'
-                         : static_cast<unsigned char>(cw()->dot.line->text()[cw()->dot.offset]);
+    return cw()->dot.byte_here();
 }
 
 bool at_blank() {
