@@ -1,25 +1,10 @@
 // goto-matching-fence: from a bracket at the point to its partner, counting
 // nested brackets of the same kind.
-#include "edit/fence.hpp"
-
+#include "core/editor.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
-
-bool find_partner_fence(Position& p, const Line* header, int fence, int partner, bool forward,
-                        const Line* stop) {
-    int depth = 1;
-    while (depth > 0 && p.line != stop &&
-           (forward ? p.next_byte(header) : p.previous_byte(header))) {
-        const int here = p.byte_here();
-        if (here == fence)
-            ++depth;
-        else if (here == partner)
-            --depth;
-    }
-    return depth == 0;
-}
+#include "edit/edit.hpp"
+#include "edit/fence_scan.hpp"
 
 int goto_matching_fence(int, int) {
     Window* wp = ed.current_window;

@@ -15,5 +15,16 @@ inline int close_fence_of(int c) {
 // header line) past nested pairs of `fence` and `partner` until the
 // `partner` that pairs with a `fence` at the start; true with p on it.
 // The walk also ends once p reaches the line `stop` (null: none).
-bool find_partner_fence(Position& p, const Line* header, int fence, int partner, bool forward,
-                        const Line* stop = nullptr);
+inline bool find_partner_fence(Position& p, const Line* header, int fence, int partner,
+                               bool forward, const Line* stop = nullptr) {
+    int depth = 1;
+    while (depth > 0 && p.line != stop &&
+           (forward ? p.next_byte(header) : p.previous_byte(header))) {
+        const int here = p.byte_here();
+        if (here == fence)
+            ++depth;
+        else if (here == partner)
+            --depth;
+    }
+    return depth == 0;
+}
