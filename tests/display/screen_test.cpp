@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/invariants.hpp"
-#include "display/display_helpers.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "files/files.hpp"
+#include "support/display_setup.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -24,7 +24,7 @@ using Names = std::vector<std::string>;
 TEST(Screen, FindScreenCreatesOrSwitches) {
     Editor e;
     fill_numbered(10);
-    put_point(4, 2);
+    move_point_to(4, 2);
     e.keys("A-F TWO RET");
     EXPECT_EQ(e.message(), "[Switched to screen TWO]");
     EXPECT_EQ(screen_names(), (Names{"TWO", "MAIN"}));
@@ -179,11 +179,11 @@ TEST(Screen, OverlappingScreensRepaintBackToFront) {
 TEST(Screen, ReadingAFileRewindsTheBuffersWindowsOnEveryScreen) {
     Editor e;
     fill_numbered(30);
-    put_point(20, 3);
+    move_point_to(20, 3);
     e.keys("M-.");
     e.keys("A-F TWO RET");
     Window* on_two = ed.current_window;
-    put_point(25, 1);
+    move_point_to(25, 1);
     e.keys("M-.");
     e.keys("A-F MAIN RET");
     TempDir dir;
