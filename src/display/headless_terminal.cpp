@@ -3,6 +3,7 @@
 // cancelled rather than blocking; the command loop stops at the end of input.
 #include "display/headless_terminal.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -134,13 +135,12 @@ int HeadlessTerminal::beep() {
 }
 
 void HeadlessTerminal::resize(int rows, int columns) {
-    rows_ = rows;
-    columns_ = columns;
-    last_row = rows - 1;
-    cols = columns;
-    if (max_rows < last_row) max_rows = last_row;
-    if (max_cols < cols) max_cols = cols;
+    rows_ = std::max(rows, 3);
+    columns_ = std::max(columns, 10);
+    if (max_rows < rows_ - 1) max_rows = rows_ - 1;
+    if (max_cols < columns_) max_cols = columns_;
     grow_image();
+    feed(std::string{'\0', static_cast<char>(TERMINAL_EVENT_FLAGS), TERMINAL_RESIZED});
 }
 
 std::string HeadlessTerminal::row_text(int row) const {

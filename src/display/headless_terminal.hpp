@@ -36,6 +36,7 @@ class HeadlessTerminal : public Terminal {
     void set_fore(int color) override { fore_ = static_cast<unsigned char>(color & 15); }
     void set_back(int color) override { back_ = static_cast<unsigned char>(color & 15); }
     bool typeahead() override;
+    TerminalSize size() override { return {rows_, columns_}; }
     bool input_exhausted() override;
 
     void feed(const std::string& bytes);
@@ -44,7 +45,9 @@ class HeadlessTerminal : public Terminal {
     // false once it has nothing more to give.
     using Source = std::function<bool(std::string& out, bool wait)>;
     void set_source(Source source) { source_ = std::move(source); }
-    void resize(int rows, int columns); // as a window-size change would
+    // As a window-size change would: the new size is taken and the resize
+    // event queued after the input already fed.
+    void resize(int rows, int columns);
     // The row's characters: in UTF-8 mode as UTF-8 (a wide glyph once),
     // otherwise one byte per cell as before.
     std::string row_text(int row) const;

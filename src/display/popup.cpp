@@ -52,7 +52,7 @@ int pop_up_buffer(Buffer* bp) {
     Line* rule =
         buffer_append_line(bp, std::string(42, '-')) == TRUE ? bp->header_line->prev : nullptr;
     bp->flags = (bp->flags & ~BF_CHANGED) | changed;
-    mouse_moves_enabled = false;
+    enable_mouse_moves(false);
     ensure_screen_images();
     const int page = settings.modeflag ? term->last_row - 1 : term->last_row;
     int row = 0;
@@ -78,6 +78,6 @@ int pop_up_buffer(Buffer* bp) {
         old_last->end = old_end;
     }
     mark_all_windows();
-    mouse_moves_enabled = true;
+    enable_mouse_moves(true);
     return TRUE;
 }

@@ -2,7 +2,8 @@
 // it with a second image of what the terminal shows and sends only the
 // difference, in one write, with the cursor placed last. Input is read with
 // poll so that a lone ESC can be told from the start of a sequence and a
-// window-size change is noticed while waiting for a key.
+// window-size change or a return from a stop is noticed while waiting for a
+// key; both are reported as events among the keys (display/terminal.hpp).
 #include "display/posix_terminal.hpp"
 
 #include <fcntl.h>
@@ -21,10 +22,7 @@
 
 #include "display/key_decoder.hpp"
 #include "display/terminal_modes.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
 #include "edit/utf8.hpp"
-#include "input/editor.hpp"
 
 namespace {
 
@@ -97,6 +95,11 @@ class PosixTerminal : public Terminal {
     void set_fore(int color) override { fore_ = static_cast<uint8_t>(color & 15); }
     void set_back(int color) override { back_ = static_cast<uint8_t>(color & 15); }
     bool typeahead() override;
+    TerminalSize size() override { return {std::max(phys_rows_, 3), std::max(phys_cols_, 10)}; }
+    void want_mouse_moves(bool on) override { moves_wanted_ = on; }
+    void set_default_colours(int fore, int back) override {
+        default_pair_ = fore == DEFAULT_FORE && back == DEFAULT_BACK;
+    }
     // A "dumb" terminal, or NO_COLOR in the environment, asks for no colours.
     bool has_colours() override {
         const char* t = std::getenv("TERM");
@@ -121,6 +124,8 @@ class PosixTerminal : public Terminal {
     int phys_rows_ = 24, phys_cols_ = 80; // the terminal's real size
     bool full_repaint_ = true;
     bool terminal_defaults_ = true; // grey on black sent as SGR 39/49
+    bool default_pair_ = true;      // the editor's default colours are grey on black
+    bool moves_wanted_ = true;
 
     int row_ = 0, col_ = 0;         // where put_char writes
     int vis_row_ = 0, vis_col_ = 0; // where the cursor is left at flush
@@ -152,8 +157,8 @@ class PosixTerminal : public Terminal {
     void grow_images(int rows, int columns);
     void read_size(int& rows, int& columns);
     void take_size();
-    void handle_resize();
-    void handle_signals();
+    void report(char event);
+    bool handle_signals();
     void erase_cells(int row, int from_col);
 
     void out_move(int row, int col);
@@ -619,9 +624,8 @@ int PosixTerminal::flush() {
     pending_.clear();
     int nrows = std::min(phys_rows_, alloc_rows_);
     int ncols = std::min(phys_cols_, alloc_cols_);
-    bool defaults = disp.default_fore == DEFAULT_FORE && disp.default_back == DEFAULT_BACK;
-    if (defaults != terminal_defaults_) {
-        terminal_defaults_ = defaults; // what was sent as "default" changed meaning
+    if (default_pair_ != terminal_defaults_) {
+        terminal_defaults_ = default_pair_; // what was sent as "default" changed meaning
         full_repaint_ = true;
     }
     if (full_repaint_) {
@@ -659,11 +663,10 @@ int PosixTerminal::flush() {
     }
     for (int r = 0; r < nrows; ++r) repaint_row(r, ncols);
 
-    bool moves = settings.mmove == 2 || (settings.mmove == 1 && mouse_moves_enabled);
-    decoder_.set_moves_wanted(moves);
-    if (moves != (moves_mode_on != 0)) {
-        out_ += moves ? "\x1b[?1003h" : "\x1b[?1003l";
-        moves_mode_on = moves;
+    decoder_.set_moves_wanted(moves_wanted_);
+    if (moves_wanted_ != (moves_mode_on != 0)) {
+        out_ += moves_wanted_ ? "\x1b[?1003h" : "\x1b[?1003l";
+        moves_mode_on = moves_wanted_;
     }
     out_move(std::clamp(vis_row_, 0, nrows - 1), std::clamp(vis_col_, 0, ncols - 1));
     const char* p = out_.data();
@@ -687,35 +690,15 @@ int PosixTerminal::flush() {
 
 // ---- input ----
 
-void PosixTerminal::handle_resize() {
-    take_size();
-    int rows = std::max(phys_rows_, 3), columns = std::max(phys_cols_, 10);
-    full_repaint_ = true;
-    if (!ed.current_window) { // still starting: nothing to refit yet
-        last_row = rows - 1;
-        cols = columns;
-        return;
-    }
-    display_resized();
-    // The window commands refit the current screen's windows; should they
-    // refuse, the terminal's size is taken all the same.
-    if (columns != cols) {
-        change_screen_width(TRUE, columns);
-        if (cols != columns) {
-            cols = columns;
-            margin = columns / 10;
-            scroll_size = columns - 2 * (columns / 10);
-        }
-    }
-    if (rows - 1 != last_row) {
-        change_screen_size(TRUE, rows);
-        if (last_row != rows - 1) last_row = rows - 1;
-    }
-    mark_screen_garbage();
-    update_display(true);
+void PosixTerminal::report(char event) {
+    input_ += '\0';
+    input_ += static_cast<char>(TERMINAL_EVENT_FLAGS);
+    input_ += event;
 }
 
-void PosixTerminal::handle_signals() {
+// Takes in what the signal handlers noted; true when that put an event in
+// front of the input.
+bool PosixTerminal::handle_signals() {
     if (wake_[0] >= 0) {
         char buf[64];
         while (::read(wake_[0], buf, sizeof buf) > 0) {
@@ -725,16 +708,19 @@ void PosixTerminal::handle_signals() {
         take_terminal(); // came back to the foreground after a stop
         if (terminal_taken()) terminal_continued = 1;
     }
+    const bool events = terminal_continued || terminal_resized;
     if (terminal_continued) {
         terminal_continued = 0;
         full_repaint_ = true;
-        mark_screen_garbage();
-        if (ed.current_window) update_display(true);
+        report(TERMINAL_CONTINUED);
     }
     if (terminal_resized) {
         terminal_resized = 0;
-        handle_resize();
+        take_size();
+        full_repaint_ = true;
+        report(TERMINAL_RESIZED);
     }
+    return events;
 }
 
 // Waits up to timeout_ms (-1: for ever) for terminal bytes and decodes
@@ -765,7 +751,9 @@ int PosixTerminal::get_char() {
             }
             return c;
         }
-        handle_signals();
+        // An event goes to the editor before anything is shown: the screen
+        // is drawn again for it anyway.
+        if (handle_signals()) continue;
         flush();
         if (decoder_.pending()) {
             // The rest of a sequence arrives at once; a lone ESC does not.
@@ -797,7 +785,6 @@ void PosixTerminal::resume_after_child() {
     set_terminal_wanted(true);
     take_terminal();
     full_repaint_ = true;
-    mark_screen_garbage();
 }
 
 } // namespace

@@ -360,6 +360,8 @@ int display_open() {
     term->kbd_open();
     term->reverse(0);
     disp.term_reverse = false;
+    term->set_default_colours(disp.default_fore, disp.default_back);
+    tell_mouse_moves();
     ensure_screen_images();
     return TRUE;
 }

@@ -70,6 +70,7 @@ struct CountingTerminal : Terminal {
         inner->set_back(color);
     }
     bool typeahead() override { return inner->typeahead(); }
+    TerminalSize size() override { return inner->size(); }
     bool input_exhausted() override { return inner->input_exhausted(); }
 };
 
