@@ -38,6 +38,7 @@ class HeadlessTerminal : public Terminal {
     bool typeahead() override;
     TerminalSize size() override { return {rows_, columns_}; }
     bool input_exhausted() override;
+    bool has_console() override { return false; }
 
     void feed(const std::string& bytes);
     // Where more input comes from once the queue is empty (batch mode's

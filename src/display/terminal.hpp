@@ -86,6 +86,10 @@ struct Terminal {
     // True once a scripted input source has nothing more to give (batch mode
     // and tests); a real terminal never runs dry.
     virtual bool input_exhausted() { return false; }
+    // Whether a person watches this terminal and types at it: a child
+    // process run in its place may then write to the console and wait for a
+    // key there. A terminal fed by a script (batch mode, tests) has neither.
+    virtual bool has_console() { return true; }
     // Hands the terminal to a child process and takes it back.
     virtual void suspend_for_child() { kbd_close(); }
     virtual void resume_after_child() { kbd_open(); }

@@ -72,6 +72,7 @@ struct CountingTerminal : Terminal {
     bool typeahead() override { return inner->typeahead(); }
     TerminalSize size() override { return inner->size(); }
     bool input_exhausted() override { return inner->input_exhausted(); }
+    bool has_console() override { return inner->has_console(); }
 };
 
 // Routes the display through a counter for the life of the object.
