@@ -23,8 +23,8 @@ void render_popup_row(int row, const Line* lp) {
     virtual_put_text(lp->text(), lp->used);
     virtual_erase_eol();
     VideoRow& v = disp.vscreen[static_cast<size_t>(row)];
-    v.req_fore = disp.default_fore;
-    v.req_back = disp.default_back;
+    v.fore = disp.default_fore;
+    v.back = disp.default_back;
     v.rev_start = NO_REVERSE_START;
     v.rev_end = NO_REVERSE_END;
     v.match_ranges.clear();

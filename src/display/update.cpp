@@ -51,8 +51,8 @@ void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
                          colours ? colours + from.offset : nullptr);
     }
     VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
-    row.req_fore = wp->fore_color;
-    row.req_back = wp->back_color;
+    row.fore = wp->fore_color;
+    row.back = wp->back_color;
     virtual_erase_eol();
     disp.tab_offset = 0;
     disp.text_left = 0;
