@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "edit/utf8.hpp"
+#include "core/utf8.hpp"
 #include "input/bindings.hpp"
 
 HeadlessTerminal::HeadlessTerminal(int rows, int columns) : rows_(rows), columns_(columns) {

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "core/utf8.hpp"
 #include "display/cell_image.hpp"
 #include "display/key_decoder.hpp"
 #include "display/terminal_modes.hpp"
-#include "edit/utf8.hpp"
 
 namespace {
 

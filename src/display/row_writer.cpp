@@ -5,11 +5,11 @@
 // one compares and sends only the difference).
 #include <algorithm>
 
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
-#include "input/editor.hpp"
 #include "syntax/syntax.hpp"
 
 void move_cursor(int row, int col) {

@@ -5,8 +5,10 @@
 
 #include <ctime>
 
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
+#include "core/utf8.hpp"
 #include "display/message.hpp"
 #include "display/mouse_wheel.hpp"
 #include "display/terminal.hpp"
@@ -16,13 +18,11 @@
 #include "edit/chars.hpp"
 #include "edit/cmode.hpp"
 #include "edit/motion.hpp"
-#include "edit/utf8.hpp"
 #include "files/files.hpp"
 #include "files/recovery.hpp"
 #include "input/alt_keys.hpp"
 #include "input/bindings.hpp"
 #include "input/command_guard.hpp"
-#include "input/editor.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/paste.hpp"
 #include "input/prompt.hpp"

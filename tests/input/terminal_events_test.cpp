@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "core/editor.hpp"
 #include "display/terminal.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
