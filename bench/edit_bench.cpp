@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "command/loop.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
@@ -14,7 +15,6 @@
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
-#include "input/loop.hpp"
 
 namespace {
 
@@ -49,8 +49,7 @@ class BigBuffer {
     void put_point(bool at_end) {
         Window* wp = ed.current_window;
         Buffer* bp = ed.current_buffer;
-        wp->dot_line = at_end ? bp->header_line->prev : bp->first_line();
-        wp->dot_offset = 0;
+        wp->dot = {at_end ? bp->header_line->prev : bp->first_line(), 0};
     }
 
   private:

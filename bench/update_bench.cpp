@@ -6,13 +6,13 @@
 #include <chrono>
 #include <string>
 
+#include "command/loop.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "input/loop.hpp"
 #include "search/search.hpp"
 #include "support/counting_terminal.hpp"
 
@@ -37,8 +37,7 @@ struct BenchEditor {
         // The point in the middle of the window, 40 columns in.
         Line* lp = wp->top_line;
         for (int i = 0; i < 28 && lp->next != ed.current_buffer->header_line; ++i) lp = lp->next;
-        wp->dot_line = lp;
-        wp->dot_offset = line_bytes < 40 ? line_bytes : 40;
+        wp->dot = {lp, line_bytes < 40 ? line_bytes : 40};
         wp->flags |= UPD_HARD | UPD_MODE;
         update_display(true);
         line_insert(1, 'x'); // the first change also redraws the mode line
@@ -88,7 +87,7 @@ void BM_TypeAtEndOfLine(benchmark::State& state) {
     for (auto _ : state) {
         state.SetIterationTime(timed_keystroke());
         if (++keys % 100 == 0) {
-            ed.current_window->dot_offset -= 100;
+            ed.current_window->dot.offset -= 100;
             line_delete(100, FALSE);
             quiet_update(scope.counter);
         }
@@ -102,7 +101,7 @@ void BM_TypeAtEndOfLine(benchmark::State& state) {
 void type_at_end_of_only_line(benchmark::State& state, int32_t line_bytes) {
     BenchEditor editor(1, line_bytes);
     Window* wp = ed.current_window;
-    wp->dot_offset = wp->dot_line->used;
+    wp->dot.offset = wp->dot.line->used;
     wp->flags |= UPD_HARD | UPD_MODE;
     update_display(true);
     CountingScope scope;
@@ -110,7 +109,7 @@ void type_at_end_of_only_line(benchmark::State& state, int32_t line_bytes) {
     for (auto _ : state) {
         state.SetIterationTime(timed_keystroke());
         if (++keys % 100 == 0) {
-            wp->dot_offset -= 100;
+            wp->dot.offset -= 100;
             line_delete(100, FALSE);
             quiet_update(scope.counter);
         }
@@ -134,7 +133,7 @@ void type_in_middle(benchmark::State& state, int lines, int32_t line_bytes) {
     for (auto _ : state) {
         state.SetIterationTime(timed_keystroke());
         ++keys;
-        --ed.current_window->dot_offset;
+        --ed.current_window->dot.offset;
         line_delete(1, FALSE);
         quiet_update(scope.counter);
     }

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "core/utf8.hpp"
-#include "input/bindings.hpp"
+#include "core/core.hpp"
+#include "input/input.hpp"
 
 HeadlessTerminal::HeadlessTerminal(int rows, int columns) : rows_(rows), columns_(columns) {
     if (rows_ < 3) rows_ = 3;

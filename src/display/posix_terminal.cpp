@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/utf8.hpp"
+#include "core/core.hpp"
 #include "display/cell_image.hpp"
 #include "display/key_decoder.hpp"
 #include "display/terminal_modes.hpp"

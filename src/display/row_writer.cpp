@@ -5,7 +5,7 @@
 // one compares and sends only the difference).
 #include <algorithm>
 
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"

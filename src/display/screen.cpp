@@ -4,8 +4,7 @@
 
 #include <new>
 
-#include "core/alloc.hpp"
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/message.hpp"
 #include "display/mode_line.hpp"
 #include "display/terminal.hpp"
@@ -69,8 +68,7 @@ Screen* create_screen(const std::string& name, Buffer* bp) {
     ++bp->window_count;
     // The first update frames the window around the point.
     wp->top_line = bp->header_line;
-    wp->dot_line = bp->dot_line ? bp->dot_line : bp->first_line();
-    wp->dot_offset = bp->dot_line ? bp->dot_offset : 0;
+    wp->dot = {bp->dot.line ? bp->dot.line : bp->first_line(), bp->dot.line ? bp->dot.offset : 0};
     wp->top_row = 0;
     wp->rows = term->last_row - 1;
     wp->fore_color = disp.default_fore;

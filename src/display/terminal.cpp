@@ -6,11 +6,9 @@
 #include <time.h>
 
 #include "display/message.hpp"
-#include "input/kbd_macro.hpp"
+#include "input/input.hpp"
 
-#include "core/editor.hpp"
-#include "core/services.hpp"
-#include "input/bindings.hpp"
+#include "core/core.hpp"
 
 Terminal* term = nullptr;
 void (*terminal_event_handler)(char event) = nullptr;

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <new>
 
-#include "core/editor.hpp"
-#include "core/emergency_save.hpp"
-#include "core/utf8.hpp"
+#include "core/core.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "syntax/syntax.hpp"
@@ -129,7 +127,7 @@ void virtual_put_char(int c) {
     c &= 0xff;
     if (c == '\t' && settings.hardtab > 0) {
         do put_cell(' ');
-        while ((disp.vt_col + disp.tab_offset) % settings.hardtab != 0);
+        while ((disp.vt_col + disp.hidden_cols) % settings.hardtab != 0);
         return;
     }
     if (disp.vt_col >= edge()) {

@@ -1,12 +1,11 @@
 // The window commands: selecting, splitting, joining, resizing and
 // scrolling the windows of the current screen.
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "edit/motion.hpp"
 
 namespace {
 
@@ -42,7 +41,7 @@ Line* lines_back(Window* wp, Line* lp, int n) {
 // point is not below top_line.
 int point_distance(Window* wp) {
     int d = 0;
-    for (Line* lp = wp->top_line; lp != wp->dot_line; lp = lp->next, ++d)
+    for (Line* lp = wp->top_line; lp != wp->dot.line; lp = lp->next, ++d)
         if (lp == wp->buffer->header_line) return 1 << 30;
     return d;
 }
@@ -106,12 +105,11 @@ int move_window_up(int f, int n) {
     const int rows = window_text_rows(wp);
     Line* lp = wp->top_line;
     for (int i = 0; i < rows; ++i) {
-        if (lp == wp->dot_line) return TRUE;
+        if (lp == wp->dot.line) return TRUE;
         if (lp == wp->buffer->header_line) break;
         lp = lp->next;
     }
-    wp->dot_line = lines_forward(wp, wp->top_line, rows / 2);
-    wp->dot_offset = 0;
+    wp->dot = {lines_forward(wp, wp->top_line, rows / 2), 0};
     wp->flags |= UPD_MOVE;
     return TRUE;
 }
@@ -182,12 +180,8 @@ int split_current_window(int f, int n) {
     }
     nw->buffer = cw->buffer;
     ++cw->buffer->window_count;
-    nw->dot_line = cw->dot_line;
-    nw->dot_offset = cw->dot_offset;
-    for (int i = 0; i < NMARKS; ++i) {
-        nw->mark_line[i] = cw->mark_line[i];
-        nw->mark_offset[i] = cw->mark_offset[i];
-    }
+    nw->dot = cw->dot;
+    nw->marks = cw->marks;
     nw->first_col = cw->first_col;
     nw->fore_color = disp.default_fore;
     nw->back_color = disp.default_back;
@@ -280,28 +274,6 @@ int shrink_window(int f, int n) {
 int resize_window(int f, int n) {
     if (!f || n == ed.current_window->rows) return TRUE;
     return grow_window(TRUE, n - ed.current_window->rows);
-}
-
-namespace {
-
-int scroll_other(int (*page)(int, int), int f, int n) {
-    if (!ed.window_list->next) {
-        page(f, n);
-        return TRUE;
-    }
-    next_window(FALSE, 1);
-    page(f, n);
-    previous_window(FALSE, 1);
-    return TRUE;
-}
-
-} // namespace
-
-int scroll_next_down(int f, int n) {
-    return scroll_other(next_page, f, n);
-}
-int scroll_next_up(int f, int n) {
-    return scroll_other(previous_page, f, n);
 }
 
 int save_window(int, int) {

@@ -2,11 +2,10 @@
 // saving, writing and appending files, and renaming a buffer's file.
 #include <string>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/files.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 
 namespace {
 
@@ -53,13 +52,11 @@ int insert_file(int, int) {
     Buffer* bp = ed.current_buffer;
     // The line above the insertion survives it and tells where the
     // inserted text begins.
-    Line* above = wp->dot_line->prev;
+    Line* above = wp->dot.line->prev;
     int status = insert_file_here(name);
     if (settings.yankflag) {
-        wp->dot_line = above->next;
-        wp->dot_offset = 0;
-        bp->dot_line = wp->dot_line;
-        bp->dot_offset = 0;
+        wp->dot = {above->next, 0};
+        bp->dot = {wp->dot.line, 0};
     }
     return status;
 }

@@ -3,12 +3,10 @@
 // assembly of the byte protocol into key codes with prefix folding.
 #include "input/keys.hpp"
 
-#include "core/editor.hpp"
-#include "display/terminal.hpp"
-#include "edit/chars.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "input/bindings.hpp"
 #include "input/kbd_macro.hpp"
-#include "input/loop.hpp"
 
 namespace {
 bool pushed_back = false;

@@ -6,17 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/utf8.hpp"
-#include "display/message.hpp"
-#include "display/window.hpp"
-#include "edit/abbrev.hpp"
-#include "edit/chars.hpp"
-#include "edit/motion.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "edit/edit.hpp"
 #include "files/files.hpp"
-#include "input/bindings.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"
 #include "search/search.hpp"
@@ -195,29 +189,26 @@ std::string mid(Args a) {
     return chars_between(s, starts, from, from + static_cast<size_t>(count));
 }
 
-bool mark_of(int n, const Line*& lp, int32_t& offset) {
+bool mark_of(int n, Position& at) {
     Window* wp = ed.current_window;
-    if (n < 0 || n >= NMARKS || !wp->mark_line[n]) {
+    if (n < 0 || n >= NMARKS || !wp->marks[n].line) {
         message_write("No mark %d in this window", n);
         return false;
     }
-    lp = wp->mark_line[n];
-    offset = wp->mark_offset[n];
+    at = wp->marks[n];
     return true;
 }
 
 std::string mark_column(Args a) {
-    const Line* lp;
-    int32_t offset;
-    if (!mark_of(i(a[0]), lp, offset)) return "-1";
-    return int_to_text(column_of(lp, offset));
+    Position at;
+    if (!mark_of(i(a[0]), at)) return "-1";
+    return int_to_text(column_of(at.line, at.offset));
 }
 
 std::string mark_line(Args a) {
-    const Line* lp;
-    int32_t offset;
-    if (!mark_of(i(a[0]), lp, offset)) return "0";
-    return int_to_text(line_number_of(ed.current_buffer, lp));
+    Position at;
+    if (!mark_of(i(a[0]), at)) return "0";
+    return int_to_text(line_number_of(ed.current_buffer, at.line));
 }
 
 std::string reverse(Args a) {

@@ -3,13 +3,9 @@
 #include <new>
 #include <vector>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/window.hpp"
-#include "input/commands.hpp"
-#include "input/prompt.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"
 
@@ -140,12 +136,10 @@ void point_at_line(Buffer* bp, size_t index) {
     for (size_t k = 0; k < index && lp != bp->header_line; ++k) lp = lp->next;
     for_each_window([&](Window* wp) {
         if (wp->buffer != bp) return;
-        wp->dot_line = lp;
-        wp->dot_offset = 0;
+        wp->dot = {lp, 0};
         wp->flags |= UPD_HARD;
     });
-    bp->dot_line = lp;
-    bp->dot_offset = 0;
+    bp->dot = {lp, 0};
 }
 
 std::vector<std::string> snapshot(Buffer* bp) {
@@ -494,3 +488,11 @@ int execute_command_line(int, int) {
     mac.skip_level = 0;
     return execute_command_line(line);
 }
+
+namespace {
+// Bound procedures and hooks run through the interpreter.
+const bool registered = [] {
+    procedure_runner = execute_buffer_lines;
+    return true;
+}();
+} // namespace

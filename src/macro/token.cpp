@@ -2,12 +2,9 @@
 // by its kind, and reading and writing numbers and truth values.
 #include <cstdint>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/window.hpp"
-#include "input/bindings.hpp"
-#include "input/prompt.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"
 
@@ -53,8 +50,8 @@ bool read_buffer_line(const std::string& name, std::string& value) {
     Buffer* bp = find_buffer(name, false, 0);
     if (!bp) return false;
     Window* wp = reading_window(bp);
-    Line*& lp = wp ? wp->dot_line : bp->dot_line;
-    int32_t& offset = wp ? wp->dot_offset : bp->dot_offset;
+    Line*& lp = wp ? wp->dot.line : bp->dot.line;
+    int32_t& offset = wp ? wp->dot.offset : bp->dot.offset;
     if (lp == bp->header_line) {
         value = "<END>";
         return true;
@@ -236,3 +233,12 @@ int next_macro_argument(std::string& out) {
     }
     return TRUE;
 }
+
+namespace {
+// The prompts take their answers from the executing line.
+const bool registered = [] {
+    macro_arguments.executing = macro_line_executing;
+    macro_arguments.next = next_macro_argument;
+    return true;
+}();
+} // namespace

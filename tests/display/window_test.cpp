@@ -2,6 +2,7 @@
 // and the refusals.
 #include <gtest/gtest.h>
 
+#include "command/commands.hpp"
 #include "core/alloc.hpp"
 #include "core/invariants.hpp"
 #include "display/message.hpp"
@@ -206,7 +207,7 @@ TEST(Window, MoveWindowKeepsThePointInView) {
     redisplay();
     ASSERT_EQ(move_window_down(TRUE, 30), TRUE);
     EXPECT_EQ(ed.current_window->top_line, nth_line(ed.current_buffer, 31));
-    EXPECT_EQ(ed.current_window->dot_line, nth_line(ed.current_buffer, 42)); // 22 / 2 below
+    EXPECT_EQ(ed.current_window->dot.line, nth_line(ed.current_buffer, 42)); // 22 / 2 below
     redisplay();
     EXPECT_EQ(e.row(0), "line 31");
     move_window_up(TRUE, 1000); // never onto the header line
@@ -284,9 +285,9 @@ TEST(Window, ListBufferInAWindowWithoutPopUps) {
     ASSERT_EQ(window_count_on_screen(), 2);
     Window* shown = ed.window_list->next; // the lower half: the point was in the upper one
     EXPECT_EQ(shown->buffer, list);
-    EXPECT_EQ(shown->dot_line, list->first_line());
+    EXPECT_EQ(shown->dot.line, list->first_line());
     EXPECT_TRUE(list->modes & MD_VIEW);
-    EXPECT_EQ(cw->dot_line, nth_line(ed.current_buffer, 3));
+    EXPECT_EQ(cw->dot.line, nth_line(ed.current_buffer, 3));
     redisplay();
     EXPECT_EQ(e.row(shown->top_row), "Screen         Buffers");
     EXPECT_EQ(e.row(shown->top_row + 2), "MAIN           main");
@@ -322,7 +323,7 @@ TEST(Window, SplitAfterASwitchDoesNotWaitForTheRedisplay) {
         Editor e;
         Buffer* bp = find_buffer("other", true, 0);
         for (int k = 1; k <= 40; ++k) buffer_append_line(bp, "line " + std::to_string(k));
-        bp->dot_line = bp->first_line()->next->next; // line 3
+        bp->dot.line = bp->first_line()->next->next; // line 3
         ASSERT_EQ(execute_command_line("select-buffer other"), TRUE);
         if (redisplay_between) redisplay();
         ASSERT_EQ(execute_command_line("split-current-window"), TRUE);

@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 
+#include "command/commands.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
@@ -15,7 +16,6 @@
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
 #include "input/bindings.hpp"
-#include "input/commands.hpp"
 #include "input/keys.hpp"
 #include "support/editor_fixture.hpp"
 
@@ -47,13 +47,11 @@ inline void append_lines(Buffer* bp, const std::string& text) {
 }
 
 inline void point_at(int line, int offset) {
-    cw()->dot_line = line_at(line);
-    cw()->dot_offset = offset;
+    cw()->dot = {line_at(line), offset};
 }
 
 inline void set_mark_at(int line, int offset, int m = 0) {
-    cw()->mark_line[m] = line_at(line);
-    cw()->mark_offset[m] = offset;
+    cw()->marks[m] = {line_at(line), offset};
 }
 
 // Puts the text in the current buffer and the view on its first line.

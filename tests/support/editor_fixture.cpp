@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "command/loop.hpp"
 #include "core/alloc.hpp"
 #include "core/editor.hpp"
 #include "core/invariants.hpp"
@@ -17,7 +18,6 @@
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "files/sysio.hpp"
-#include "input/loop.hpp"
 
 namespace {
 // Tests never read the developer's own startup file: HOME is an empty
@@ -183,10 +183,10 @@ std::string Editor::list_text(const std::string& name) const {
 }
 
 int Editor::line() const {
-    return line_number_of(ed.current_buffer, ed.current_window->dot_line);
+    return line_number_of(ed.current_buffer, ed.current_window->dot.line);
 }
 int Editor::offset() const {
-    return ed.current_window->dot_offset;
+    return ed.current_window->dot.offset;
 }
 std::string Editor::message() const {
     return last_message;

@@ -2,14 +2,14 @@
 // file: a name that exists as typed is always taken whole, and so is one
 // whose FILE part does not exist (it may be a new file with a colon in its
 // name).
-#include "input/file_place.hpp"
+#include "files/file_place.hpp"
 
 #include <sys/stat.h>
 
 #include <cctype>
 
-#include "core/buffer.hpp"
-#include "edit/motion.hpp"
+#include "core/core.hpp"
+#include "edit/edit.hpp"
 
 namespace {
 
@@ -62,7 +62,6 @@ void go_to_open_place(Buffer* bp) {
     if (lp != header)
         for (int32_t c = 1; c < bp->open_column && offset < lp->used; ++c)
             offset = next_char_offset(lp, offset);
-    bp->dot_line = lp;
-    bp->dot_offset = offset;
+    bp->dot = {lp, offset};
     bp->open_line = bp->open_column = 0;
 }

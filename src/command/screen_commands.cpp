@@ -1,11 +1,9 @@
 // The screen commands: cycling, finding, deleting, renaming and listing
 // screens.
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "display/message.hpp"
-#include "display/screen.hpp"
-#include "display/window.hpp"
-#include "input/prompt.hpp"
+#include "command/commands.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 
 namespace {
 constexpr int NSCREEN_NAME = 128;
@@ -27,8 +25,7 @@ int find_screen(int, int) {
     if (!sp) {
         // The new screen shows the current buffer at the current point.
         Buffer* bp = ed.current_buffer;
-        bp->dot_line = ed.current_window->dot_line;
-        bp->dot_offset = ed.current_window->dot_offset;
+        bp->dot = ed.current_window->dot;
         sp = create_screen(name, bp);
     }
     return switch_screen(sp, true);

@@ -1,31 +1,17 @@
 // The command loop: read a key with its numeric argument, then run its
 // binding or insert it.
-#include "input/loop.hpp"
+#include "command/loop.hpp"
 #include "syntax/syntax.hpp"
 
 #include <ctime>
 
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "core/undo.hpp"
-#include "core/utf8.hpp"
-#include "display/message.hpp"
-#include "display/mouse_wheel.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
-#include "edit/abbrev.hpp"
-#include "edit/chars.hpp"
-#include "edit/cmode.hpp"
-#include "edit/motion.hpp"
+#include "command/alt_keys.hpp"
+#include "command/command_guard.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "edit/edit.hpp"
 #include "files/files.hpp"
-#include "files/recovery.hpp"
-#include "input/alt_keys.hpp"
-#include "input/bindings.hpp"
-#include "input/command_guard.hpp"
-#include "input/kbd_macro.hpp"
-#include "input/paste.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 
 namespace {
 
@@ -138,11 +124,11 @@ int overwrite_typed(int c, int& n) {
     // The later bytes of a UTF-8 character just typed complete it: the
     // character under the point went when its first byte came.
     if (utf8_mode() && (c & 0xc0) == 0x80) return status;
-    while (n > 0 && wp->dot_offset < wp->dot_line->used && status == TRUE) {
-        int under = static_cast<unsigned char>(wp->dot_line->text()[wp->dot_offset]);
+    while (n > 0 && wp->dot.offset < wp->dot.line->used && status == TRUE) {
+        int under = static_cast<unsigned char>(wp->dot.line->text()[wp->dot.offset]);
         if (!keeps_tab_under_point(under)) {
             record_undo(UNDO_CPOS, 0, 0);
-            line_delete(next_char_offset(wp->dot_line, wp->dot_offset) - wp->dot_offset, FALSE);
+            line_delete(next_char_offset(wp->dot.line, wp->dot.offset) - wp->dot.offset, FALSE);
         }
         status = insert_typed(c, 1);
         --n;
@@ -204,7 +190,7 @@ int self_insert(KeyCode c, int, int n) {
     ed.this_command_flags = 0;
     int status = TRUE;
     Window* wp = ed.current_window;
-    if ((bp->modes & (MD_OVER | MD_REP)) && wp->dot_offset < wp->dot_line->used)
+    if ((bp->modes & (MD_OVER | MD_REP)) && wp->dot.offset < wp->dot.line->used)
         status = overwrite_typed(c, n);
     if (n > 0) status = insert_typed(c, n);
 
@@ -304,32 +290,11 @@ int edit_loop() {
     }
 }
 
-int abort_command(int, int) {
-    term->beep();
-    stop_keyboard_macro();
-    message_write("[Aborted]");
-    return ABORT;
-}
-
 int nop(int, int) {
     return TRUE;
 }
 
 int universal_argument(int, int) {
-    return TRUE;
-}
-
-int meta_prefix(int f, int n) {
-    ed.pending_prefix |= K_META;
-    ed.pending_f = f;
-    ed.pending_n = n;
-    return TRUE;
-}
-
-int ctlx_prefix(int f, int n) {
-    ed.pending_prefix |= K_CTLX;
-    ed.pending_f = f;
-    ed.pending_n = n;
     return TRUE;
 }
 
