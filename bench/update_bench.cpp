@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <tuple>
 
 #include "command/loop.hpp"
 #include "core/buffer.hpp"
@@ -53,13 +54,10 @@ struct BenchEditor {
 // Updates the display untimed and uncounted (undoing a benchmark's own
 // change, which is no keystroke of interest).
 void quiet_update(CountingTerminal& c) {
-    CountingTerminal saved = c;
+    auto counts = std::tie(c.chars, c.moves, c.erases, c.colour_changes, c.reverse_changes);
+    const std::tuple<long, long, long, long, long> saved = counts;
     update_display(true);
-    c.chars = saved.chars;
-    c.moves = saved.moves;
-    c.erases = saved.erases;
-    c.colour_changes = saved.colour_changes;
-    c.reverse_changes = saved.reverse_changes;
+    counts = saved;
 }
 
 // One keystroke: a character typed at the point, then the update.

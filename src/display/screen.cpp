@@ -142,7 +142,7 @@ int switch_screen(Screen* sp, bool announce) {
 }
 
 void repaint_all_screens(Screen* sp) {
-    if ((settings.gflags & 2) || !sp) return;
+    if ((settings.gflags & GFLAG_NO_REDRAW) || !sp) return;
     if (sp == ed.current_screen) {
         term->move(0, 0);
         disp.term_row = disp.term_col = 1000;

@@ -85,7 +85,7 @@ void reframe(Window* wp) {
         // The point went below when it is found further on; else above.
         i = point_row(wp, 1 << 30) >= 0 ? n - 1 : 0;
     } else {
-        int r = static_cast<int8_t>(wp->reframe_row);
+        int r = wp->reframe_row;
         i = r > 0 ? std::min(r - 1, n - 1) : r < 0 ? std::max(n + r, 0) : n / 2;
     }
     // Step back i rows from the point's row.

@@ -123,7 +123,7 @@ void reframe(Window* wp) {
     if (settings.sscroll && !(wp->flags & UPD_FORCE)) {
         i = smooth_scroll_row(wp, n);
     } else {
-        int r = static_cast<int8_t>(wp->reframe_row);
+        int r = wp->reframe_row;
         if (r > 0)
             i = std::min(r - 1, n - 1);
         else if (r < 0)
@@ -390,7 +390,7 @@ int update_display(bool force) {
     }
     if (paint_visible_matches) paint_visible_matches();
     if (disp.screen_garbage) {
-        if (settings.gflags & 2)
+        if (settings.gflags & GFLAG_NO_REDRAW)
             disp.screen_garbage = false;
         else
             full_redraw();

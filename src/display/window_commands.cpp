@@ -53,7 +53,9 @@ int mode_line_extra() {
 } // namespace
 
 int redraw_display(int f, int n) {
-    ed.current_window->reframe_row = f ? static_cast<int8_t>(n) : 0;
+    // The whole argument is kept: the framer clamps it to the window, so 300
+    // means the last row rather than what its low eight bits would say.
+    ed.current_window->reframe_row = f ? n : 0;
     ed.current_window->flags |= UPD_FORCE;
     return TRUE;
 }

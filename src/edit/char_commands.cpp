@@ -153,7 +153,7 @@ namespace {
 
 int prompted_string(const char* prompt, int n, int (*put)(std::string_view)) {
     std::string text;
-    int status = read_string(prompt, text, 128, binds.sterm);
+    int status = read_string(prompt, text, NREPLY, binds.sterm);
     if (status != TRUE) return status;
     int times = n < 0 ? -n : n;
     for (int i = 0; i < times; ++i) {
@@ -180,7 +180,7 @@ int clear_message_line(int, int) {
 
 int print(int, int) {
     std::string text;
-    int status = prompt_line("Message to write: ", text, 128);
+    int status = prompt_line("Message to write: ", text, NREPLY);
     if (status != TRUE) return status;
     message_force(text);
     return TRUE;

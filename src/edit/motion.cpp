@@ -183,7 +183,7 @@ int reply_number(const std::string& text) {
 int goto_line(int f, int n) {
     if (!f) {
         std::string reply;
-        int status = prompt_line("Line to GOTO: ", reply, 128);
+        int status = prompt_line("Line to GOTO: ", reply, NREPLY);
         if (status != TRUE) {
             message_write("[Aborted]");
             return status;

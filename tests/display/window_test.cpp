@@ -315,6 +315,27 @@ TEST(Window, RedrawDisplayPutsThePointsLine) {
     }
 }
 
+// An argument beyond the window clamps to its edge, whatever its low eight
+// bits say (256 would be the centre, 200 a row from the bottom), with and
+// without soft wrap, which frames on its own.
+TEST(Window, RedrawDisplayClampsLargeArguments) {
+    for (bool wrap : {false, true}) {
+        Editor e(24, 80, {"-i$softwrap", wrap ? "TRUE" : "FALSE"});
+        fill_numbered(100);
+        move_point_to(50);
+        struct {
+            int n, row;
+        } cases[] = {{5, 4},    {-5, 17},  {200, 21},     {256, 21},
+                     {-200, 0}, {-256, 0}, {1000000, 21}, {-1000000, 0}};
+        for (auto [n, row] : cases) {
+            redraw_display(TRUE, n);
+            redisplay();
+            EXPECT_EQ(disp.cursor_row, row) << n << (wrap ? " wrapped" : "");
+            EXPECT_EQ(e.row(row), "line 50");
+        }
+    }
+}
+
 // A split right after a buffer switch, with no redisplay between (a command
 // file, a keyboard macro or typed-ahead keys), frames the window first.
 TEST(Window, SplitAfterASwitchDoesNotWaitForTheRedisplay) {
