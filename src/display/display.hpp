@@ -5,6 +5,8 @@
 #pragma once
 #include "display/column_cache.hpp"
 #include "display/headless_terminal.hpp"
+#include "display/key_code.hpp"
+#include "display/key_source.hpp"
 #include "display/message.hpp"
 #include "display/mode_line.hpp"
 #include "display/mouse.hpp"

@@ -9,7 +9,8 @@
 #include <stdexcept>
 
 #include "core/core.hpp"
-#include "input/input.hpp"
+#include "display/key_code.hpp"
+#include "display/key_source.hpp"
 
 HeadlessTerminal::HeadlessTerminal(int rows, int columns) : rows_(rows), columns_(columns) {
     if (rows_ < 3) rows_ = 3;
@@ -62,7 +63,7 @@ int HeadlessTerminal::get_char() {
         std::abort();
     }
     // Answer with the abort key in the byte protocol.
-    KeyCode k = binds.abort_key;
+    KeyCode k = current_abort_key();
     int flags = k & 0xff00, ch = k & 0xff;
     if (flags == K_CTRL && ((ch ^ 0x40) < 0x20 || (ch ^ 0x40) == 0x7f)) return ch ^ 0x40;
     if (flags == 0) return ch;

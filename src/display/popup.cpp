@@ -2,11 +2,11 @@
 // with a "--- more ---" pause. A key other than a space ends the list and is
 // handed back to the command loop, which runs it as the next command.
 #include "core/core.hpp"
+#include "display/key_source.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "input/input.hpp"
 
 namespace {
 
@@ -33,9 +33,9 @@ void render_popup_row(int row, const Line* lp) {
 // Waits for the next page; FALSE when the key ends the list.
 bool wait_for_space() {
     if (!settings.popwait) return true;
-    int c = read_raw_key();
+    int c = next_raw_key();
     if (c == ' ') return true;
-    push_back_raw_key(c);
+    push_back_key(c);
     return false;
 }
 

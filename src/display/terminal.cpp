@@ -1,12 +1,14 @@
 // The terminal in use, the one-byte push-back slot in front of it, the
-// terminal events taken out of its input, and the test for the abort key
-// that long operations make as they go.
+// terminal events taken out of its input, the test for the abort key that
+// long operations make as they go, and the slots through which the display
+// reads keys from the layer above.
 #include "display/terminal.hpp"
 
 #include <time.h>
 
+#include "display/key_code.hpp"
+#include "display/key_source.hpp"
 #include "display/message.hpp"
-#include "input/input.hpp"
 
 #include "core/core.hpp"
 
@@ -125,7 +127,7 @@ bool abort_key_typed() {
         return false;
     }
     // The abort key is a control character in every sensible binding.
-    KeyCode k = binds.abort_key;
+    KeyCode k = current_abort_key();
     if ((k & 0xff00) == K_CTRL && c == ((k & 0xff) ^ 0x40)) return true;
     unget_key(c);
     return false;
@@ -142,9 +144,34 @@ void tell_mouse_moves() {
 }
 
 int stopped_by_abort_key() {
-    stop_keyboard_macro();
+    stop_keyboard_macro_for_abort();
     message_write("[Aborted]");
     return ABORT;
+}
+
+// The key source's slots (key_source.hpp) live beside the terminal that an
+// empty one falls back to. Constant-initialised, so they are empty before
+// any file's registration runs.
+constinit KeySource key_source;
+
+int next_raw_key() {
+    return key_source.read_raw_key ? key_source.read_raw_key() : term_get_char();
+}
+
+void push_back_key(int c) {
+    if (key_source.push_back_raw_key) key_source.push_back_raw_key(c);
+}
+
+bool keyboard_macro_is_playing() {
+    return key_source.macro_playing && key_source.macro_playing();
+}
+
+void stop_keyboard_macro_for_abort() {
+    if (key_source.stop_macro) key_source.stop_macro();
+}
+
+KeyCode current_abort_key() {
+    return key_source.abort_key ? key_source.abort_key() : ctrl('G');
 }
 
 namespace {

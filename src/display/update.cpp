@@ -10,12 +10,12 @@
 #include "display/clipboard.hpp"
 #include "display/column_cache.hpp"
 #include "display/gutter.hpp"
+#include "display/key_source.hpp"
 #include "display/message.hpp"
 #include "display/mode_line.hpp"
 #include "display/soft_wrap.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
-#include "input/input.hpp"
 #include "syntax/syntax.hpp"
 
 DisplayState disp;
@@ -93,7 +93,7 @@ void render_all_rows(Window* wp) {
 
 void report_display_bug(const char* text) {
     message_force(text);
-    read_raw_key();
+    next_raw_key();
 }
 
 // Row (0-based in the window) at which smooth scrolling puts the point's
@@ -374,7 +374,7 @@ int display_close() {
 }
 
 int update_display(bool force) {
-    if (!force && (term->typeahead() || keyboard_macro_playing())) return TRUE;
+    if (!force && (term->typeahead() || keyboard_macro_is_playing())) return TRUE;
     if (!ed.current_window) return TRUE;
     ensure_screen_images();
     Window* cw = ed.current_window;

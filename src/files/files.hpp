@@ -4,6 +4,7 @@
 #pragma once
 #include "files/file_place.hpp"
 #include "files/recovery.hpp"
+#include "files/search_path.hpp"
 
 #include <string>
 

@@ -13,7 +13,6 @@
 #include "files/files.hpp"
 #include "files/filter_text.hpp"
 #include "input/input.hpp"
-#include "macro/macro.hpp"
 
 namespace {
 

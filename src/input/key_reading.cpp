@@ -7,6 +7,7 @@
 #include "display/display.hpp"
 #include "input/bindings.hpp"
 #include "input/kbd_macro.hpp"
+#include "input/prompt.hpp"
 
 namespace {
 bool pushed_back = false;
@@ -65,3 +66,15 @@ KeyCode read_command_key() {
     int low = to_upper_char(next & 0xff);
     return (next & ~0xff) | low | prefix;
 }
+
+namespace {
+// The display reads keys and asks after the keyboard macro through these.
+const bool registered = [] {
+    key_source.read_raw_key = read_raw_key;
+    key_source.push_back_raw_key = push_back_raw_key;
+    key_source.macro_playing = keyboard_macro_playing;
+    key_source.stop_macro = stop_keyboard_macro;
+    key_source.abort_key = [] { return binds.abort_key; };
+    return true;
+}();
+} // namespace

@@ -1,13 +1,8 @@
-// Command files: the search along HOME, the current directory, PATH and the
-// installed data directories; reading a file into a hidden buffer and
-// executing it; the startup file and execute-file.
+// Command files: reading a file found on the search path
+// (files/search_path.cpp) into a hidden buffer and executing it; the
+// startup file and execute-file.
 #include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <vector>
 
 #include "core/core.hpp"
 #include "display/display.hpp"
@@ -16,48 +11,7 @@
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"
 
-#ifndef QUORVEX_DATA_DIR
-#define QUORVEX_DATA_DIR "/usr/local/share/quorvex"
-#endif
-
 namespace {
-std::string found_name; // valid until the next search
-
-bool readable_file(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool regular = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-    ::close(fd);
-    return regular;
-}
-
-std::string joined(const std::string& dir, const std::string& name) {
-    if (dir.empty() || dir.back() == '/') return dir + name;
-    return dir + "/" + name;
-}
-
-std::string executable_data_dir() {
-    char buf[PATH_MAX];
-    ssize_t len = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (len <= 0) return "";
-    std::string exe(buf, static_cast<size_t>(len));
-    size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) return "";
-    return exe.substr(0, slash) + "/../share/quorvex/";
-}
-
-std::string real_path(const std::string& path) {
-    char buf[PATH_MAX];
-    return ::realpath(path.c_str(), buf) ? std::string(buf) : std::string();
-}
-
-std::string directory_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Reads a command file into bp line by line. A CR LF pair or a lone CR or
 // LF ends a line. A NUL byte never occurs in macro text: such a file is a
 // program or data found by mistake and is not run.
@@ -119,61 +73,7 @@ bool any_window_shows(Buffer* bp) {
     return bp->window_count > 0;
 }
 
-// Where the last search found its file: a file from a PATH directory is
-// no more trusted than one from the current directory.
-bool found_on_search_path = false;
 } // namespace
-
-std::string find_on_path(const std::string& name, bool include_home) {
-    struct Candidate {
-        std::string path;
-        bool from_path;
-    };
-    std::vector<Candidate> candidates;
-    if (name.find('/') != std::string::npos) {
-        candidates.push_back({name, false});
-    } else {
-        const char* home = std::getenv("HOME");
-        if (include_home && home) candidates.push_back({joined(home, name), false});
-        candidates.push_back({name, false});
-        if (const char* path = std::getenv("PATH")) {
-            std::string list = path;
-            size_t start = 0;
-            for (;;) {
-                size_t colon = list.find(':', start);
-                std::string element =
-                    list.substr(start, colon == std::string::npos ? colon : colon - start);
-                candidates.push_back({joined(element, name), true});
-                if (colon == std::string::npos) break;
-                start = colon + 1;
-            }
-        }
-        std::string exe_dir = executable_data_dir();
-        if (!exe_dir.empty()) candidates.push_back({exe_dir + name, false});
-        candidates.push_back({joined(QUORVEX_DATA_DIR, name), false});
-        candidates.push_back({"/usr/local/share/quorvex/" + name, false});
-        candidates.push_back({"/usr/share/quorvex/" + name, false});
-        candidates.push_back({name, false});
-    }
-    found_on_search_path = false;
-    for (const Candidate& c : candidates)
-        if (readable_file(c.path)) {
-            found_on_search_path = c.from_path;
-            return found_name = c.path;
-        }
-    return "";
-}
-
-bool trusted_command_file(const std::string& path) {
-    std::string dir = real_path(directory_of(path));
-    std::string cwd = real_path(".");
-    const char* home = std::getenv("HOME");
-    const bool checked = found_on_search_path && path == found_name;
-    if (!checked && (dir.empty() || dir != cwd || (home && real_path(home) == cwd))) return true;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return false;
-    return st.st_uid == ::geteuid() && !(st.st_mode & (S_IWGRP | S_IWOTH));
-}
 
 namespace {
 bool refuse_untrusted(const std::string& path) {

@@ -82,7 +82,3 @@ bool variable_exists(const std::string& name);
 bool debug_line(Buffer* bp, const std::string& text, bool& pass_over);
 // Shows an assignment while debugging; false when the user aborts.
 bool debug_assignment(const std::string& text);
-
-// Command files: whether a found file may be run (files in the current
-// directory must belong to the user and not be writable by others).
-bool trusted_command_file(const std::string& path);

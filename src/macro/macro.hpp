@@ -18,7 +18,6 @@ int execute_command_line(const std::string& line);
 int execute_buffer_lines(Buffer* bp); // the buffer interpreter
 int run_startup_file(const std::string& name);
 int run_command_file(const std::string& file_name);
-std::string find_on_path(const std::string& name, bool include_home);
 // Sets a variable by name for the -i option: FALSE with the message
 // "%No such variable as '...'" when the name is no variable.
 int set_variable_by_name(const std::string& name, const std::string& value);

@@ -7,6 +7,7 @@
 
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
+#include "files/search_path.hpp"
 #include "support/editor_fixture.hpp"
 #include "support/macro_helpers.hpp"
 
