@@ -7,7 +7,7 @@
 
 #include "core/core.hpp"
 #include "display/display.hpp"
-#include "edit/edit.hpp"
+#include "edit/edit_commands.hpp"
 #include "edit/fence_scan.hpp"
 #include "edit/motion.hpp"
 
