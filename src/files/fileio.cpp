@@ -544,6 +544,17 @@ int file_get_line(size_t& length) {
     return FIO_OK;
 }
 
+int file_shared_descriptor(long long& size) {
+    if (fs.fd < 0 || fs.writing || fs.stream || fs.cipher_on || fs.bytes_read > 0) return -1;
+    size = fs.file_size;
+    return fs.fd;
+}
+
+bool file_read_goes_on(long long bytes) {
+    fs.bytes_read = bytes;
+    return keep_reading();
+}
+
 const char* file_line() {
     return fs.result;
 }

@@ -18,6 +18,7 @@
 #include "files/lock.hpp"
 #include "files/recovery.hpp"
 #include "files/safe_save.hpp"
+#include "files/threaded_read.hpp"
 #include "input/bindings.hpp"
 #include "input/editor.hpp"
 #include "input/prompt.hpp"
@@ -112,6 +113,7 @@ void reset_windows(Buffer* bp) {
 int read_lines(Buffer* bp, int& count) {
     size_t length;
     int status;
+    if (read_in_threads(bp, count, status)) return status;
     while ((status = file_get_line(length)) == FIO_OK) {
         size_t capacity;
         if (void* storage = file_take_line(capacity)) {
