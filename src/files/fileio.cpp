@@ -38,8 +38,9 @@ constexpr size_t BLOCK = 256 * 1024;
 // gathered, so that the flush at the end waits only for the last of them.
 constexpr size_t WRITE_BLOCK = 1024 * 1024;
 constexpr off_t WRITEBACK_EVERY = 8 * 1024 * 1024;
-constexpr long POLL_MS = 50;      // how often a read looks for the abort key
-constexpr long PROGRESS_MS = 500; // a read shorter than this shows no progress
+constexpr long POLL_MS = 5;            // how long a pipe read waits between looks at the keyboard
+constexpr long PROGRESS_EVERY_MS = 50; // how often the progress figure is worked out
+constexpr long PROGRESS_MS = 500;      // a read shorter than this shows no progress
 
 struct FileState {
     int fd = -1;
@@ -117,16 +118,18 @@ void show_progress() {
         message_write("[Reading file %d%%]", figure);
 }
 
-// Every POLL_MS: the abort key stops the read; after PROGRESS_MS the
-// message line tells how far it got. False once the read is to stop.
+// The abort key stops the read: it is looked for at every call, which the
+// terminal layer keeps to a system call every few milliseconds, since it
+// counts the calls between two. After PROGRESS_MS the message line tells how
+// far the read got. False once the read is to stop.
 bool keep_reading() {
-    long now = now_ms();
-    if (now - fs.checked_ms < POLL_MS) return true;
-    fs.checked_ms = now;
     if (abort_key_typed()) {
         fs.stop = FIO_ABORTED;
         return false;
     }
+    long now = now_ms();
+    if (now - fs.checked_ms < PROGRESS_EVERY_MS) return true;
+    fs.checked_ms = now;
     if (now - fs.started_ms >= PROGRESS_MS) show_progress();
     return true;
 }
@@ -359,7 +362,8 @@ int file_put_line(const char* text, size_t length, LineEnd end) {
         length + terminator.size() <= room) {
         // The common case: the line and its end fit the block as they are.
         if (length > 0) std::memcpy(fs.block + fs.used, text, length);
-        std::memcpy(fs.block + fs.used + length, terminator.data(), terminator.size());
+        if (!terminator.empty())
+            std::memcpy(fs.block + fs.used + length, terminator.data(), terminator.size());
         fs.used += length + terminator.size();
         return FIO_OK;
     }

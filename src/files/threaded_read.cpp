@@ -39,7 +39,9 @@ constexpr unsigned MOST_THREADS = 8;
 constexpr size_t PIECE = 1 << 20;          // read at a time by a thread
 constexpr size_t LONGEST_PIECE = 16 << 20; // a longer line is read line by line
 constexpr size_t CUT_SEARCH = 64 * 1024;   // looked through for a LF after a cut
-constexpr auto POLL = std::chrono::milliseconds(50);
+// The editor's thread wakes this often to look at the keyboard: the terminal
+// layer asks the system only every 16th look.
+constexpr auto POLL = std::chrono::milliseconds(2);
 
 enum class Ended { running, done, error, no_memory, aborted, too_long };
 
