@@ -217,10 +217,14 @@ void flush_block() {
 
 void emit(const char* text, size_t n, bool encipher) {
     if (n >= WRITE_BLOCK && !encipher) {
-        // A long line goes out from the line itself, not through the block.
+        // A long line goes out from the line itself, not through the block,
+        // in stretches that the disk is set to write one by one.
         flush_block();
-        write_through(text, n);
-        start_writeback();
+        for (size_t k; n > 0 && !fs.write_failed; text += k, n -= k) {
+            k = std::min(n, static_cast<size_t>(WRITEBACK_EVERY));
+            write_through(text, k);
+            start_writeback();
+        }
         return;
     }
     while (n > 0 && !fs.write_failed) {
