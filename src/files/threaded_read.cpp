@@ -36,7 +36,7 @@ namespace {
 constexpr long long THREADED_FROM = 4 << 20; // a smaller file is read by one thread
 constexpr long long STRETCH_AT_LEAST = 2 << 20;
 constexpr unsigned MOST_THREADS = 8;
-constexpr size_t PIECE = 1 << 20;          // read at a time by a thread
+constexpr size_t PIECE = 256 * 1024;       // read at a time by a thread
 constexpr size_t LONGEST_PIECE = 16 << 20; // a longer line is read line by line
 constexpr size_t CUT_SEARCH = 64 * 1024;   // looked through for a LF after a cut
 // The editor's thread wakes this often to look at the keyboard: the terminal
