@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/update.hpp"
@@ -20,7 +21,6 @@
 #include "files/safe_save.hpp"
 #include "files/threaded_read.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 #include "macro/macro.hpp"
 
