@@ -26,11 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/buffer.hpp"
-#include "core/line.hpp"
-#include "core/line_block.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/fileio.hpp"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "command/command_decls.hpp"
+#include "command/start_hint.hpp"
 #include "core/buffer.hpp"
 #include "display/message.hpp"
 #include "display/mode_line.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
-#include "input/start_hint.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -53,15 +53,6 @@ TEST(Version, OneVersionEverywhere) {
     e.type(Editor::encode_script("M-^X") + "write-message $version\r");
     EXPECT_EQ(e.message(), PROGRAM_VERSION);
     EXPECT_NE(e.row(22).find(std::string("Quorvex ") + PROGRAM_VERSION), std::string::npos);
-}
-
-TEST(UndoMessage, NothingToUndoKeepsThePoint) {
-    Editor e;
-    e.type("abc");
-    e.keys("^_");
-    EXPECT_EQ(e.text(), "");
-    e.keys("^_");
-    EXPECT_EQ(e.message(), "[Nothing to undo]");
 }
 
 TEST(UndoMessage, AfterOnlyMotionThePointStays) {

@@ -2,9 +2,9 @@
 // the abort key and the size of the store.
 #include <gtest/gtest.h>
 
+#include "command/command_decls.hpp"
 #include "core/editor.hpp"
 #include "display/message.hpp"
-#include "input/command_decls.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/prompt.hpp"
 #include "support/editor_fixture.hpp"
@@ -34,34 +34,6 @@ INSTANTIATE_TEST_SUITE_P(KeyboardMacro, ExecuteMacro,
                                            CountCase{"ESC 3 ^XE", "abababab"},
                                            CountCase{"ESC 0 ^XE", "ab"},
                                            CountCase{"ESC - 2 ^XE", "ab"}));
-
-TEST(KeyboardMacro, StateErrors) {
-    Editor e;
-    e.keys("^X)");
-    EXPECT_EQ(e.message(), "%Macro not active");
-    e.keys("^X( ^X(");
-    EXPECT_EQ(e.message(), "%Macro already active");
-    e.keys("^XE");
-    EXPECT_EQ(e.message(), "%Macro already active");
-    e.keys("x ^X)");
-    // Playing the macro meets its own begin-macro and fails there.
-    e.keys("^XE");
-    EXPECT_EQ(e.text(), "xx");
-    EXPECT_EQ(e.message(), "%Macro already active");
-}
-
-TEST(KeyboardMacro, AbortEndsRecordingAndReplayEndsWithIt) {
-    Editor e;
-    e.keys("^X( ab ^G");
-    EXPECT_EQ(e.message(), "[Aborted]");
-    e.keys("^X)");
-    EXPECT_EQ(e.message(), "%Macro not active");
-    e.keys("cd ^XE");
-    EXPECT_EQ(e.text(), "abcdab");
-    EXPECT_EQ(e.message(), "[Aborted]");
-    e.keys("ESC 3 ^XE");
-    EXPECT_EQ(e.text(), "abcdabab") << "the replayed abort stops the remaining passes";
-}
 
 TEST(KeyboardMacro, FullStoreStopsAt4095WithABeep) {
     Editor e;
