@@ -14,6 +14,7 @@
 #include "core/line.hpp"
 #include "core/line_block.hpp"
 #include "core/pending_temp.hpp"
+#include "core/position.hpp"
 #include "core/services.hpp"
 #include "core/status.hpp"
 #include "core/undo.hpp"

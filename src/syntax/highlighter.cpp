@@ -488,7 +488,7 @@ bool syntax_refresh(Window* wp) {
     const bool all_rows = std::exchange(st->recheck, false);
     for (size_t i = 0; i < shown.size(); ++i) {
         const Line* lp = shown[i].line;
-        if (!fresh && (all_rows || lp != wp->dot_line)) {
+        if (!fresh && (all_rows || lp != wp->dot.line)) {
             auto it = old.find(lp);
             if (it == old.end() || it->second != colours[i]) others_changed = true;
         }
