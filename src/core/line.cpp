@@ -615,7 +615,7 @@ void buffer_append_lines(Buffer* bp, Line* first, Line* last) {
     last->next = header;
     header->prev = last;
     if (bp->line_cache_line == header) bp->line_cache_line = nullptr;
-    if (bp->dot_line == header) bp->dot_line = first;
+    if (bp->dot.line == header) bp->dot.line = first;
 }
 
 void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used, LineEnd end) {
