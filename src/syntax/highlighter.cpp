@@ -342,10 +342,9 @@ void on_edit(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind, int32_t 
     st->parse_us = 0;
     st->stale = true;
     if (st->refused) drop_trees(st);
-    // Until the tree is parsed again, the edited tree colours every other
-    // line as before: only the changed lines are coloured again.
-    st->colours.erase(lp);
-    if (kind == TextEdit::join && lp != bp->header_line) st->colours.erase(lp->next);
+    // Until the tree is parsed again, the edited line's colours move with
+    // its text and every other line keeps its own.
+    follow_edit(st, bp, lp, offset, static_cast<int>(kind), bytes);
 }
 
 void on_rebuilt(Buffer* bp) {
@@ -356,7 +355,7 @@ void on_rebuilt(Buffer* bp) {
     st->told = false;
     st->detect = true;
     forget_places(st, bp);
-    st->colours.clear();
+    forget_colours(st);
 }
 
 void on_freed(Buffer* bp) {
@@ -439,10 +438,11 @@ int set_buffer_file_type(Buffer* bp, const std::string& name) {
 bool syntax_refresh(Window* wp) {
 #if QUORVEX_HAVE_SYNTAX
     Buffer* bp = wp->buffer;
+    if (bp->syntax) settle_moved(bp->syntax);
     SyntaxState* st = highlighted(bp);
     if (!st) {
         if (bp->syntax && !bp->syntax->colours.empty()) {
-            bp->syntax->colours.clear();
+            forget_colours(bp->syntax);
             return true;
         }
         return false;
@@ -457,9 +457,13 @@ bool syntax_refresh(Window* wp) {
         else
             st->pending = true; // too long to wait for: the idle time does it
     }
+    const bool fresh =
+        st->colours_generation == st->generation && st->colours_theme == theme_generation();
+    const int rows = window_text_rows(wp);
+    // The same tree, and every shown line has its colours: nothing to ask.
+    if (fresh && rows_covered(st, wp->top_line, rows)) return false;
     // The shown lines and where they start.
     std::vector<ShownLine> shown;
-    const int rows = window_text_rows(wp);
     Place p = locate_line(st, bp, wp->top_line);
     const int32_t top_row = p.row;
     for (const Line* lp = wp->top_line;
@@ -474,12 +478,11 @@ bool syntax_refresh(Window* wp) {
                       top_row + static_cast<int32_t>(shown.size()));
         tree = st->preview;
     }
-    const bool fresh =
-        st->colours_generation == st->generation && st->colours_theme == theme_generation();
     if (fresh) {
-        // The same tree: only lines not coloured yet (edited, or scrolled
-        // into view) are queried.
+        // The same tree: only lines not coloured yet (scrolled into view)
+        // are queried.
         std::erase_if(shown, [&](const ShownLine& s) { return st->colours.count(s.line) > 0; });
+        note_covered(st, wp->top_line, rows);
         if (shown.empty()) return false;
     }
     std::vector<std::vector<uint8_t>> colours;
@@ -487,7 +490,11 @@ bool syntax_refresh(Window* wp) {
     // After a change, lines other than the point's whose colours changed
     // (a comment opened above them) must be drawn again.
     std::unordered_map<const Line*, std::vector<uint8_t>> old;
-    if (!fresh) old = std::exchange(st->colours, {});
+    if (!fresh) {
+        old = std::exchange(st->colours, {});
+        ++st->colours_epoch;
+        note_covered(st, wp->top_line, rows);
+    }
     bool others_changed = false;
     const bool all_rows = std::exchange(st->recheck, false);
     for (size_t i = 0; i < shown.size(); ++i) {

@@ -50,10 +50,30 @@ struct SyntaxState {
     int64_t reparse_us = 0;                   // what the last reparse after edits cost
     bool recheck = false; // a parse finished in idle time: compare every shown row
 
-    // Colours of shown lines, valid for `colours_generation`.
-    std::unordered_map<const Line*, std::vector<uint8_t>> colours;
+    // Colours of shown lines, valid for `colours_generation`. An edit moves
+    // the colours of its line with the text (see row_colours.cpp), so a key
+    // is drawn without a query; the reparse after it colours them anew.
+    using LineColours = std::unordered_map<const Line*, std::vector<uint8_t>>;
+    LineColours colours;
     uint64_t colours_generation = 0;
     uint64_t colours_theme = 0;
+    // The colours of the line an edit under way changes, kept out of the
+    // map until the edit is made: it may give the line a new record (a
+    // line that grows, the upper half of a split, a join). The line is then
+    // the one after `moved_after`, `moved_used` bytes long.
+    LineColours::node_type moved;
+    const Line* moved_after = nullptr;
+    int32_t moved_used = 0;
+    // Counts removals from `colours`; windows whose rows were all coloured
+    // at the same count need no look at each row.
+    uint64_t colours_epoch = 1;
+    struct Cover {
+        const Line* top = nullptr;
+        int rows = 0;
+        uint64_t epoch = 0;
+    };
+    Cover covers[4];
+    unsigned next_cover = 0;
 };
 
 // The text's geometry (document.cpp).
@@ -63,3 +83,13 @@ const Line* line_at_row(SyntaxState* st, Buffer* bp, int32_t row);
 void forget_places(SyntaxState* st, Buffer* bp);
 void note_edit_geometry(SyntaxState* st, Buffer* bp, const Line* lp, int32_t offset, int kind,
                         int32_t bytes, const Place& at);
+
+// The cached colours following the text (row_colours.cpp). `follow_edit` is
+// told of an edit before it is made (kind as in note_edit_geometry);
+// `settle_moved` puts the moved colours back once it is made.
+void follow_edit(SyntaxState* st, Buffer* bp, const Line* lp, int32_t offset, int kind,
+                 int32_t bytes);
+void settle_moved(SyntaxState* st);
+void forget_colours(SyntaxState* st);
+bool rows_covered(SyntaxState* st, const Line* top, int rows);
+void note_covered(SyntaxState* st, const Line* top, int rows);

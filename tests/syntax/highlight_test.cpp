@@ -248,6 +248,49 @@ TEST(Highlight, LongReparseWaitsForIdleTime) {
     expect_as_parsed_from_scratch(e);
 }
 
+// In such a file the rows a key changes are drawn before any reparse, from
+// the colours their text had: typed bytes inside a comment, the halves of a
+// split comment line and a join back are coloured as the text around them,
+// and the rows below keep theirs; after the idle reparse the screen equals
+// a parse from scratch.
+TEST(Highlight, KeyIsDrawnWithTheColoursItsTextHad) {
+    SKIP_WITHOUT_GRAMMARS();
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 6000; ++i)
+        text += "int f" + std::to_string(i) + "(void) { return " + std::to_string(i) + "; } /* c" +
+                std::to_string(i) + " */\n";
+    dir.write("big.c", text);
+    Editor e(24, 80, {dir.file("big.c")});
+    settle();
+    e.keys("x BS");
+    settle();
+    auto fore = [&](int r, const std::string& needle) {
+        const size_t at = e.row(r).find(needle);
+        return at == std::string::npos ? -1 : e.terminal().cell(r, static_cast<int>(at)).fore;
+    };
+    // The primitives, not keys: the command loop would reparse after each.
+    e.keys("^E ^B ^B ^B");
+    line_insert(20, 'z');
+    update_display(true);
+    EXPECT_EQ(fore(0, "zzzz"), CYAN);
+    EXPECT_EQ(fore(0, "return"), MAGENTA);
+    EXPECT_EQ(fore(1, "int"), LBLUE);
+    line_newline();
+    update_display(true);
+    EXPECT_EQ(fore(0, "/* c0"), CYAN);
+    EXPECT_EQ(fore(1, " */"), CYAN);
+    EXPECT_EQ(fore(2, "int"), LBLUE);
+    EXPECT_EQ(fore(2, "return"), MAGENTA);
+    line_delete(-1, FALSE);
+    update_display(true);
+    EXPECT_EQ(e.row(0).substr(e.row(0).size() - 6), "zzz */");
+    EXPECT_EQ(fore(0, "zzz */"), CYAN);
+    EXPECT_EQ(fore(1, "int"), LBLUE);
+    settle();
+    expect_as_parsed_from_scratch(e);
+}
+
 TEST(Highlight, RegionAndModeLineDrawOverColours) {
     SKIP_WITHOUT_GRAMMARS();
     TempDir dir;
