@@ -1,9 +1,9 @@
 // The parse of each highlighted buffer and the colours of the rows windows
-// show. Edits become tree edits as they happen; the tree is parsed again
-// before the next redisplay within a time limit (a parse that runs out goes
-// on while no key waits, and meanwhile the edited old tree, or a parse of
-// the shown rows alone, colours the screen); only the shown rows are
-// queried.
+// show. Edits become tree edits as they happen, and the colours of an
+// edited line move with its text; the tree is parsed again while no key
+// waits, and the shown rows are then coloured anew (until a first parse
+// ends, a parse of the shown rows alone colours them). Only the shown rows
+// are queried.
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -26,13 +26,10 @@
 
 namespace {
 
-// Parsing before a redisplay stops after this long; the rest is done while
-// the editor waits for a key. In a C file of 10,000 functions a reparse
-// costs milliseconds whatever the edit (the runtime cannot reuse the spine
-// of a long top-level repetition), so a buffer whose last reparse took
-// longer than the limit is not reparsed before the redisplay at all: the
-// edited old tree colours the screen, and the reparse runs while no key
-// waits. The first screen of a large file waits no longer than the limit.
+// A key is drawn with the colours its text had; the reparse after it, and
+// the new colours, come while no key waits (asking the tree for the colours
+// of a screenful costs more than the key itself). Only the first parse of a
+// small text is made before its first screen, and it stops after this long.
 constexpr int64_t PARSE_LIMIT_US = 1000;
 constexpr int64_t IDLE_SLICE_US = 20000;
 constexpr int64_t FIRST_PARSE_MAX_BYTES = 64 * 1024;
@@ -69,6 +66,7 @@ int64_t now_us() {
 }
 
 void drop_trees(SyntaxState* st) {
+    st->edits.clear();
     if (st->tree) ts_tree_delete(st->tree);
     if (st->preview) ts_tree_delete(st->preview);
     st->tree = st->preview = nullptr;
@@ -114,26 +112,39 @@ bool past_deadline(TSParseState* state) {
     return now_us() > d->at || (d->stop_for_keys && term->typeahead());
 }
 
+// The edits made since the tree was last used are given to it when it is
+// used next: a key costs no walk down the tree.
+TSTree* edited_tree(SyntaxState* st) {
+    if (st->tree)
+        for (const TreeEdit& t : st->edits) {
+            TSInputEdit e{t.start,
+                          t.old_end,
+                          t.new_end,
+                          {t.start_row, t.start_col},
+                          {t.old_end_row, t.old_end_col},
+                          {t.new_end_row, t.new_end_col}};
+            ts_tree_edit(st->tree, &e);
+        }
+    st->edits.clear();
+    return st->tree;
+}
+
 // Parses within `limit_us`; TRUE when the tree is now current.
 bool parse(Buffer* bp, int64_t limit_us, bool stop_for_keys = false) {
     SyntaxState* st = bp->syntax;
     if (!st->stale && st->tree) return true;
+    edited_tree(st);
     if (!st->parser) {
         st->parser = ts_parser_new();
         if (!st->parser || !ts_parser_set_language(st->parser, st->language->grammar)) return false;
     }
-    const int64_t start = now_us();
-    Deadline deadline{start + limit_us, stop_for_keys};
+    Deadline deadline{now_us() + limit_us, stop_for_keys};
     TSParseOptions options{&deadline, past_deadline};
     TSTree* fresh = ts_parser_parse_with_options(st->parser, st->tree, input_of(bp), options);
-    st->parse_us += now_us() - start;
     if (!fresh) {
         st->pending = true; // the same call later goes on where this one stopped
-        if (st->tree) st->reparse_us = std::max(st->reparse_us, st->parse_us);
         return false;
     }
-    if (st->tree) st->reparse_us = st->parse_us;
-    st->parse_us = 0;
     if (st->tree) ts_tree_delete(st->tree);
     if (st->preview) ts_tree_delete(st->preview);
     st->preview = nullptr;
@@ -330,7 +341,10 @@ void on_edit(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind, int32_t 
     }
     note_edit_geometry(st, bp, lp, offset, static_cast<int>(kind), bytes, at);
     if (st->bytes > SYNTAX_MAX_BYTES) st->refused = "file over 16 MB";
-    if (st->tree) ts_tree_edit(st->tree, &e);
+    if (st->tree)
+        st->edits.push_back({e.start_byte, e.old_end_byte, e.new_end_byte, e.start_point.row,
+                             e.start_point.column, e.old_end_point.row, e.old_end_point.column,
+                             e.new_end_point.row, e.new_end_point.column});
     if (st->preview) {
         ts_tree_delete(st->preview);
         st->preview = nullptr;
@@ -339,7 +353,6 @@ void on_edit(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind, int32_t 
     // A parse that was under way read the text before this edit.
     if (st->pending) ts_parser_reset(st->parser);
     st->pending = false;
-    st->parse_us = 0;
     st->stale = true;
     if (st->refused) drop_trees(st);
     // Until the tree is parsed again, the edited line's colours move with
@@ -449,13 +462,12 @@ bool syntax_refresh(Window* wp) {
     }
     if (st->stale && !st->pending) {
         // A first parse of more than a small file cannot end in time: the
-        // first screen shows a parse of its rows alone.
-        const bool quick =
-            st->tree ? st->reparse_us <= PARSE_LIMIT_US : st->bytes <= FIRST_PARSE_MAX_BYTES;
-        if (quick)
+        // first screen shows a parse of its rows alone. A reparse after
+        // edits waits for the idle time.
+        if (!st->tree && st->bytes <= FIRST_PARSE_MAX_BYTES)
             parse(bp, PARSE_LIMIT_US);
         else
-            st->pending = true; // too long to wait for: the idle time does it
+            st->pending = true;
     }
     const bool fresh =
         st->colours_generation == st->generation && st->colours_theme == theme_generation();
@@ -471,7 +483,7 @@ bool syntax_refresh(Window* wp) {
         shown.push_back({lp, p.byte});
         p.byte += lp->used + 1;
     }
-    TSTree* tree = st->tree;
+    TSTree* tree = edited_tree(st);
     if (!tree && !shown.empty()) {
         parse_preview(bp, shown.front().start, top_row,
                       shown.back().start + shown.back().line->used + 1,

@@ -21,6 +21,13 @@ struct Place {
     int64_t byte = -1;
 };
 
+// A change to the text as the tree is told of it: the bytes [start,
+// old_end) became [start, new_end); each with its row and column.
+struct TreeEdit {
+    uint32_t start, old_end, new_end;
+    uint32_t start_row, start_col, old_end_row, old_end_col, new_end_row, new_end_col;
+};
+
 struct SyntaxState {
     // File type.
     std::string type;          // "" when not highlighted
@@ -41,13 +48,12 @@ struct SyntaxState {
     // The parse.
     TSParser* parser = nullptr;
     TSTree* tree = nullptr;                   // last complete parse, edited since when `stale`
+    std::vector<TreeEdit> edits;              // made since, not yet given to `tree`
     TSTree* preview = nullptr;                // the shown rows alone, while a first parse runs
     int64_t preview_from = 0, preview_to = 0; // the bytes it covers
     bool stale = true;                        // edits since the tree was made (or no tree)
     bool pending = false;                     // a parse ran out of time; it goes on in idle time
     uint64_t generation = 1;                  // counts changes of text or tree
-    int64_t parse_us = 0;                     // time spent on the parse under way
-    int64_t reparse_us = 0;                   // what the last reparse after edits cost
     bool recheck = false; // a parse finished in idle time: compare every shown row
 
     // Colours of shown lines, valid for `colours_generation`. An edit moves

@@ -248,22 +248,20 @@ TEST(Highlight, LongReparseWaitsForIdleTime) {
     expect_as_parsed_from_scratch(e);
 }
 
-// In such a file the rows a key changes are drawn before any reparse, from
-// the colours their text had: typed bytes inside a comment, the halves of a
-// split comment line and a join back are coloured as the text around them,
-// and the rows below keep theirs; after the idle reparse the screen equals
-// a parse from scratch.
+// The rows a change makes are drawn before any reparse (which waits for
+// the idle time), from the colours their text had: typed bytes inside a
+// comment, the halves of a split comment line and a join back are coloured
+// as the text around them, and the rows below keep theirs; after the idle
+// reparse the screen equals a parse from scratch.
 TEST(Highlight, KeyIsDrawnWithTheColoursItsTextHad) {
     SKIP_WITHOUT_GRAMMARS();
     TempDir dir;
     std::string text;
-    for (int i = 0; i < 6000; ++i)
+    for (int i = 0; i < 60; ++i)
         text += "int f" + std::to_string(i) + "(void) { return " + std::to_string(i) + "; } /* c" +
                 std::to_string(i) + " */\n";
-    dir.write("big.c", text);
-    Editor e(24, 80, {dir.file("big.c")});
-    settle();
-    e.keys("x BS");
+    dir.write("t.c", text);
+    Editor e(24, 80, {dir.file("t.c")});
     settle();
     auto fore = [&](int r, const std::string& needle) {
         const size_t at = e.row(r).find(needle);
