@@ -40,6 +40,8 @@ if(EXISTS "${ts_runtime}/src/lib.c" AND NOT QUORVEX_NO_SYNTAX)
   # its sources in the build tree, made again when the patch or the
   # unpacked runtime changes. Should it not apply, the runtime is built as
   # it came, and only a reparse of a large file is slower.
+  # QUORVEX_TS_PATCH=OFF builds it as it came, to measure what the patch does.
+  option(QUORVEX_TS_PATCH "Apply third_party/tree-sitter-runtime.patch to the runtime" ON)
   set(ts_patch "${CMAKE_CURRENT_SOURCE_DIR}/third_party/tree-sitter-runtime.patch")
   set(ts_patched "${CMAKE_BINARY_DIR}/tree-sitter-runtime")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ts_patch}"
@@ -73,7 +75,7 @@ if(EXISTS "${ts_runtime}/src/lib.c" AND NOT QUORVEX_NO_SYNTAX)
       file(REMOVE_RECURSE "${ts_patched}")
     endif()
   endif()
-  if(EXISTS "${ts_patched}/.stamp")
+  if(QUORVEX_TS_PATCH AND EXISTS "${ts_patched}/.stamp")
     set(ts_runtime_src "${ts_patched}/src")
   else()
     set(ts_runtime_src "${ts_runtime}/src")

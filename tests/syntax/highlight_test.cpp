@@ -21,8 +21,9 @@ namespace {
 
 constexpr int RED = 1, GREEN = 2, MAGENTA = 5, CYAN = 6, GREY = 7, LBLUE = 12, LMAGENTA = 13;
 
-// Redraws after finishing any parse that ran out of time (a slow sanitizer
-// build may pass the limit).
+// "The next redisplay" after a change: the reparse after an edit (and a
+// first parse that ran out of time) runs in the idle work of the command
+// loop, and the redisplay after it shows the new colours.
 void settle() {
     update_display(true);
     while (syntax_idle_work()) update_display(true);
@@ -217,10 +218,9 @@ TEST(Highlight, RandomEditsMatchAFreshParseAndFullRedraw) {
     expect_as_parsed_from_scratch(e);
 }
 
-// In a file whose reparse takes longer than a key may wait, a key is drawn
-// with the edited old tree and the reparse runs in idle time: the typed
-// text shows at once, and after the idle parse the rows below take the
-// new colours and the screen equals a parse from scratch.
+// In a large file a key is drawn at once and the reparse runs in idle
+// time: after the idle parse the rows below take the new colours, and
+// after more keys the screen equals a parse from scratch.
 TEST(Highlight, LongReparseWaitsForIdleTime) {
     SKIP_WITHOUT_GRAMMARS();
     TempDir dir;
@@ -231,7 +231,7 @@ TEST(Highlight, LongReparseWaitsForIdleTime) {
     dir.write("big.c", text);
     Editor e(24, 80, {dir.file("big.c")});
     settle();
-    e.keys("x BS"); // a first reparse measures what one costs
+    e.keys("x BS");
     settle();
     e.keys("/*");
     update_display(true);
