@@ -448,18 +448,21 @@ int set_buffer_file_type(Buffer* bp, const std::string& name) {
     return TRUE;
 }
 
-bool syntax_refresh(Window* wp) {
 #if QUORVEX_HAVE_SYNTAX
-    Buffer* bp = wp->buffer;
-    if (bp->syntax) settle_moved(bp->syntax);
-    SyntaxState* st = highlighted(bp);
-    if (!st) {
-        if (bp->syntax && !bp->syntax->colours.empty()) {
-            forget_colours(bp->syntax);
-            return true;
-        }
-        return false;
-    }
+namespace {
+
+// TRUE when the buffer's colours changed since wp last drew them.
+bool window_behind(SyntaxState* st, const Window* wp) {
+    for (auto& [w, count] : st->drawn)
+        if (w == wp) return std::exchange(count, st->recolours) != st->recolours;
+    if (st->drawn.size() >= 16) st->drawn.clear(); // windows that went
+    st->drawn.push_back({wp, st->recolours});
+    return false; // a window new to the buffer draws all its rows
+}
+
+// Brings the parse and the colours of wp's rows up to date; TRUE when rows
+// other than the point's changed colour.
+bool refresh_colours(Window* wp, Buffer* bp, SyntaxState* st) {
     if (st->stale && !st->pending) {
         // A first parse of more than a small file cannot end in time: the
         // first screen shows a parse of its rows alone. A reparse after
@@ -491,8 +494,9 @@ bool syntax_refresh(Window* wp) {
         tree = st->preview;
     }
     if (fresh) {
-        // The same tree: only lines not coloured yet (scrolled into view)
-        // are queried.
+        // The same tree: only lines not coloured yet are queried (scrolled
+        // into view, or shown in another window on the buffer when the
+        // colours changed), and drawn again.
         std::erase_if(shown, [&](const ShownLine& s) { return st->colours.count(s.line) > 0; });
         note_covered(st, wp->top_line, rows);
         if (shown.empty()) return false;
@@ -507,7 +511,7 @@ bool syntax_refresh(Window* wp) {
         ++st->colours_epoch;
         note_covered(st, wp->top_line, rows);
     }
-    bool others_changed = false;
+    bool others_changed = fresh;
     const bool all_rows = std::exchange(st->recheck, false);
     for (size_t i = 0; i < shown.size(); ++i) {
         const Line* lp = shown[i].line;
@@ -519,7 +523,27 @@ bool syntax_refresh(Window* wp) {
     }
     st->colours_generation = st->generation;
     st->colours_theme = theme_generation();
+    if (others_changed && !fresh) ++st->recolours;
     return others_changed;
+}
+
+} // namespace
+#endif
+
+bool syntax_refresh(Window* wp) {
+#if QUORVEX_HAVE_SYNTAX
+    Buffer* bp = wp->buffer;
+    if (bp->syntax) settle_moved(bp->syntax);
+    SyntaxState* st = highlighted(bp);
+    if (!st) {
+        if (bp->syntax && !bp->syntax->colours.empty()) {
+            forget_colours(bp->syntax);
+            return true;
+        }
+        return false;
+    }
+    const bool changed = refresh_colours(wp, bp, st);
+    return window_behind(st, wp) || changed;
 #else
     if (syntax_enabled() && !syntax_settings.told_missing) {
         std::string type = buffer_file_type(wp->buffer);

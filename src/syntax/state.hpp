@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct Buffer;
@@ -80,6 +81,11 @@ struct SyntaxState {
     };
     Cover covers[4];
     unsigned next_cover = 0;
+    // Counts the times new colours differed from the shown ones, and the
+    // count each window on the buffer last drew at: every window shows the
+    // change, not only the one whose update found it.
+    uint64_t recolours = 0;
+    std::vector<std::pair<const void*, uint64_t>> drawn;
 };
 
 // The text's geometry (document.cpp).

@@ -140,6 +140,24 @@ TEST(Highlight, CommentOpenedAndClosedRecoloursTheRowsBelow) {
     for (int r : {0, 1, 3, 4}) EXPECT_EQ(e.terminal().cell(r, 0).fore, LBLUE) << r;
 }
 
+// Both windows on the buffer take the new colours: the second one's rows
+// were coloured by the old tree too.
+TEST(Highlight, CommentOpenedRecoloursEveryWindowOnTheBuffer) {
+    SKIP_WITHOUT_GRAMMARS();
+    TempDir dir;
+    dir.write("t.c", five_lines);
+    Editor e(24, 80, {dir.file("t.c")});
+    e.keys("^X 2");
+    settle();
+    const int second = 11; // the lower window's first row
+    ASSERT_EQ(e.row(second), "int a;");
+    EXPECT_EQ(e.terminal().cell(second + 1, 0).fore, LBLUE);
+    e.keys("/*");
+    settle();
+    for (int top : {0, second})
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(e.terminal().cell(top + r, 4).fore, CYAN) << top + r;
+}
+
 struct Snapshot {
     std::vector<std::u32string> text;
     std::vector<std::vector<int>> fore;
