@@ -7,13 +7,13 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 
 namespace {

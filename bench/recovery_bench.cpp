@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/terminal.hpp"
 #include "files/recovery.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 
 namespace {

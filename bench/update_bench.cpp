@@ -7,12 +7,12 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/counting_terminal.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 #include "search/search.hpp"
 

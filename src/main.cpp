@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "core/editor.hpp"
+#include "core/utf8.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/message.hpp"
 #include "display/posix_terminal.hpp"
 #include "display/terminal_modes.hpp"
-#include "edit/utf8.hpp"
 #include "input/batch_input.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/undo.hpp"
-#include "input/editor.hpp"
 
 namespace {
 int fail_count = 0;  // fail this many upcoming heap requests

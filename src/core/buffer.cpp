@@ -1,40 +1,15 @@
-// Buffers: finding and creating them by name, switching the current window
-// to another one (with the hooks around it), clearing and freeing them.
+// Buffers: finding and creating them by name, clearing and freeing them.
 #include "core/buffer.hpp"
 
 #include <cstdlib>
 
+#include "core/editor.hpp"
 #include "core/line_block.hpp"
+#include "core/services.hpp"
 #include "core/undo.hpp"
-#include "display/message.hpp"
-#include "display/window.hpp"
-#include "files/files.hpp"
-#include "input/bindings.hpp"
-#include "input/editor.hpp"
-#include "input/file_place.hpp"
-#include "input/prompt.hpp"
+#include "core/window.hpp"
 
 namespace {
-
-void copy_positions(Window* to, const Window* from) {
-    to->dot_line = from->dot_line;
-    to->dot_offset = from->dot_offset;
-    for (int i = 0; i < NMARKS; ++i) {
-        to->mark_line[i] = from->mark_line[i];
-        to->mark_offset[i] = from->mark_offset[i];
-    }
-    to->first_col = from->first_col;
-}
-
-void copy_buffer_to_window(const Buffer* bp, Window* wp) {
-    wp->dot_line = bp->dot_line;
-    wp->dot_offset = bp->dot_offset;
-    for (int i = 0; i < NMARKS; ++i) {
-        wp->mark_line[i] = bp->mark_line[i];
-        wp->mark_offset[i] = bp->mark_offset[i];
-    }
-    wp->first_col = bp->first_col;
-}
 
 // A position on one of the lines going away ends on the header line.
 void to_header(Line*& line, int32_t& offset, Line* header) {
@@ -124,50 +99,6 @@ Buffer* find_buffer(std::string_view name, bool create, int flags) {
     return bp;
 }
 
-int switch_buffer(Buffer* bp) {
-    run_hook(hooks.exbhook);
-    Window* wp = ed.current_window;
-    Buffer* old = ed.current_buffer;
-    if (old && --old->window_count == 0) save_window_positions(wp, old);
-
-    ed.current_buffer = bp;
-    bp->last_used = ++ed.buffer_use_counter;
-    if (!bp->active) {
-        // Read the file named on the command line now that it is shown.
-        // The window shows the buffer while it is read, so that the read
-        // works on the current window and buffer as everywhere else.
-        wp->buffer = bp;
-        wp->dot_line = bp->header_line;
-        wp->dot_offset = 0;
-        read_into_buffer(bp->file_name, !(bp->modes & MD_VIEW));
-        bp->dot_line = bp->first_line();
-        bp->dot_offset = 0;
-        go_to_open_place(bp);
-        bp->active = true;
-    }
-    wp->buffer = bp;
-    wp->top_line = bp->header_line;
-    wp->flags |= UPD_FORCE | UPD_HARD | UPD_MODE;
-
-    if (bp->window_count++ == 0) {
-        copy_buffer_to_window(bp, wp);
-    } else {
-        // Screens are visited in order and the last one with such a window
-        // decides; within a screen the first window counts.
-        const Window* source = nullptr;
-        for (Screen* sp = screen_list(); sp; sp = sp->next)
-            for (Window* other = sp->first_window; other; other = other->next)
-                if (other != wp && other->buffer == bp) {
-                    source = other;
-                    break;
-                }
-        if (source) copy_positions(wp, source);
-    }
-    warn_if_changed_on_disk(bp);
-    run_hook(hooks.bufhook);
-    return TRUE;
-}
-
 Buffer* next_visible_buffer() {
     Buffer* start = ed.current_buffer;
     Buffer* bp = start ? start->next : ed.buffer_list;
@@ -182,7 +113,7 @@ Buffer* next_visible_buffer() {
 
 int clear_buffer(Buffer* bp) {
     if ((bp->flags & BF_CHANGED) && !(bp->flags & BF_INVISIBLE)) {
-        int answer = ask_yes_no("Discard changes");
+        int answer = ask_user_yes_no("Discard changes");
         if (answer != TRUE) return answer;
     }
     bp->flags &= ~BF_CHANGED;
@@ -211,15 +142,15 @@ void drop_hidden_lines(Buffer* bp) {
 
 int kill_buffer(Buffer* bp) {
     if (bp->window_count != 0) {
-        message_write("Buffer is being displayed");
+        notice("Buffer is being displayed");
         return FALSE;
     }
     if (bp->exec_count != 0) {
-        message_write("%%Can not kill an executing buffer");
+        notice("%%Can not kill an executing buffer");
         return FALSE;
     }
     bp->param_names.clear();
-    unbind_procedure(bp);
+    if (services.buffer_killed) services.buffer_killed(bp);
     clear_undo(bp);
     int status = clear_buffer(bp);
     if (status != TRUE) return status;

@@ -86,7 +86,6 @@ struct Buffer {
 };
 
 Buffer* find_buffer(std::string_view name, bool create, int flags);
-int switch_buffer(Buffer* bp);
 Buffer* next_visible_buffer();
 int clear_buffer(Buffer* bp);
 // Frees the lines narrowing hid and ends the narrowing (the visible text
@@ -103,17 +102,7 @@ bool any_changed_buffer();
 std::string changed_buffer_names(size_t width);
 Buffer* least_recently_used_buffer();
 std::string format_number_field(int width, long value);
-int fill_buffer_list(bool with_invisible);
 // Frees every buffer without questions (shutdown and test teardown).
 void free_all_buffers();
 // Sum over all lines of used + 1.
 long buffer_size(const Buffer* bp);
-
-// Commands.
-int select_buffer(int f, int n);
-int next_buffer(int f, int n);
-int pop_buffer(int f, int n);
-int delete_buffer(int f, int n);
-int name_buffer(int f, int n);
-int unmark_buffer(int f, int n);
-int list_buffers(int f, int n);

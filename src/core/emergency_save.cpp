@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/pending_temp.hpp"
-#include "display/terminal_modes.hpp"
-#include "input/editor.hpp"
+#include "core/services.hpp"
 
 namespace {
 
@@ -297,7 +297,7 @@ void report_emergency_save() {
 void end_for_want_of_memory() {
     emergency_save();
     if (lock_release) lock_release();
-    restore_terminal();
+    if (services.restore_terminal) services.restore_terminal();
     say("quorvex: out of memory\n");
     report_emergency_save();
     ::_exit(2);

@@ -3,10 +3,8 @@
 #include <unordered_set>
 
 #include "core/buffer.hpp"
-#include "display/screen.hpp"
-#include "display/terminal.hpp"
-#include "display/window.hpp"
-#include "input/editor.hpp"
+#include "core/editor.hpp"
+#include "core/window.hpp"
 
 namespace {
 
@@ -82,20 +80,7 @@ std::string check_invariants() {
                     return why;
         }
     }
-    for (const Screen* sp = screen_list(); sp; sp = sp->next) {
-        int last_row = sp == ed.current_screen ? term->last_row : sp->saved_last_row;
-        int row = 0;
-        const Window* last = nullptr;
-        for (const Window* wp = sp->first_window; wp; wp = wp->next) {
-            if (wp->top_row != row || wp->rows < 1)
-                return "windows of screen " + sp->name + " do not tile";
-            row = wp->top_row + wp->rows + 1;
-            last = wp;
-        }
-        if (!last) return "screen " + sp->name + " has no window";
-        if (row != last_row)
-            return "windows of screen " + sp->name + " do not reach the message line";
-    }
+    if (services.check_screens && (why = services.check_screens()).size()) return why;
     if (ed.current_window && ed.current_window->buffer != ed.current_buffer)
         return "current buffer is not the current window's";
     return "";

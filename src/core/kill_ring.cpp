@@ -7,12 +7,10 @@
 #include <cstdlib>
 
 #include "core/alloc.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/window.hpp"
-#include "edit/motion.hpp"
-#include "input/editor.hpp"
+#include "core/services.hpp"
+#include "core/window.hpp"
 
 namespace {
 
@@ -62,7 +60,7 @@ StateReset reset_ring(free_ring);
 KillChunk* new_chunk() {
     auto* kp = static_cast<KillChunk*>(alloc_or_reclaim(sizeof(KillChunk)));
     if (!kp) {
-        message_write("%%Out of memory");
+        notice("%%Out of memory");
         return nullptr;
     }
     kp->next = nullptr;
@@ -170,8 +168,8 @@ int yank(int, int n) {
     // it would fail the same way, each with its own message.
     int status = TRUE;
     while (n-- > 0 && status == TRUE) {
-        if (yanked_total > 0 && abort_key_typed()) {
-            status = stopped_by_abort_key();
+        if (yanked_total > 0 && abort_key_was_typed()) {
+            status = stop_for_abort_key();
             break;
         }
         yanked_count = 0;
@@ -218,24 +216,16 @@ int cycle_ring(int f, int n) {
     return TRUE;
 }
 
-int yank_pop(int f, int n) {
-    bool after_yank = ed.last_command_flags & CF_YANK;
-    if (after_yank && !f) {
-        f = TRUE;
-        n = 1;
-    }
-    cycle_ring(f, n);
-    if (after_yank) {
-        // A yank made with $yankflag left the point at the start of its
-        // text: go to its end first, so the backward delete takes the yank.
-        if (settings.yankflag) forward_bytes(static_cast<long>(yanked_total));
-        line_delete(-static_cast<long>(yanked_count), FALSE);
-    }
-    return yank(FALSE, 1);
+long yanked_bytes_total() {
+    return yanked_total;
+}
+
+int yanked_bytes_of_last_copy() {
+    return yanked_count;
 }
 
 int delete_kill_ring(int, int) {
     for (int k = 0; k < NRING; ++k) kill_next_slot();
-    message_write("[Kill ring cleared]");
+    notice("[Kill ring cleared]");
     return TRUE;
 }

@@ -19,7 +19,9 @@ void kill_ring_reset();
 // slot's text changed (the clipboard).
 uint64_t kill_ring_generation(); // frees every slot (start-up and teardown)
 
+// What the last yank inserted: bytes of all its copies, and of the last one.
+long yanked_bytes_total();
+int yanked_bytes_of_last_copy();
 int yank(int f, int n);
-int yank_pop(int f, int n);
 int cycle_ring(int f, int n);
 int delete_kill_ring(int f, int n);

@@ -10,15 +10,14 @@
 
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
+#include "core/columns.hpp"
+#include "core/editor.hpp"
 #include "core/kill_ring.hpp"
 #include "core/line_block.hpp"
+#include "core/services.hpp"
 #include "core/undo.hpp"
-#include "display/message.hpp"
-#include "display/window.hpp"
-#include "edit/motion.hpp"
-#include "edit/utf8.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
+#include "core/utf8.hpp"
+#include "core/window.hpp"
 
 namespace {
 
@@ -52,7 +51,7 @@ void link_before(Line* lp, Line* before) {
 Line* make_line(int32_t size, int32_t used) {
     auto* lp = static_cast<Line*>(alloc_or_reclaim(sizeof(Line) + static_cast<size_t>(size)));
     if (!lp) {
-        message_abort("%%Out of memory");
+        notice_abort("%%Out of memory");
         return nullptr;
     }
     lp->next = lp->prev = lp;
@@ -101,7 +100,7 @@ void cache_follow(Buffer* bp, Line* old, Line* fresh) {
 
 bool line_too_long(int64_t bytes) {
     if (bytes <= MAX_LINE_BYTES) return false;
-    message_write("%%Line too long");
+    notice("%%Line too long");
     return true;
 }
 
@@ -215,7 +214,7 @@ char* open_gap(int32_t n) {
     Buffer* bp = ed.current_buffer;
     if (lp == bp->header_line) {
         if (wp->dot_offset != 0) {
-            message_write("bug: linsert");
+            notice("bug: linsert");
             return nullptr;
         }
         tell_text_edit(bp, lp, 0, TextEdit::insert, n);
@@ -540,7 +539,7 @@ int line_insert_string(std::string_view text) {
             i = j;
         }
         if (status != TRUE) {
-            message_write("%%Can not insert string");
+            notice("%%Can not insert string");
             forget_unmade_change();
             break;
         }
@@ -571,7 +570,7 @@ int line_overwrite_string(std::string_view text) {
         int status =
             ch == '\r' ? line_newline() : line_overwrite_char(static_cast<unsigned char>(ch));
         if (status != TRUE) {
-            message_write("%%Out of memory while overwriting");
+            notice("%%Out of memory while overwriting");
             return status;
         }
     }
@@ -581,22 +580,6 @@ int line_overwrite_string(std::string_view text) {
 std::string line_text() {
     Line* lp = cw()->dot_line;
     return std::string(lp->text(), static_cast<size_t>(std::min<int32_t>(lp->used, 127)));
-}
-
-// The old text goes to the kill ring but the line end stays, so the number
-// of lines does not change (on the last line a killed line end would take
-// the line with it, and the new line end would add an empty one).
-int line_replace_text(std::string_view text) {
-    Window* wp = cw();
-    wp->dot_offset = 0;
-    if (wp->dot_line == wp->buffer->header_line) return kill_to_end_of_line(TRUE, 1);
-    if (wp->dot_line->used > 0) {
-        int status = kill_to_end_of_line(FALSE, 1);
-        if (status != TRUE) return status;
-    }
-    int status = line_insert_string(text);
-    wp->dot_offset = 0;
-    return status;
 }
 
 namespace {
@@ -619,7 +602,7 @@ int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end) {
     Line* lp;
     if (line_fits_block(used)) {
         lp = carve_line(bp, used);
-        if (!lp) message_abort("%%Out of memory");
+        if (!lp) notice_abort("%%Out of memory");
     } else {
         lp = make_line(used, used);
     }
@@ -635,10 +618,4 @@ void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used,
     lp->carved = 0;
     lp->used = used;
     link_last_line(bp, lp, end);
-}
-
-int insert_space(int f, int n) {
-    int status = line_insert(n, ' ');
-    if (status != TRUE) return status;
-    return backward_character(f, n);
 }

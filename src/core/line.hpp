@@ -86,11 +86,7 @@ int line_newline();
 int line_delete(long n, int to_kill);
 int line_join();
 std::string line_text(); // at most 127 bytes of the current line
-int line_replace_text(std::string_view text);
 int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end = LE_LF);
 // Appends a line made from a heap block that holds sizeof(Line) bytes of room
 // and then `used` bytes of text in `capacity` bytes, without copying it.
 void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used, LineEnd end);
-
-// Command of this file.
-int insert_space(int f, int n);

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "core/buffer.hpp"
+#include "core/columns.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/window.hpp"
-#include "edit/motion.hpp"
-#include "input/editor.hpp"
+#include "core/services.hpp"
+#include "core/window.hpp"
 
 bool undoing = false;
 
@@ -322,7 +321,7 @@ int replay_top(UndoEntry*& list, Replay mode) {
         lp = nullptr;
     if (!lp && !moves_only) {
         // Replaying here would change the wrong text; the entry stays.
-        message_write("%%Can not undo in text hidden by narrowing");
+        notice("%%Can not undo in text hidden by narrowing");
         return FALSE;
     }
     // Unlink first: the allocations of the replay may trim the log.
@@ -359,7 +358,7 @@ bool can_redo(Buffer* bp) {
 int replay_command(UndoEntry*& list, Replay mode) {
     do {
         // What is replayed so far stays; the command again goes on.
-        if (abort_key_typed()) return stopped_by_abort_key();
+        if (abort_key_was_typed()) return stop_for_abort_key();
         int status = replay_top(list, mode);
         if (status != TRUE) return status;
     } while (list && list->type != UNDO_CMND);
@@ -413,7 +412,7 @@ int undo(int, int n) {
     // Only this command's own boundary (or nothing) is left: replaying it
     // would just move the point, which helps no one.
     if (!bp->undo_list || (bp->undo_list->type == UNDO_CMND && !bp->undo_list->next)) {
-        message_write("[Nothing to undo]");
+        notice("[Nothing to undo]");
         return TRUE;
     }
     while (n-- > 0 && bp->undo_list) {
@@ -428,7 +427,7 @@ int redo(int, int n) {
     if (n <= 0 || !settings.undoflag) return FALSE;
     Buffer* bp = ed.current_buffer;
     if (!can_redo(bp)) {
-        message_write("[Nothing to redo]");
+        notice("[Nothing to redo]");
         return FALSE;
     }
     push_redo_boundary(bp);
@@ -440,81 +439,4 @@ int redo(int, int n) {
     }
     can_redo(bp); // a last boundary goes
     return TRUE;
-}
-
-int delete_undos(int, int) {
-    clear_undo(ed.current_buffer);
-    mark_all_windows(UPD_MODE);
-    return TRUE;
-}
-
-namespace {
-
-const char* type_name(int type) {
-    static const char* const names[] = {"CMND", "DELC", "INSC", "DSTR", "ISTR", "REPC", "CPOS"};
-    return type >= 1 && type <= 7 ? names[type - 1] : "????";
-}
-
-std::string pad_right(std::string text, size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
-}
-
-std::string undo_list_line(const UndoEntry* up, int sequence) {
-    std::string line = format_number_field(7, sequence);
-    line += ' ';
-    line += format_number_field(7, up->line_number);
-    line += '/';
-    line += pad_right(std::to_string(up->offset), 6);
-    line += ' ';
-    line += pad_right(std::to_string(up->count), 3);
-    line += ' ';
-    line += type_name(up->type);
-    line += "  ";
-    switch (up->type) {
-    case UNDO_DELC:
-    case UNDO_INSC:
-    case UNDO_REPC:
-        line += static_cast<char>(up->data);
-        break;
-    case UNDO_DSTR: {
-        std::string_view text(up->text, static_cast<size_t>(up->count));
-        line += '"';
-        if (text.size() >= 19) {
-            line += text.substr(0, 19);
-            line += '+';
-        } else {
-            line += text;
-        }
-        line += '"';
-        break;
-    }
-    default:
-        break;
-    }
-    return line;
-}
-
-} // namespace
-
-int list_undos(int, int) {
-    Buffer* list = list_buffer(ed.list_undos_buffer, "[Undos]");
-    if (!list) return FALSE;
-    list->flags &= ~BF_CHANGED;
-    int status = clear_buffer(list);
-    if (status != TRUE) return status;
-    list->file_name.clear();
-    if (!buffer_append_line(list, "           Line/Pos  REP   Type  Data") ||
-        !buffer_append_line(list, "           --------  ---   ----  ----"))
-        return FALSE;
-    Buffer* bp = ed.current_buffer;
-    int sequence = bp->undo_count;
-    // The lines are made first: appending them may make the allocator give
-    // up old undo entries, which must not happen under the walk.
-    std::vector<std::string> lines;
-    for (const UndoEntry* up = bp->undo_list; up; up = up->next)
-        lines.push_back(undo_list_line(up, sequence--));
-    for (const std::string& line : lines)
-        if (!buffer_append_line(list, line)) return FALSE;
-    return show_list_buffer(list);
 }

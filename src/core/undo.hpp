@@ -64,5 +64,3 @@ bool has_undo_history(const Buffer* bp);
 
 int undo(int f, int n);
 int redo(int f, int n);
-int delete_undos(int f, int n);
-int list_undos(int f, int n);

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "core/editor.hpp"
 #include "core/kill_ring.hpp"
 #include "display/terminal.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/columns.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
-#include "edit/motion.hpp"
-#include "edit/utf8.hpp"
-#include "input/editor.hpp"
+#include "core/utf8.hpp"
 
 namespace {
 

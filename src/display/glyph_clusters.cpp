@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "core/editor.hpp"
 #include "display/terminal.hpp"
-#include "input/editor.hpp"
 
 namespace {
 constexpr size_t MAX_CLUSTERS = 1 << 16;

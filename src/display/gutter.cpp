@@ -6,11 +6,11 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/columns.hpp"
+#include "core/editor.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "edit/motion.hpp"
-#include "input/editor.hpp"
 #include "syntax/syntax.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "edit/utf8.hpp"
+#include "core/utf8.hpp"
 #include "input/bindings.hpp"
 
 HeadlessTerminal::HeadlessTerminal(int rows, int columns) : rows_(rows), columns_(columns) {

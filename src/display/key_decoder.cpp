@@ -4,7 +4,7 @@
 // swallowed whole so that no half of a sequence ever lands in a buffer.
 #include "display/key_decoder.hpp"
 
-#include "edit/utf8.hpp"
+#include "core/utf8.hpp"
 
 #include <algorithm>
 #include <vector>

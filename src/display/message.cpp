@@ -7,10 +7,11 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/editor.hpp"
+#include "core/services.hpp"
+#include "core/utf8.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
-#include "edit/utf8.hpp"
-#include "input/editor.hpp"
 
 std::string last_message;
 void (*message_listener)(const std::string& text) = nullptr;
@@ -350,3 +351,12 @@ void message_erase_forced() {
     message_erase();
     settings.discmd = saved;
 }
+
+namespace {
+// Core's messages go to the message line.
+const bool registered = [] {
+    services.message = [](const char* format) { message_write(format); };
+    services.abort_message = message_abort;
+    return true;
+}();
+} // namespace

@@ -6,12 +6,12 @@
 #include <ctime>
 
 #include "core/buffer.hpp"
+#include "core/columns.hpp"
+#include "core/editor.hpp"
 #include "display/column_cache.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "edit/motion.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

@@ -8,15 +8,16 @@
 #include <algorithm>
 #include <string>
 
+#include "core/columns.hpp"
+#include "core/editor.hpp"
 #include "core/kill_ring.hpp"
 #include "display/screen.hpp"
 #include "display/soft_wrap.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
+#include "edit/edit.hpp"
 #include "edit/motion.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 
 namespace {

@@ -1,12 +1,12 @@
 // Scrolling by the mouse wheel.
 #include "display/mouse_wheel.hpp"
 
+#include "core/columns.hpp"
+#include "core/editor.hpp"
 #include "display/mouse.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "edit/motion.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

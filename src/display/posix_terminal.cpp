@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "core/editor.hpp"
+#include "core/utf8.hpp"
 #include "display/key_decoder.hpp"
 #include "display/terminal_modes.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "edit/utf8.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

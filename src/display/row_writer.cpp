@@ -4,11 +4,11 @@
 // physical screen remembers what the terminal shows.
 #include <algorithm>
 
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
-#include "input/editor.hpp"
 #include "syntax/syntax.hpp"
 
 void move_cursor(int row, int col) {

@@ -5,16 +5,50 @@
 #include <new>
 
 #include "core/alloc.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/mode_line.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "input/editor.hpp"
 
 Screen* screen_list() {
     return ed.current_screen;
 }
+
+namespace {
+
+void walk_windows(void (*fn)(Window*, void*), void* context) {
+    for (Screen* sp = screen_list(); sp; sp = sp->next)
+        for (Window* wp = sp->first_window; wp; wp = wp->next) fn(wp, context);
+}
+
+// Every screen's windows tile it down to its message line.
+std::string check_screens() {
+    for (const Screen* sp = screen_list(); sp; sp = sp->next) {
+        int last_row = sp == ed.current_screen ? term->last_row : sp->saved_last_row;
+        int row = 0;
+        const Window* last = nullptr;
+        for (const Window* wp = sp->first_window; wp; wp = wp->next) {
+            if (wp->top_row != row || wp->rows < 1)
+                return "windows of screen " + sp->name + " do not tile";
+            row = wp->top_row + wp->rows + 1;
+            last = wp;
+        }
+        if (!last) return "screen " + sp->name + " has no window";
+        if (row != last_row)
+            return "windows of screen " + sp->name + " do not reach the message line";
+    }
+    return "";
+}
+
+const bool registered = [] {
+    services.each_window = walk_windows;
+    services.check_screens = check_screens;
+    return true;
+}();
+
+} // namespace
 
 Screen* create_screen(const std::string& name, Buffer* bp) {
     void* block = alloc_or_reclaim(sizeof(Screen));

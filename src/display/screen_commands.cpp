@@ -1,10 +1,10 @@
 // The screen commands: cycling, finding, deleting, renaming and listing
 // screens.
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/window.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 
 namespace {

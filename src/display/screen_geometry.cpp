@@ -1,11 +1,11 @@
 // The commands that change the current screen's size and its place on the
 // terminal.
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <algorithm>
 
 #include "core/buffer.hpp"
+#include "core/columns.hpp"
+#include "core/editor.hpp"
+#include "core/utf8.hpp"
 #include "display/gutter.hpp"
 #include "display/mode_line.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "edit/motion.hpp"
-#include "edit/utf8.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

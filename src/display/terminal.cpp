@@ -7,8 +7,9 @@
 #include "display/message.hpp"
 #include "input/kbd_macro.hpp"
 
+#include "core/editor.hpp"
+#include "core/services.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 
 Terminal* term = nullptr;
 bool mouse_moves_enabled = true;
@@ -93,3 +94,12 @@ int stopped_by_abort_key() {
     message_write("[Aborted]");
     return ABORT;
 }
+
+namespace {
+const bool registered = [] {
+    services.beep = [] { term->beep(); };
+    services.abort_key_typed = abort_key_typed;
+    services.stopped_by_abort_key = stopped_by_abort_key;
+    return true;
+}();
+} // namespace

@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "core/emergency_save.hpp"
+#include "core/services.hpp"
 #include "display/posix_terminal.hpp"
 
 volatile sig_atomic_t terminal_resized = 0;
@@ -358,3 +359,10 @@ void terminal_modes_end() {
     tty_fd = -1;
     wake_write_fd = -1;
 }
+
+namespace {
+const bool registered = [] {
+    services.restore_terminal = restore_terminal;
+    return true;
+}();
+} // namespace

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+#include "core/columns.hpp"
+#include "core/editor.hpp"
+#include "core/utf8.hpp"
 #include "display/clipboard.hpp"
 #include "display/column_cache.hpp"
 #include "display/gutter.hpp"
@@ -14,9 +17,6 @@
 #include "display/soft_wrap.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
-#include "edit/motion.hpp"
-#include "edit/utf8.hpp"
-#include "input/editor.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/prompt.hpp"
 #include "syntax/syntax.hpp"

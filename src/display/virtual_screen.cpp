@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <new>
 
+#include "core/editor.hpp"
 #include "core/emergency_save.hpp"
+#include "core/utf8.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
-#include "edit/utf8.hpp"
-#include "input/editor.hpp"
 #include "syntax/syntax.hpp"
 
 namespace {

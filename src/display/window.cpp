@@ -6,11 +6,11 @@
 #include <new>
 
 #include "core/alloc.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "edit/motion.hpp"
-#include "input/editor.hpp"
 
 namespace {
 Window* saved = nullptr;
@@ -53,16 +53,6 @@ void detach_window(Window* wp) {
     if (!bp) return;
     if (--bp->window_count == 0) save_window_positions(wp, bp);
     wp->buffer = nullptr;
-}
-
-void mark_all_windows(int flags) {
-    for (Window* wp = ed.window_list; wp; wp = wp->next) wp->flags |= flags;
-}
-
-void mark_buffer_windows(Buffer* bp, int flags) {
-    for_each_window([&](Window* wp) {
-        if (wp->buffer == bp) wp->flags |= flags;
-    });
 }
 
 void make_window_current(Window* wp) {

@@ -3,39 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/buffer.hpp"
-
-inline constexpr int UPD_FORCE = 0x01; // reframe even if the point is visible
-inline constexpr int UPD_MOVE = 0x02;  // the point moved
-inline constexpr int UPD_EDIT = 0x04;  // only the point's line changed
-inline constexpr int UPD_HARD = 0x08;  // render every row
-inline constexpr int UPD_MODE = 0x10;  // render the mode line
-inline constexpr int UPD_COLOR = 0x20; // colours changed
-
-struct Window {
-    Window* next = nullptr;
-    Buffer* buffer = nullptr;
-    Line* top_line = nullptr;
-    Line* dot_line = nullptr;
-    int32_t dot_offset = 0;
-    Line* mark_line[NMARKS] = {};
-    int32_t mark_offset[NMARKS] = {};
-    int top_row = 0;
-    int rows = 0;
-    int reframe_row = 0; // >0 from the top, <0 from the bottom, 0 centre
-    int flags = 0;
-    int fore_color = 7;
-    int back_color = 0;
-    int32_t first_col = 0;
-    int gutter = 0; // columns the line numbers take on the left ($linenums)
-    // With $softwrap: rows of top_line above the window, valid while
-    // top_line is subrow_line (other commands move top_line alone).
-    int top_subrow = 0;
-    const Line* subrow_line = nullptr;
-};
-
-// Visits every window of every screen.
-template <class F> void for_each_window(F f);
+#include "core/window.hpp"
 
 Window* new_window(); // allocated through the reclaiming allocator
 void free_window(Window* wp);
@@ -43,9 +11,6 @@ void free_window(Window* wp);
 // window that shows it.
 void save_window_positions(const Window* wp, Buffer* bp);
 void detach_window(Window* wp); // stop showing its buffer, saving positions
-// Adds flags to every window of the current screen.
-void mark_all_windows(int flags = UPD_MODE | UPD_HARD);
-void mark_buffer_windows(Buffer* bp, int flags);
 // Makes wp current (its buffer becomes the current buffer) and marks every
 // mode line, so that they show which window is current.
 void make_window_current(Window* wp);
@@ -86,8 +51,3 @@ int change_screen_row(int f, int n);
 int update_screen(int f, int n);
 
 #include "display/screen.hpp"
-
-template <class F> void for_each_window(F f) {
-    for (Screen* sp = screen_list(); sp; sp = sp->next)
-        for (Window* wp = sp->first_window; wp; wp = wp->next) f(wp);
-}

@@ -1,12 +1,12 @@
 // The window commands: selecting, splitting, joining, resizing and
 // scrolling the windows of the current screen.
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

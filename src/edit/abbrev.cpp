@@ -7,11 +7,12 @@
 #include <new>
 #include <vector>
 
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/terminal.hpp"
+#include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "edit/abbrev.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 
 namespace {

@@ -1,13 +1,13 @@
 // Changing the case of the next n words. Each changed character is logged
 // as a REPC undo entry holding the character it replaced.
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
+#include "core/utf8.hpp"
 #include "display/window.hpp"
 #include "edit/chars.hpp"
 #include "edit/motion.hpp"
-#include "edit/utf8.hpp"
 #include "edit/words.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/kill_ring.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
+#include "core/utf8.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
+#include "edit/edit.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
-#include "edit/utf8.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
 #include "input/keys.hpp"
 #include "input/prompt.hpp"
 

@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "edit/unicode_tables.hpp"
-#include "edit/utf8.hpp"
-#include "input/editor.hpp"
+#include "core/editor.hpp"
+#include "core/unicode_tables.hpp"
+#include "core/utf8.hpp"
 
 namespace {
 struct CaseTables {

@@ -5,14 +5,14 @@
 
 #include <string>
 
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
+#include "edit/edit.hpp"
 #include "edit/motion.hpp"
 #include "edit/text_cursor.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

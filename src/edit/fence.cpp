@@ -1,10 +1,10 @@
 // goto-matching-fence: from a bracket at the point to its partner, counting
 // nested brackets of the same kind.
+#include "core/editor.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
+#include "edit/edit.hpp"
 #include "edit/text_cursor.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
 
 int goto_matching_fence(int, int) {
     Window* wp = ed.current_window;

@@ -11,15 +11,15 @@
 #include <string_view>
 
 #include "core/alloc.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
+#include "core/utf8.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
+#include "edit/edit.hpp"
 #include "edit/motion.hpp"
-#include "edit/utf8.hpp"
 #include "edit/words.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

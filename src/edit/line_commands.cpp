@@ -2,16 +2,16 @@
 // the current line's indentation), opening lines, deleting blank lines and
 // killing to the end of the line or over whole lines.
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/kill_ring.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/cmode.hpp"
+#include "edit/edit.hpp"
 #include "edit/motion.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
 
 namespace {
 Window* cw() {
@@ -133,4 +133,26 @@ int kill_to_end_of_line(int f, int n) {
     long amount = 0;
     if (!kill_amount(f, n, amount)) return FALSE;
     return line_delete(amount, TRUE);
+}
+
+// The old text goes to the kill ring but the line end stays, so the number
+// of lines does not change (on the last line a killed line end would take
+// the line with it, and the new line end would add an empty one).
+int line_replace_text(std::string_view text) {
+    Window* wp = cw();
+    wp->dot_offset = 0;
+    if (wp->dot_line == wp->buffer->header_line) return kill_to_end_of_line(TRUE, 1);
+    if (wp->dot_line->used > 0) {
+        int status = kill_to_end_of_line(FALSE, 1);
+        if (status != TRUE) return status;
+    }
+    int status = line_insert_string(text);
+    wp->dot_offset = 0;
+    return status;
+}
+
+int insert_space(int f, int n) {
+    int status = line_insert(n, ' ');
+    if (status != TRUE) return status;
+    return backward_character(f, n);
 }

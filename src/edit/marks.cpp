@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

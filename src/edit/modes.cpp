@@ -3,11 +3,11 @@
 // modes; OVER and REP exclude each other when set here.
 #include "edit/modes.hpp"
 
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "edit/chars.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 
 namespace {

@@ -2,11 +2,11 @@
 // ring into two hidden chains (above and below), so every other part of the
 // editor sees only the region's lines, until widening links them back.
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Paging: scrolling the window by a screenful (less the overlap) or by a
 // counted number of lines, with the point on the new top line.
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/window.hpp"
 #include "edit/chars.hpp"
 #include "edit/motion.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <cstdlib>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
+#include "core/utf8.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "edit/chars.hpp"
-#include "edit/utf8.hpp"
 #include "edit/words.hpp"
-#include "input/editor.hpp"
 
 int get_region(Region& r) {
     Window* wp = ed.current_window;

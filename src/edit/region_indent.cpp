@@ -1,11 +1,10 @@
 // Shifting the region's lines right by tabs and back left.
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
+#include "core/utf8.hpp"
 #include "display/window.hpp"
+#include "edit/edit.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
-#include "edit/utf8.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
 
 int handle_tab(int, int n) {
     if (n < 0) return FALSE;

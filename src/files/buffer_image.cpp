@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/emergency_save.hpp"
 #include "files/cipher.hpp"
 #include "files/lock.hpp"
 #include "files/sysio.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

@@ -22,11 +22,10 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "files/fileio.hpp"
 #include "files/files.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 
 namespace {

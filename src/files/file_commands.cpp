@@ -3,10 +3,9 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/window.hpp"
 #include "files/files.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 
 namespace {

@@ -21,12 +21,12 @@
 #include <cstring>
 
 #include "core/alloc.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "files/cipher.hpp"
 #include "files/sysio.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

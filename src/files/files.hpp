@@ -41,3 +41,38 @@ int confirm_overwrite_of_changed_file(const Buffer* bp);
 std::string prepare_crypt_key(const std::string& clear_key);
 // Before a transfer of the current buffer: TRUE, or the key prompt's status.
 int prepare_crypt_key();
+
+// Makes bp the current window's buffer, running the buffer hooks.
+int switch_buffer(Buffer* bp);
+
+// The [Buffers] list; with_invisible lists the invisible buffers too.
+int fill_buffer_list(bool with_invisible);
+// Buffer commands (buffer_commands.cpp).
+int select_buffer(int f, int n);
+int next_buffer(int f, int n);
+int pop_buffer(int f, int n);
+int delete_buffer(int f, int n);
+int name_buffer(int f, int n);
+int unmark_buffer(int f, int n);
+int list_buffers(int f, int n);
+
+// Commands.
+// file_commands.cpp
+int append_file(int f, int n);
+int change_file_name(int f, int n);
+int find_file(int f, int n);
+int insert_file(int f, int n);
+int read_file(int f, int n);
+int save_file(int f, int n);
+int view_file(int f, int n);
+int write_file(int f, int n);
+// shell_commands.cpp
+int execute_program(int f, int n);
+int filter_buffer(int f, int n);
+int i_shell(int f, int n);
+int pipe_command(int f, int n);
+int shell_command(int f, int n);
+// cipher.cpp
+int set_encryption_key(int f, int n);
+// show_files.cpp
+int show_files(int f, int n);

@@ -6,11 +6,11 @@
 #include <fstream>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
 #include "display/window.hpp"
 #include "files/fileio.hpp"
-#include "input/editor.hpp"
 
 bool write_filter_input(Buffer* bp, const std::string& name) {
     file_set_cipher(false);

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/update.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/update.hpp"
@@ -19,7 +20,6 @@
 #include "files/recovery.hpp"
 #include "files/safe_save.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 #include "macro/macro.hpp"
 

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "files/buffer_image.hpp"
 #include "files/files.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
@@ -15,8 +16,6 @@
 #include "files/child.hpp"
 #include "files/files.hpp"
 #include "files/filter_text.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 #include "macro/macro.hpp"
 

@@ -10,7 +10,7 @@
 #include "core/buffer.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
-#include "input/command_decls.hpp"
+#include "files/files.hpp"
 #include "input/prompt.hpp"
 
 namespace {

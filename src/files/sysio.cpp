@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "input/editor.hpp"
+#include "core/editor.hpp"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "files/cipher.hpp"
@@ -26,7 +27,6 @@
 #include "files/safe_save.hpp"
 #include "files/sysio.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 
 namespace {

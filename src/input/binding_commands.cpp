@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
 #include "display/mouse_wheel.hpp"
@@ -13,7 +14,6 @@
 #include "input/bindings.hpp"
 #include "input/command_decls.hpp"
 #include "input/commands.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 #include "input/prompt.hpp"
 #include "macro/macro.hpp"

@@ -6,11 +6,12 @@
 #include <cstdlib>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
+#include "core/services.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "input/commands.hpp"
-#include "input/editor.hpp"
 #include "input/keymap.hpp"
 #include "macro/macro.hpp"
 
@@ -184,3 +185,10 @@ KeyCode key_of_command(CommandFn fn) {
         if (kb->kind == KB_COMMAND && kb->command == fn) return kb->key;
     return 0;
 }
+
+namespace {
+const bool registered = [] {
+    services.buffer_killed = unbind_procedure;
+    return true;
+}();
+} // namespace

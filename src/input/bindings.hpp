@@ -53,3 +53,11 @@ KeyCode key_of_command(CommandFn fn);
 // The key argument of the binding commands: from the executing macro line
 // as a key name, else from the keyboard (raw: one key, no prefix folding).
 KeyCode read_binding_key(bool raw);
+
+// Commands (binding_commands.cpp).
+int apropos(int f, int n);
+int bind_to_key(int f, int n);
+int describe_bindings(int f, int n);
+int describe_key(int f, int n);
+int macro_to_key(int f, int n);
+int unbind_key(int f, int n);

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
-#include "input/editor.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/loop.hpp"
 #include "macro/exec_state.hpp"

@@ -16,3 +16,6 @@ extern const CommandEntry command_table[NCOMMANDS];
 CommandFn command_by_name(std::string_view name);
 // First name in table order whose function is fn (aliases: the first wins).
 const char* command_name_of(CommandFn fn);
+
+// Commands (help_commands.cpp).
+int help(int f, int n);

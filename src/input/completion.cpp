@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
@@ -16,7 +17,6 @@
 #include "display/window.hpp"
 #include "input/bindings.hpp"
 #include "input/commands.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 #include "input/prompt.hpp"
 #include "macro/macro.hpp"

@@ -3,14 +3,15 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "files/files.hpp"
 #include "input/command_decls.hpp"
+#include "input/commands.hpp"
 #include "input/data_dir.hpp"
-#include "input/editor.hpp"
 #include "macro/macro.hpp"
 
 namespace {

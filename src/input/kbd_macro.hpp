@@ -15,3 +15,8 @@ void record_keyboard_macro(int value);
 
 // How many raw values the store can hold; one fewer is ever used.
 inline constexpr int NKBDM = 4096;
+
+// Commands (kbd_macro.cpp).
+int begin_macro(int f, int n);
+int end_macro(int f, int n);
+int execute_macro(int f, int n);

@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
 #include "display/terminal.hpp"
-#include "input/editor.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/prompt.hpp"
 

@@ -5,14 +5,15 @@
 #include "input/prompt.hpp"
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
+#include "core/services.hpp"
+#include "core/utf8.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "edit/chars.hpp"
-#include "edit/utf8.hpp"
 #include "input/bindings.hpp"
 #include "input/commands.hpp"
-#include "input/editor.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/loop.hpp"
 #include "input/paste.hpp"
@@ -261,3 +262,10 @@ void echo_input(const std::string& text) {
     message_put_string(text);
     term->flush();
 }
+
+namespace {
+const bool registered = [] {
+    services.ask_yes_no = [](const char* question) { return ask_yes_no(question); };
+    return true;
+}();
+} // namespace

@@ -1,11 +1,11 @@
 // The first screen's hint line.
 #include "input/start_hint.hpp"
 
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/update.hpp"
 #include "input/bindings.hpp"
 #include "input/command_decls.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 
 std::string start_hint_text() {

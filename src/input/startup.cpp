@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/kill_ring.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
@@ -18,7 +19,6 @@
 #include "files/files.hpp"
 #include "files/recovery.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "input/file_place.hpp"
 #include "input/loop.hpp"
 #include "input/start_hint.hpp"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "files/files.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"

@@ -1,13 +1,12 @@
 // The macro debugger: stops before each line the buffer interpreter runs,
 // shows it, and acts on one key.
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
 #include "input/commands.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 #include "input/prompt.hpp"
 #include "macro/exec_state.hpp"

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
+#include "core/utf8.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "edit/abbrev.hpp"
 #include "edit/chars.hpp"
 #include "edit/motion.hpp"
-#include "edit/utf8.hpp"
 #include "files/files.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"

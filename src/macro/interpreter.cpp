@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "input/commands.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"

@@ -33,3 +33,20 @@ size_t next_token(const std::string& line, size_t pos, std::string& out, size_t 
 bool evaluate_token(const std::string& token, std::string& value);
 // Evaluates a function call; the name is the token without "&".
 std::string call_function(const std::string& name);
+
+// Commands.
+// variables.cpp
+int describe_functions(int f, int n);
+int describe_variables(int f, int n);
+int display(int f, int n);
+int global(int f, int n);
+int local(int f, int n);
+int set(int f, int n);
+// interpreter.cpp
+int execute_buffer(int f, int n);
+int execute_command_line(int f, int n);
+int execute_named_command(int f, int n);
+int execute_procedure(int f, int n);
+int store_procedure(int f, int n);
+// command_files.cpp
+int execute_file(int f, int n);

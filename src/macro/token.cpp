@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"

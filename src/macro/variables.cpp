@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/utf8.hpp"
 #include "edit/chars.hpp"
-#include "edit/utf8.hpp"
 
 namespace {
 

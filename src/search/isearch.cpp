@@ -2,18 +2,20 @@
 // a search run is recorded; backspace restarts the run from its start
 // position and replays the keys but the last, so every earlier state comes
 // back exactly as it was reached.
+#include "core/editor.hpp"
+#include "core/utf8.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "edit/chars.hpp"
-#include "edit/utf8.hpp"
+#include "edit/edit.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
+#include "input/loop.hpp"
 #include "input/prompt.hpp"
 #include "macro/macro.hpp"
 #include "search/folded_scan.hpp"
+#include "search/search.hpp"
 #include "search/search_state.hpp"
 #include "search/visible_matches.hpp"
 

@@ -4,9 +4,9 @@
 #include <climits>
 #include <string>
 
+#include "core/utf8.hpp"
 #include "display/message.hpp"
 #include "edit/chars.hpp"
-#include "edit/utf8.hpp"
 #include "search/folded_scan.hpp"
 #include "search/pattern.hpp"
 

@@ -3,6 +3,7 @@
 // loop with its question, and the one-step undo of the last replacement.
 #include <new>
 
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
@@ -10,8 +11,6 @@
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 #include "search/search.hpp"
 #include "search/search_state.hpp"

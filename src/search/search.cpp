@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <new>
 
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 #include "macro/macro.hpp"
 #include "search/search_state.hpp"

@@ -14,3 +14,20 @@ std::string last_match();
 std::string match_group(int n);
 // The -s start-up option: sets the forward pattern and hunts for it.
 int startup_search(const std::string& pattern);
+
+// Commands.
+// tags.cpp
+int back_from_tag_word(int f, int n);
+int re_tag_word(int f, int n);
+int tag_word(int f, int n);
+// search.cpp
+int hunt_backward(int f, int n);
+int hunt_forward(int f, int n);
+int search_forward(int f, int n);
+int search_reverse(int f, int n);
+// isearch.cpp
+int incremental_search(int f, int n);
+int reverse_incremental_search(int f, int n);
+// replace.cpp
+int query_replace_string(int f, int n);
+int replace_string(int f, int n);

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/editor.hpp"
 #include "edit/chars.hpp"
-#include "input/editor.hpp"
 #include "search/folded_scan.hpp"
 #include "search/pattern.hpp"
 

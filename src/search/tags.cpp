@@ -8,13 +8,13 @@
 #include <new>
 #include <vector>
 
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "edit/chars.hpp"
 #include "files/files.hpp"
-#include "input/command_decls.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
+#include "search/search.hpp"
 #include "search/search_state.hpp"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/editor.hpp"
 #include "display/column_cache.hpp"
 #include "display/soft_wrap.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
-#include "input/editor.hpp"
 #include "search/search_state.hpp"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
+#include "core/window.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
-#include "display/window.hpp"
-#include "input/editor.hpp"
 #include "syntax/grammar_table.hpp"
 #include "syntax/language.hpp"
 #include "syntax/state.hpp"

@@ -7,9 +7,9 @@
 #include <map>
 #include <sstream>
 
-#include "display/window.hpp"
+#include "core/editor.hpp"
+#include "core/window.hpp"
 #include "edit/modes.hpp"
-#include "input/editor.hpp"
 #include "syntax/syntax.hpp"
 
 namespace {

@@ -5,8 +5,9 @@
 
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/undo.hpp"
-#include "input/editor.hpp"
+#include "files/files.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

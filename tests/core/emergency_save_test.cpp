@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/emergency_save.hpp"
 #include "core/line.hpp"
 #include "files/files.hpp"
 #include "files/sysio.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "files/files.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/kill_ring.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
 #include "display/window.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

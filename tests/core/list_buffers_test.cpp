@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/invariants.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "core/editor.hpp"
 #include "core/line.hpp"
+#include "core/utf8.hpp"
 #include "display/column_cache.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
-#include "edit/utf8.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "input/editor.hpp"
 
 // Replaces the current buffer's text with `count` lines named by `make`.
 template <class F> void fill_lines(int count, F make) {

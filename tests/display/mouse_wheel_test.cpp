@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

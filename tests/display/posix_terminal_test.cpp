@@ -18,8 +18,8 @@
 #include <string>
 #include <thread>
 
+#include "core/editor.hpp"
 #include "display/update.hpp"
-#include "input/editor.hpp"
 
 namespace {
 

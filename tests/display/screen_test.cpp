@@ -7,6 +7,7 @@
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
+#include "files/files.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "input/keys.hpp"
 
 namespace edit_test {

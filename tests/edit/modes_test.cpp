@@ -4,6 +4,7 @@
 #include "display/update.hpp"
 #include "edit/modes.hpp"
 #include "edit/text_setup.hpp"
+#include "files/files.hpp"
 
 namespace {
 

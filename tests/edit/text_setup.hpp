@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
@@ -13,7 +14,6 @@
 #include "edit/region.hpp"
 #include "input/bindings.hpp"
 #include "input/commands.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 inline void put_point(int line, int offset) {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/unicode_tables.hpp"
+#include "core/utf8.hpp"
 #include "edit/chars.hpp"
 #include "edit/edit_support.hpp"
 #include "edit/modes.hpp"
-#include "edit/unicode_tables.hpp"
-#include "edit/utf8.hpp"
 #include "macro/macro_test_support.hpp"
 #include "support/editor_fixture.hpp"
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "core/utf8.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "edit/edit_support.hpp"
 #include "edit/modes.hpp"
-#include "edit/utf8.hpp"
 #include "input/paste.hpp"
 #include "macro/macro_test_support.hpp"
 #include "support/editor_fixture.hpp"

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/message.hpp"
 #include "files/cipher.hpp"
 #include "files/files.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

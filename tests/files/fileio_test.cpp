@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/editor.hpp"
 #include "files/fileio.hpp"
 #include "files/sysio.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

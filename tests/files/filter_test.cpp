@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/buffer.hpp"
-#include "input/editor.hpp"
+#include "core/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -10,12 +10,13 @@
 
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/screen.hpp"
+#include "display/window.hpp"
 #include "files/files.hpp"
 #include "input/bindings.hpp"
 #include "input/command_decls.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "files/lock.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

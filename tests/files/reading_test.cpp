@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "files/files.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

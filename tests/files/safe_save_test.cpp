@@ -12,10 +12,10 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/terminal_modes.hpp"
 #include "files/files.hpp"
 #include "files/sysio.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -15,11 +15,11 @@
 #include <string_view>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/terminal.hpp"
 #include "files/files.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 
 namespace {

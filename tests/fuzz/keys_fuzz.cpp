@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/editor.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/terminal.hpp"
 #include "input/batch_input.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/terminal.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "input/bindings.hpp"
 #include "input/command_decls.hpp"
 #include "input/commands.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 #include "input/prompt.hpp"
 #include "support/editor_fixture.hpp"

@@ -5,9 +5,9 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/editor.hpp"
 #include "core/undo.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "macro/exec_state.hpp"
 #include "support/editor_fixture.hpp"
 

@@ -5,13 +5,13 @@
 #include <sstream>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
 #include "input/command_decls.hpp"
 #include "input/commands.hpp"
 #include "input/data_dir.hpp"
-#include "input/editor.hpp"
 #include "macro/macro.hpp"
 #include "support/editor_fixture.hpp"
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/editor.hpp"
 #include "core/status.hpp"
 #include "display/message.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "input/prompt.hpp"
 #include "support/editor_fixture.hpp"
 

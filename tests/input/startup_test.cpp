@@ -5,7 +5,8 @@
 #include <string>
 
 #include "core/buffer.hpp"
-#include "input/editor.hpp"
+#include "core/editor.hpp"
+#include "display/window.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

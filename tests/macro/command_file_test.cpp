@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/buffer.hpp"
-#include "input/editor.hpp"
+#include "core/editor.hpp"
 #include "macro/macro_test_support.hpp"
 #include "support/editor_fixture.hpp"
 

@@ -1,7 +1,7 @@
 // The macro debugger: which lines it shows and what its keys do.
 #include <gtest/gtest.h>
 
-#include "input/editor.hpp"
+#include "core/editor.hpp"
 #include "macro/macro_test_support.hpp"
 #include "support/editor_fixture.hpp"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/window.hpp"
-#include "input/editor.hpp"
 #include "macro/macro_test_support.hpp"
 #include "support/editor_fixture.hpp"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/buffer.hpp"
-#include "input/editor.hpp"
+#include "core/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

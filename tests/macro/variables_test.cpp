@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "macro/macro_test_support.hpp"
 #include "support/editor_fixture.hpp"
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/terminal.hpp"
 #include "edit/edit_support.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 using namespace edit_test;

@@ -7,10 +7,10 @@
 
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/emergency_save.hpp"
 #include "core/invariants.hpp"
 #include "input/bindings.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

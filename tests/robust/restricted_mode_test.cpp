@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/buffer.hpp"
-#include "input/editor.hpp"
+#include "core/editor.hpp"
 #include "macro/macro_test_support.hpp"
 #include "support/editor_fixture.hpp"
 

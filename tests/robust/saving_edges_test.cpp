@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "files/sysio.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/emergency_save.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

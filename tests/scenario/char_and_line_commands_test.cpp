@@ -2,8 +2,8 @@
 // leave, where the point ends up and what they say.
 #include <gtest/gtest.h>
 
+#include "core/editor.hpp"
 #include "display/window.hpp"
-#include "input/editor.hpp"
 #include "scenario/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
 

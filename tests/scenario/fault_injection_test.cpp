@@ -11,9 +11,9 @@
 
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/invariants.hpp"
 #include "files/sysio.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "core/editor.hpp"
 #include "display/window.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "core/invariants.hpp"
 #include "core/undo.hpp"
 #include "input/bindings.hpp"
 #include "input/command_decls.hpp"
 #include "input/commands.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

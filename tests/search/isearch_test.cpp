@@ -1,6 +1,6 @@
 // Incremental search.
+#include "core/editor.hpp"
 #include "display/terminal.hpp"
-#include "input/editor.hpp"
 #include "search/search.hpp"
 #include "search/search_fixture.hpp"
 

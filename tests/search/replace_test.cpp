@@ -1,8 +1,8 @@
 // replace-string and query-replace-string.
 #include <algorithm>
 
+#include "core/editor.hpp"
 #include "core/undo.hpp"
-#include "input/editor.hpp"
 #include "search/search.hpp"
 #include "search/search_fixture.hpp"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/window.hpp"
-#include "input/editor.hpp"
 #include "support/editor_fixture.hpp"
 
 // A namespace of their own: other test folders have helpers of the same

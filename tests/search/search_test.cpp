@@ -1,8 +1,8 @@
 // The search commands and the pattern engine, as a user meets them.
 #include <random>
 
+#include "core/editor.hpp"
 #include "display/window.hpp"
-#include "input/editor.hpp"
 #include "search/search.hpp"
 #include "search/search_fixture.hpp"
 #include "search/search_state.hpp"

@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <tuple>
 
+#include "core/editor.hpp"
+#include "files/files.hpp"
 #include "input/command_decls.hpp"
-#include "input/editor.hpp"
 #include "search/search.hpp"
 #include "search/search_fixture.hpp"
 

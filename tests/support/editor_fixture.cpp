@@ -10,12 +10,13 @@
 #include <sstream>
 
 #include "core/alloc.hpp"
+#include "core/editor.hpp"
 #include "core/invariants.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
+#include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "files/sysio.hpp"
-#include "input/editor.hpp"
 #include "input/loop.hpp"
 
 namespace {

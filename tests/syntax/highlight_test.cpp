@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <random>
 
+#include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
-#include "input/editor.hpp"
 #include "macro/macro.hpp"
 #include "support/editor_fixture.hpp"
 #include "syntax/grammar_table.hpp"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "edit/utf8.hpp"
+#include "core/utf8.hpp"
 
 namespace {
 

@@ -6,10 +6,9 @@
 #include <string>
 
 #include "core/buffer.hpp"
-#include "display/window.hpp"
-#include "input/keys.hpp"
 
 struct Screen;
+struct Window;
 
 inline constexpr int CF_LINE = 1;
 inline constexpr int CF_KILL = 2;

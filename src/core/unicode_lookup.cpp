@@ -1,7 +1,7 @@
 // Lookups in the generated Unicode tables.
 #include <algorithm>
 
-#include "edit/unicode_tables.hpp"
+#include "core/unicode_tables.hpp"
 
 namespace {
 using namespace unicode_data;

@@ -2,9 +2,10 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
-#include "input/editor.hpp"
+#include "files/files.hpp"
 #include "input/prompt.hpp"
 
 namespace {

@@ -3,12 +3,12 @@
 // surrogates, nothing above U+10FFFF. Every other byte is a character of
 // its own, so a file with stray bytes still moves and deletes sensibly and
 // is written back unchanged.
-#include "edit/utf8.hpp"
+#include "core/utf8.hpp"
 
 #include <cctype>
 #include <cstdlib>
 
-#include "input/editor.hpp"
+#include "core/editor.hpp"
 
 namespace {
 bool mode_on = false;

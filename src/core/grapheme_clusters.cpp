@@ -2,8 +2,8 @@
 // grapheme cluster rules for what terminals draw as one glyph. Motion and
 // deletion by character step over whole clusters, so the cursor never
 // stands inside a glyph.
-#include "edit/unicode_tables.hpp"
-#include "edit/utf8.hpp"
+#include "core/unicode_tables.hpp"
+#include "core/utf8.hpp"
 
 namespace {
 constexpr uint32_t ZWJ = 0x200d;

@@ -1,10 +1,9 @@
 // The editor's current state, the reset registry and the refusals.
-#include "input/editor.hpp"
+#include "core/editor.hpp"
 
 #include <vector>
 
-#include "display/message.hpp"
-#include "display/terminal.hpp"
+#include "core/services.hpp"
 
 EditorState ed;
 Settings settings;
@@ -34,14 +33,14 @@ int request_exit(int status) {
 }
 
 int view_refusal() {
-    term->beep();
-    message_write("[Key illegal in VIEW mode]");
+    notice_beep();
+    notice("[Key illegal in VIEW mode]");
     return FALSE;
 }
 
 int restricted_refusal() {
-    term->beep();
-    message_write("[That command is RESTRICTED]");
+    notice_beep();
+    notice("[That command is RESTRICTED]");
     return FALSE;
 }
 

@@ -2,7 +2,7 @@
 // database; do not edit. Code points above ASCII only: letters and digits
 // (general categories L and N), simple one-to-one case mappings, spacing
 // marks that join a grapheme cluster, and Extended_Pictographic.
-#include "edit/unicode_tables.hpp"
+#include "core/unicode_tables.hpp"
 
 // clang-format off
 namespace unicode_data {
