@@ -33,6 +33,7 @@ namespace {
 constexpr int64_t PARSE_LIMIT_US = 1000;
 constexpr int64_t IDLE_SLICE_US = 20000;
 constexpr int64_t FIRST_PARSE_MAX_BYTES = 64 * 1024;
+constexpr size_t MAX_QUEUED_EDITS = 4096;
 
 struct Settings {
     bool set = false; // $syntax was set; otherwise on when the terminal has colours
@@ -341,10 +342,13 @@ void on_edit(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind, int32_t 
     }
     note_edit_geometry(st, bp, lp, offset, static_cast<int>(kind), bytes, at);
     if (st->bytes > SYNTAX_MAX_BYTES) st->refused = "file over 16 MB";
-    if (st->tree)
+    if (st->tree) {
         st->edits.push_back({e.start_byte, e.old_end_byte, e.new_end_byte, e.start_point.row,
                              e.start_point.column, e.old_end_point.row, e.old_end_point.column,
                              e.new_end_point.row, e.new_end_point.column});
+        // Edits to a buffer no window shows are not kept without end.
+        if (st->edits.size() >= MAX_QUEUED_EDITS) edited_tree(st);
+    }
     if (st->preview) {
         ts_tree_delete(st->preview);
         st->preview = nullptr;

@@ -307,6 +307,23 @@ TEST(Highlight, KeyIsDrawnWithTheColoursItsTextHad) {
     expect_as_parsed_from_scratch(e);
 }
 
+// Thousands of edits between two redisplays (a macro, a buffer no window
+// shows) reach the tree in order, however many are kept back.
+TEST(Highlight, ManyEditsBeforeARedisplayAllReachTheTree) {
+    SKIP_WITHOUT_GRAMMARS();
+    TempDir dir;
+    dir.write("t.c", five_lines);
+    Editor e(24, 80, {dir.file("t.c")});
+    settle();
+    for (int i = 0; i < 3000; ++i) {
+        line_insert(1, i % 7 == 0 ? '"' : 'x');
+        if (i % 2) line_delete(-1, FALSE);
+    }
+    line_insert_string("/*");
+    settle();
+    expect_as_parsed_from_scratch(e);
+}
+
 TEST(Highlight, RegionAndModeLineDrawOverColours) {
     SKIP_WITHOUT_GRAMMARS();
     TempDir dir;
