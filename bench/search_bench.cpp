@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "search/line_ring.hpp"
 #include "search/pattern.hpp"
+#include "support/line_ring.hpp"
 
 namespace {
 

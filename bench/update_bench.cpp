@@ -9,12 +9,12 @@
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
-#include "display/counting_terminal.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
 #include "input/loop.hpp"
 #include "search/search.hpp"
+#include "support/counting_terminal.hpp"
 
 namespace {
 

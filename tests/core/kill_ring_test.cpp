@@ -7,11 +7,9 @@
 
 #include "core/kill_ring.hpp"
 #include "display/message.hpp"
-#include "edit/edit_support.hpp"
 #include "input/command_decls.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
-
-using namespace edit_test;
 
 namespace {
 
@@ -39,60 +37,6 @@ TEST(KillRing, BackwardKillsPrependAcrossChunks) {
     for (int i = 0; i < 520; ++i) e.keys("ESC 1 ^H");
     EXPECT_EQ(e.text(), "");
     EXPECT_EQ(kill_text(), text);
-}
-
-TEST(KillRing, BackwardCharactersBuildOneText) {
-    Editor e;
-    fill("abc", 1, 3);
-    e.keys("ESC 1 ^H ESC 1 ^H ESC 1 ^H ^Y");
-    EXPECT_EQ(e.text(), "abc");
-}
-
-TEST(KillRing, ForwardThenBackwardKillJoinInOneSlot) {
-    Editor e;
-    fill("abcdef", 1, 3);
-    e.keys("ESC 2 ^D ESC 2 ^H");
-    EXPECT_EQ(e.text(), "af");
-    EXPECT_EQ(kill_text(), "bcde");
-}
-
-TEST(KillRing, AMotionBetweenKillsStartsTheNextSlot) {
-    Editor e;
-    fill("one\ntwo\nthree");
-    e.keys("^K ^N ^A ^K ^N ^A");
-    EXPECT_EQ(kill_text(), "two");
-    e.keys("^Y");
-    EXPECT_EQ(e.text(), "\n\ntwothree");
-    e.keys("M-Y");
-    EXPECT_EQ(e.text(), "\n\nonethree");
-    e.keys("M-Y"); // only two slots hold text: back to the newest
-    EXPECT_EQ(e.text(), "\n\ntwothree");
-}
-
-TEST(KillRing, YankPopAfterACountedYankReplacesOnlyTheLastCopy) {
-    Editor e;
-    fill("AB", 1, 0);
-    e.keys("^K");
-    fill("x", 2, 0);
-    e.keys("ESC 1 ^D"); // the second slot holds "x"
-    e.keys("ESC 3 ^Y");
-    EXPECT_EQ(e.text(), "\nxxx");
-    e.keys("M-Y");
-    EXPECT_EQ(e.text(), "\nxxAB");
-}
-
-TEST(KillRing, YankFlagLeavesThePointAtTheStartAndYankPopStillWorks) {
-    Editor e;
-    fill("one\ntwo", 1, 0);
-    e.keys("^K ^N ^K");
-    settings.yankflag = true;
-    e.keys("ESC 2 ^Y");
-    EXPECT_EQ(e.text(), "\ntwotwo");
-    EXPECT_EQ(e.line(), 2);
-    EXPECT_EQ(e.offset(), 0);
-    e.keys("M-Y");
-    EXPECT_EQ(e.text(), "\ntwoone");
-    EXPECT_EQ(e.offset(), 3);
 }
 
 TEST(KillRing, YankCountsAndFlags) {
@@ -124,13 +68,6 @@ TEST(KillRing, CycleRing) {
     EXPECT_EQ(kill_text(), "b");
     EXPECT_EQ(cycle_ring(TRUE, INT_MIN), TRUE); // bounded
     EXPECT_EQ(cycle_ring(TRUE, INT_MAX), TRUE);
-}
-
-TEST(KillRing, CycleRingStaysOnTheOnlyFullSlot) {
-    Editor e;
-    fill("z");
-    e.keys("ESC 1 ^D ESC 5 ^XY");
-    EXPECT_EQ(kill_text(), "z");
 }
 
 } // namespace

@@ -7,12 +7,10 @@
 #include "core/alloc.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
-#include "edit/edit_support.hpp"
 #include "edit/region.hpp"
 #include "input/command_decls.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
-
-using namespace edit_test;
 
 namespace {
 
@@ -27,25 +25,6 @@ TEST(Undo, TypedRunAfterAMotionIsOneEntry) {
     e.keys("^_");
     EXPECT_EQ(e.text(), "xy");
     EXPECT_EQ(e.offset(), 2);
-}
-
-TEST(Undo, NewlineCommandSplitsTheTypedRuns) {
-    Editor e;
-    e.type("ab");
-    e.keys("RET");
-    e.type("c");
-    e.keys("^_");
-    EXPECT_EQ(e.text(), "ab");
-    e.keys("^_");
-    EXPECT_EQ(e.text(), "");
-}
-
-TEST(Undo, AnEditFollowedByMotionsIsRevertedAtOnce) {
-    Editor e;
-    fill("hello world", 1, 5);
-    e.keys("ESC 1 ^D ^A ^E ^B ^B ^N");
-    e.keys("^_");
-    EXPECT_EQ(e.text(), "hello world");
 }
 
 TEST(Undo, CountsAndEmptyLog) {
@@ -110,25 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
                       UndoCase{"insert_space", "ab", 1, 1, "ESC 3 ^C", "a   b", true},
                       UndoCase{"quote_cr", "ab", 1, 1, "^Q ^M", "a\rb", true}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Undo, TypingOnTheEndOfBufferPositionTakesTheNewLineAway) {
-    Editor e;
-    fill("ab", 1, 0);
-    e.keys("M->");
-    e.type("xy");
-    e.keys("RET");
-    e.type("z");
-    EXPECT_EQ(e.text(), "ab\nxy\nz");
-    e.keys("^_ ^_");
-    EXPECT_EQ(e.text(), "ab");
-}
-
-TEST(Undo, DeletedCarriageReturnInsideALineComesBackAsData) {
-    Editor e;
-    fill("a\rb", 1, 0);
-    e.keys("ESC 3 ^D ^_");
-    EXPECT_EQ(e.text(), "a\rb");
-}
 
 TEST(Undo, UndoFlagChangeEmptiesEveryLog) {
     Editor e;
@@ -201,61 +161,6 @@ TEST(ListUndos, Layout) {
                     "      1       2/0      1   CMND  ");
 }
 
-TEST(UndoNarrowing, EditWhileNarrowedUndoneAfterWidening) {
-    Editor e;
-    fill("l1\nl2\nl3\nl4\nl5\nl6\nl7", 6, 0);
-    set_mark_at(3, 0);
-    e.keys("^X<");
-    ASSERT_EQ(e.text(), "l3\nl4\nl5");
-    e.keys("^N ^K");
-    e.type("new");
-    e.keys("M-> ^B ^H");
-    EXPECT_EQ(e.text(), "l3\nnew\nl");
-    e.keys("^X> ^_ ^_");
-    EXPECT_EQ(e.text(), "l1\nl2\nl3\nl4\nl5\nl6\nl7");
-}
-
-TEST(UndoNarrowing, EditBeforeNarrowingUndoneInside) {
-    Editor e;
-    fill("l1\nl2\nl3\nl4\nl5\nl6", 4, 1);
-    e.type("X");
-    set_mark_at(3, 0);
-    point_at(5, 0);
-    e.keys("^X<");
-    ASSERT_EQ(e.text(), "l3\nlX4");
-    e.keys("^_");
-    EXPECT_EQ(e.text(), "l3\nl4");
-    e.keys("^X>");
-    EXPECT_EQ(e.text(), "l1\nl2\nl3\nl4\nl5\nl6");
-}
-
-TEST(UndoNarrowing, HiddenEditIsRefusedAndKeptUntilWidened) {
-    Editor e;
-    fill("l1\nl2\nl3\nl4\nl5", 1, 0);
-    e.type("X");
-    set_mark_at(3, 0);
-    point_at(5, 0);
-    e.keys("^X<");
-    e.keys("^_");
-    EXPECT_EQ(e.message(), "%Can not undo in text hidden by narrowing");
-    EXPECT_EQ(e.text(), "l3\nl4");
-    e.keys("^X> ^_");
-    EXPECT_EQ(e.text(), "l1\nl2\nl3\nl4\nl5");
-}
-
-TEST(UndoNarrowing, TypingAtTheNarrowedEndUndoneWidened) {
-    Editor e;
-    fill("l1\nl2\nl3\nl4", 2, 0);
-    set_mark_at(3, 0);
-    e.keys("^X< M->");
-    e.type("ab");
-    EXPECT_EQ(e.text(), "l2\nab");
-    e.keys("^X>");
-    EXPECT_EQ(e.text(), "l1\nl2\nab\nl3\nl4");
-    e.keys("^_");
-    EXPECT_EQ(e.text(), "l1\nl2\nl3\nl4");
-}
-
 } // namespace
 
 namespace {
@@ -284,55 +189,6 @@ TEST(UndoNarrowing, ManyReplacementsThatMoveLinesComeBackExactly) {
 } // namespace
 
 namespace {
-
-TEST(Redo, PutsBackWhatUndoTookBackOneCommandAtATime) {
-    Editor e;
-    fill("hello world", 1, 5);
-    e.keys("^K ^A ^D");
-    ASSERT_EQ(e.text(), "ello");
-    e.keys("^_ ^_");
-    ASSERT_EQ(e.text(), "hello world");
-    e.keys("M-_");
-    EXPECT_EQ(e.text(), "hello");
-    e.keys("M-_");
-    EXPECT_EQ(e.text(), "ello");
-    EXPECT_EQ(e.offset(), 0);
-    e.keys("M-_");
-    EXPECT_EQ(e.message(), "[Nothing to redo]");
-    EXPECT_EQ(e.text(), "ello");
-}
-
-TEST(Redo, ACountRedoesThatManyCommandsAndUndoTakesThemBackOneByOne) {
-    Editor e;
-    e.type("ab");
-    e.keys("RET");
-    e.type("cd");
-    e.keys("RET");
-    e.type("ef");
-    const std::string text = e.text();
-    e.keys("ESC 5 ^_");
-    ASSERT_EQ(e.text(), "");
-    // The typed runs go with the line break before them, as undo takes them.
-    e.keys("ESC 2 M-_");
-    EXPECT_EQ(e.text(), "ab\ncd");
-    e.keys("ESC 9 M-_");
-    EXPECT_EQ(e.text(), text);
-    e.keys("^_");
-    EXPECT_EQ(e.text(), "ab\ncd");
-}
-
-TEST(Redo, ANewChangeDropsWhatCouldBeRedone) {
-    Editor e;
-    e.type("abc");
-    e.keys("^_");
-    e.type("z");
-    e.keys("M-_");
-    EXPECT_EQ(e.message(), "[Nothing to redo]");
-    EXPECT_EQ(e.text(), "z");
-    // A motion is no change: what was undone can still be redone.
-    e.keys("^_ ^A M-_");
-    EXPECT_EQ(e.text(), "z");
-}
 
 TEST(Redo, ALargeReplaceAcrossLineEndsComesBackExactly) {
     Editor e;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/clipboard.hpp"
-#include "display/display_helpers.hpp"
+#include "support/display_setup.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

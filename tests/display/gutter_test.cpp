@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/invariants.hpp"
-#include "display/display_helpers.hpp"
 #include "display/terminal.hpp"
+#include "support/display_setup.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -1,9 +1,9 @@
 // The message line writer and the pop-up list.
 #include <gtest/gtest.h>
 
-#include "display/display_helpers.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
+#include "support/display_setup.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

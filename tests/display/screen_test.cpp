@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/invariants.hpp"
-#include "display/display_helpers.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
 #include "files/files.hpp"
+#include "support/display_setup.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -23,7 +23,7 @@ using Names = std::vector<std::string>;
 TEST(Screen, FindScreenCreatesOrSwitches) {
     Editor e;
     fill_numbered(10);
-    put_point(4, 2);
+    move_point_to(4, 2);
     e.keys("A-F TWO RET");
     EXPECT_EQ(e.message(), "[Switched to screen TWO]");
     EXPECT_EQ(screen_names(), (Names{"TWO", "MAIN"}));

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "core/invariants.hpp"
-#include "display/display_helpers.hpp"
 #include "display/terminal.hpp"
+#include "support/display_setup.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/invariants.hpp"
-#include "display/counting_terminal.hpp"
-#include "display/display_helpers.hpp"
 #include "display/mode_line.hpp"
 #include "display/terminal.hpp"
+#include "support/counting_terminal.hpp"
+#include "support/display_setup.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"position_and_undo",
                  [] {
                      fill_numbered(5);
-                     put_point(3, 2);
+                     move_point_to(3, 2);
                      settings.posflag = true;
                      settings.dispundo = true;
                      ed.current_buffer->undo_count = 7;
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"scrolled_sideways",
                  [] {
                      fill_lines(1, [](int) { return digits(100); });
-                     put_point(1, 90);
+                     move_point_to(1, 90);
                  },
                  "==== Quorvex 4.04 [<12]() =="},
         ModeCase{"clock_on_last_window", [] { settings.timeflag = true; },
@@ -133,11 +133,11 @@ INSTANTIATE_TEST_SUITE_P(Display, RenderTest,
 TEST(Display, WholeWindowScrollsSidewaysWithHscroll) {
     Editor e;
     fill_lines(3, [](int i) { return i == 2 ? std::string("short") : digits(100); });
-    put_point(1, 78);
+    move_point_to(1, 78);
     redisplay();
     EXPECT_EQ(ed.current_window->first_col, 0);
     EXPECT_EQ(e.terminal().cursor_col(), 78);
-    put_point(1, 79);
+    move_point_to(1, 79);
     redisplay();
     EXPECT_EQ(ed.current_window->first_col, 1);
     EXPECT_EQ(e.terminal().cursor_col(), 78);
@@ -145,7 +145,7 @@ TEST(Display, WholeWindowScrollsSidewaysWithHscroll) {
     EXPECT_EQ(e.row(1), "hort");
     EXPECT_NE(e.row(22).find("[<1]"), std::string::npos);
     // Back to the left edge: the window scrolls back.
-    put_point(1, 0);
+    move_point_to(1, 0);
     redisplay();
     EXPECT_EQ(ed.current_window->first_col, 0);
     EXPECT_EQ(e.row(1), "short");
@@ -155,7 +155,7 @@ TEST(Display, OnlyThePointsLineScrollsWithoutHscroll) {
     Editor e;
     settings.hscroll = false;
     fill_lines(3, [](int) { return digits(100); });
-    put_point(2, 79);
+    move_point_to(2, 79);
     redisplay();
     EXPECT_EQ(ed.current_window->first_col, 0);
     // 79 - ((79 - 80) rem 64) - 8 + 1 = 73 columns shifted.
@@ -165,11 +165,11 @@ TEST(Display, OnlyThePointsLineScrollsWithoutHscroll) {
     EXPECT_EQ(e.row(0), digits(79) + "$");
     EXPECT_EQ(e.row(2), digits(79) + "$");
     // A later jump moves the line by scroll_size.
-    put_point(2, 99);
+    move_point_to(2, 99);
     redisplay();
     EXPECT_EQ(e.terminal().cursor_col(), 99 - 73);
     // Leaving the far part restores the row.
-    put_point(2, 10);
+    move_point_to(2, 10);
     redisplay();
     EXPECT_EQ(e.row(1), digits(79) + "$");
     EXPECT_EQ(e.terminal().cursor_col(), 10);
@@ -209,15 +209,15 @@ TEST(Display, SmoothScrollPutsTheLineOnTheBottomRow) {
     fill_numbered(100);
     redisplay();
     settings.sscroll = true;
-    put_point(23);
+    move_point_to(23);
     redisplay();
     EXPECT_EQ(disp.cursor_row, 21);
     EXPECT_EQ(e.row(0), "line 2");
-    put_point(1);
+    move_point_to(1);
     redisplay();
     EXPECT_EQ(e.row(0), "line 1");
     settings.sscroll = false;
-    put_point(60);
+    move_point_to(60);
     redisplay();
     EXPECT_EQ(disp.cursor_row, 11);
 }
@@ -239,7 +239,7 @@ TEST(Display, WithoutModeLinesWindowsShowOneMoreRow) {
 TEST(Display, OneEditRendersAndWritesOneRow) {
     Editor e;
     fill_numbered(20);
-    put_point(5, 6);
+    move_point_to(5, 6);
     redisplay();
     CountingScope scope;
     e.type("x");

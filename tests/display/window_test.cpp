@@ -4,11 +4,11 @@
 
 #include "core/alloc.hpp"
 #include "core/invariants.hpp"
-#include "display/display_helpers.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
 #include "macro/macro.hpp"
+#include "support/display_setup.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -39,7 +39,7 @@ TEST_P(SplitTest, SplitsByThePointsRow) {
     const SplitCase& c = GetParam();
     Editor e; // 24 rows: one 22-row window
     fill_numbered(40);
-    put_point(c.point_line);
+    move_point_to(c.point_line);
     redisplay();
     ASSERT_EQ(ed.current_window->rows, 22);
     Window* before = ed.current_window;
@@ -186,7 +186,7 @@ TEST(Window, GrowAndShrinkMoveTheBoundary) {
 TEST(Window, DeleteOtherWindowsKeepsTextOnItsRows) {
     Editor e;
     fill_numbered(40);
-    put_point(15);
+    move_point_to(15);
     redisplay();
     split_current_window(FALSE, 1); // current is the lower window, top line 12 at row 11
     Line* before = ed.current_window->top_line;
@@ -276,7 +276,7 @@ TEST(Window, ListBufferInAWindowWithoutPopUps) {
     Editor e;
     settings.popflag = false;
     fill_numbered(10);
-    put_point(3);
+    move_point_to(3);
     Window* cw = ed.current_window;
     Buffer* list = ed.list_screens_buffer;
     ASSERT_EQ(list_screens(FALSE, 1), TRUE);
@@ -300,7 +300,7 @@ TEST(Window, ListBufferInAWindowWithoutPopUps) {
 TEST(Window, RedrawDisplayPutsThePointsLine) {
     Editor e;
     fill_numbered(100);
-    put_point(50);
+    move_point_to(50);
     struct {
         int f, n;
         int row;

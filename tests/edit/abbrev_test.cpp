@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "edit/abbrev.hpp"
-#include "edit/text_setup.hpp"
+#include "support/buffer_setup.hpp"
 
 namespace {
 

@@ -8,32 +8,11 @@
 
 #include "core/kill_ring.hpp"
 #include "display/message.hpp"
-#include "edit/edit_support.hpp"
 #include "input/command_decls.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
 
-using namespace edit_test;
-
 namespace {
-
-TEST(BufferPosition, ReportsTheValuesOnAThreeLineBuffer) {
-    Editor e;
-    fill("ab\nc\n");
-    e.keys("^X=");
-    EXPECT_EQ(e.message(), "Line 1/4 Col 0/2 Char 0/6 (0%) char = 0x61");
-    e.keys("M->");
-    e.keys("^X=");
-    EXPECT_EQ(e.message(), "Line 4/4 Col 0/0 Char 6/6 (100%) char = 0xD");
-    point_at(2, 1);
-    e.keys("^X=");
-    EXPECT_EQ(e.message(), "Line 2/4 Col 1/1 Char 4/6 (66%) char = 0xD");
-}
-
-TEST(BufferPosition, EmptyBuffer) {
-    Editor e;
-    e.keys("^X=");
-    EXPECT_EQ(e.message(), "Line 1/1 Col 0/0 Char 0/0 (0%) char = 0xD");
-}
 
 struct TransposeCase {
     const char* text;
@@ -59,18 +38,6 @@ INSTANTIATE_TEST_SUITE_P(CharCommands, Transpose,
                                            TransposeCase{"a", 1, FALSE, "a"},
                                            TransposeCase{"ab", 0, FALSE, "ab"},
                                            TransposeCase{"", 0, FALSE, ""}));
-
-TEST(QuoteCharacter, InsertsControlCharactersAndKeyNames) {
-    Editor e;
-    e.keys("^Q ^A");
-    EXPECT_EQ(e.text(), "\x01");
-    e.keys("ESC 2 ^Q FNP");
-    EXPECT_EQ(e.text(), "\x01"
-                        "FNPFNP");
-    e.keys("ESC 0 ^Q x");
-    EXPECT_EQ(e.text(), "\x01"
-                        "FNPFNP"); // the key is read and dropped
-}
 
 TEST(HandleTab, SoftTabsAndRealTabs) {
     Editor e;
@@ -166,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(CharCommands, MatchingFence,
 
 TEST(PromptedStrings, InsertStringTwiceWithANegativeCountAndLineBreaks) {
     Editor e;
-    bind("^X9", insert_string);
-    bind("^X8", overwrite_string);
+    bind_key("^X9", insert_string);
+    bind_key("^X8", overwrite_string);
     e.keys("ESC - 2 ^X9 ab ^Q ^M c ESC");
     EXPECT_EQ(e.text(), "ab\ncab\nc");
     EXPECT_NE(std::find(e.messages().begin(), e.messages().end(), "String to insert: "),
@@ -178,20 +145,6 @@ TEST(PromptedStrings, InsertStringTwiceWithANegativeCountAndLineBreaks) {
     EXPECT_EQ(e.text(), "XYZ\ncab\nc");
     e.keys("^X9 q ^G");
     EXPECT_EQ(e.text(), "XYZ\ncab\nc");
-}
-
-TEST(RegionKillAndCopy, CopyKeepsTheTextKillRemovesIt) {
-    Editor e;
-    fill("one\ntwo\nthree", 1, 1);
-    set_mark_at(2, 2);
-    e.keys("M-W");
-    EXPECT_EQ(e.message(), "[region copied]");
-    EXPECT_EQ(kill_text(), "ne\rtw");
-    EXPECT_EQ(e.text(), "one\ntwo\nthree");
-    e.keys("^W"); // a kill right after the copy joins its text
-    EXPECT_EQ(e.text(), "oo\nthree");
-    EXPECT_EQ(kill_text(), "ne\rtwne\rtw");
-    EXPECT_EQ(e.offset(), 1);
 }
 
 TEST(RegionKillAndCopy, WithoutAMarkAndInViewMode) {
@@ -205,19 +158,6 @@ TEST(RegionKillAndCopy, WithoutAMarkAndInViewMode) {
     EXPECT_EQ(kill_region(FALSE, 1), FALSE);
     EXPECT_EQ(e.message(), "[Key illegal in VIEW mode]");
     EXPECT_EQ(copy_region(FALSE, 1), TRUE);
-}
-
-TEST(DeleteCharacters, KillOnlyWithAnArgument) {
-    Editor e;
-    fill("abcdef", 1, 3);
-    e.keys("^D");
-    EXPECT_EQ(kill_text(), "");
-    e.keys("ESC 2 ^D");
-    EXPECT_EQ(e.text(), "abc");
-    EXPECT_EQ(kill_text(), "ef");
-    e.keys("ESC - 2 ^D"); // backward, and still one kill run
-    EXPECT_EQ(e.text(), "a");
-    EXPECT_EQ(kill_text(), "bcef");
 }
 
 TEST(DeleteCharacters, PreviousAtTheStartFailsAfterStartingAKill) {
@@ -234,11 +174,11 @@ TEST(DeleteCharacters, PreviousAtTheStartFailsAfterStartingAKill) {
 
 TEST(MessageCommands, PrintAndClear) {
     Editor e;
-    bind("^X9", print);
+    bind_key("^X9", print);
     settings.discmd = false;
     e.keys("^X9 hello SPC %d RET");
     EXPECT_EQ(e.message(), "hello %d");
-    bind("^X7", clear_message_line);
+    bind_key("^X7", clear_message_line);
     e.keys("^X7");
     EXPECT_EQ(e.message(), "");
 }

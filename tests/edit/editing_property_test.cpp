@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "core/invariants.hpp"
-#include "edit/edit_support.hpp"
 #include "input/command_decls.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
-
-using namespace edit_test;
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "core/alloc.hpp"
 #include "core/invariants.hpp"
 #include "core/kill_ring.hpp"
-#include "edit/text_setup.hpp"
 #include "edit/words.hpp"
+#include "support/buffer_setup.hpp"
 
 namespace {
 
@@ -23,25 +23,18 @@ void PrintTo(const FillCase& c, std::ostream* os) {
 
 class FillParagraph : public ::testing::TestWithParam<FillCase> {};
 
-TEST_P(FillParagraph, RefillsAndKeepsThePointOnItsCharacter) {
+TEST_P(FillParagraph, RefillsKeepsThePointOnItsCharacterAndUndoesAtOnce) {
     Editor e;
     const FillCase& c = GetParam();
     settings.fillcol = c.fillcol;
-    set_text(c.text, c.line, c.offset);
+    type_text(c.text, c.line, c.offset);
     e.keys("M-Q");
     EXPECT_EQ(e.text(), c.result);
     EXPECT_EQ(e.line(), c.end_line);
     EXPECT_EQ(e.offset(), c.end_offset);
     EXPECT_EQ(check_invariants(), "");
-}
-
-// One undo gives back the text exactly as it was before the fill.
-TEST_P(FillParagraph, OneUndoRestoresTheParagraph) {
-    Editor e;
-    const FillCase& c = GetParam();
-    settings.fillcol = c.fillcol;
-    set_text(c.text, c.line, c.offset);
-    e.keys("M-Q ^F ^_");
+    // One undo gives back the text exactly as it was before the fill.
+    e.keys("^F ^_");
     EXPECT_EQ(e.text(), c.text);
     EXPECT_EQ(check_invariants(), "");
 }
@@ -70,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Fill, FormattingLinesAreNotPartOfAParagraph) {
     Editor e;
     settings.fmtlead = ".";
-    set_text("aaa bbb\nccc\n.br\nddd", 1, 0);
+    type_text("aaa bbb\nccc\n.br\nddd", 1, 0);
     e.keys("M-Q");
     EXPECT_EQ(e.text(), "aaa bbb ccc\n.br\nddd");
 }
@@ -78,7 +71,7 @@ TEST(Fill, FormattingLinesAreNotPartOfAParagraph) {
 TEST(Fill, WithoutFillColumnNothingChanges) {
     Editor e;
     settings.fillcol = 0;
-    set_text("a b\nc", 1, 1);
+    type_text("a b\nc", 1, 1);
     EXPECT_EQ(fill_paragraph(FALSE, 1), FALSE);
     EXPECT_EQ(e.message(), "No fill column set");
     EXPECT_EQ(e.text(), "a b\nc");
@@ -87,7 +80,7 @@ TEST(Fill, WithoutFillColumnNothingChanges) {
 TEST(Fill, OutOfMemoryLeavesTheParagraph) {
     Editor e;
     settings.fillcol = 5;
-    set_text("aaa bbb ccc\n\nz", 1, 2);
+    type_text("aaa bbb ccc\n\nz", 1, 2);
     settings.discmd = false; // the message is shown all the same
     fail_next_allocations(1000);
     int status = fill_paragraph(FALSE, 1);
@@ -101,7 +94,7 @@ TEST(Fill, OutOfMemoryLeavesTheParagraph) {
 
 TEST(Fill, ResetsSidewaysScroll) {
     Editor e;
-    set_text("a b", 1, 0);
+    type_text("a b", 1, 0);
     ed.current_window->first_col = 4;
     EXPECT_EQ(fill_paragraph(FALSE, 1), TRUE);
     EXPECT_EQ(ed.current_window->first_col, 0);
@@ -123,7 +116,7 @@ class KillParagraph : public ::testing::TestWithParam<KillCase> {};
 TEST_P(KillParagraph, KillsWholeParagraphs) {
     Editor e;
     const KillCase& c = GetParam();
-    set_text(c.text, c.line, 0);
+    type_text(c.text, c.line, 0);
     kill_next_slot();
     EXPECT_EQ(kill_paragraph(TRUE, c.n), c.status);
     EXPECT_EQ(e.text(), c.result);

@@ -8,11 +8,9 @@
 #include "core/kill_ring.hpp"
 #include "display/message.hpp"
 #include "edit/cmode.hpp"
-#include "edit/edit_support.hpp"
 #include "input/command_decls.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
-
-using namespace edit_test;
 
 namespace {
 
@@ -106,44 +104,11 @@ TEST(Newline, RunsTheWrapHookPastTheFillColumn) {
     EXPECT_EQ(newline(TRUE, -1), FALSE);
 }
 
-TEST(NewlineAndIndent, CopiesTheIndentationAsTabsAndSpaces) {
-    Editor e;
-    fill("  \t  x", 1, 6);
-    e.keys("^J");
-    EXPECT_EQ(e.text(), "  \t  x\n\t  ");
-    settings.hardtab = 4;
-    fill("      y", 3, 7);
-    e.keys("^J");
-    EXPECT_EQ(e.text(), "  \t  x\n\t  \n      y\n\t  ");
-}
-
 class CMode : public ::testing::Test {
   protected:
     void SetUp() override { ed.current_buffer->modes |= MD_CMODE; }
     Editor e;
 };
-
-TEST_F(CMode, NewlineAfterABraceIndentsOneStepMore) {
-    fill("    if (x) {  ", 1, 14);
-    e.keys("RET");
-    EXPECT_EQ(e.text(), "    if (x) {\n    \t");
-    settings.softtab = 4;
-    fill("  {", 3, 3);
-    e.keys("RET");
-    EXPECT_EQ(e.text(), "    if (x) {\n    \t\n  {\n    ");
-}
-
-TEST_F(CMode, NewlineWithTextAfterThePointAddsNoIndentation) {
-    fill("    a(); b();", 1, 9);
-    e.keys("RET");
-    EXPECT_EQ(e.text(), "    a();\nb();");
-}
-
-TEST_F(CMode, NewlineSkipsEmptyLinesForTheIndentation) {
-    fill("\tx;\n\n", 3, 0);
-    e.keys("RET");
-    EXPECT_EQ(e.text(), "\tx;\n\n\n\t");
-}
 
 struct BraceCase {
     const char* name;

@@ -3,8 +3,8 @@
 
 #include "display/update.hpp"
 #include "edit/modes.hpp"
-#include "edit/text_setup.hpp"
 #include "files/files.hpp"
+#include "support/buffer_setup.hpp"
 
 namespace {
 
@@ -115,7 +115,7 @@ TEST(Modes, BufferModeChangeMarksModeLinesAndColourMarksTheWindow) {
 
 TEST(Modes, SpellShowsInTheBufferListAndNothingElseChanges) {
     Editor e;
-    set_text("some text", 1, 4);
+    type_text("some text", 1, 4);
     EXPECT_EQ(answer(e, add_mode, "spell"), TRUE);
     EXPECT_EQ(ed.current_buffer->modes, static_cast<uint32_t>(MD_SPELL));
     EXPECT_EQ(e.text(), "some text");

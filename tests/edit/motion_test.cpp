@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "display/message.hpp"
-#include "edit/edit_support.hpp"
 #include "input/command_decls.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
-
-using namespace edit_test;
 
 namespace {
 
@@ -29,21 +27,6 @@ TEST(CharacterMotion, BackwardAtTheStartFailsAndKeepsThePoint) {
     EXPECT_EQ(backward_character(FALSE, 5), FALSE);
     EXPECT_EQ(e.offset(), 0);
     EXPECT_EQ(forward_character(FALSE, -1), FALSE); // the opposite command
-}
-
-TEST(LineMotion, GoalColumnSurvivesAShortLine) {
-    Editor e;
-    fill("0123456789abc\nxyz\n0123456789abc\n", 1, 10);
-    e.keys("^N");
-    EXPECT_EQ(e.line(), 2);
-    EXPECT_EQ(e.offset(), 3);
-    e.keys("^N");
-    EXPECT_EQ(e.line(), 3);
-    EXPECT_EQ(e.offset(), 10);
-    // A command between line motions starts a new goal column.
-    e.keys("^B ^P ^P");
-    EXPECT_EQ(e.line(), 1);
-    EXPECT_EQ(e.offset(), 9);
 }
 
 TEST(LineMotion, LastLineToEndOfBufferAndBack) {
@@ -134,35 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Motion, GotoLine,
                                            GotoCase{1, TRUE, 1}, GotoCase{7, TRUE, 7},
                                            GotoCase{1000, TRUE, 11}));
 
-TEST(GotoLineCommand, PromptsForTheNumber) {
-    Editor e;
-    fill("a\nb\nc\nd");
-    e.keys("M-G 3 RET");
-    EXPECT_EQ(e.line(), 3);
-    e.keys("M-G RET");
-    EXPECT_EQ(e.message(), "[Aborted]");
-    EXPECT_EQ(e.line(), 3);
-}
-
 TEST(GotoLineCommand, EmptyBufferFails) {
     Editor e;
     EXPECT_EQ(goto_line(TRUE, 1), FALSE);
-}
-
-TEST(Paragraphs, ForwardToTheEndsAndBackToTheFirstWords) {
-    Editor e;
-    fill("one two\nthree\n\n  four five\nsix\n\nseven");
-    struct Step {
-        const char* keys;
-        int line, offset;
-    };
-    for (const Step& s :
-         {Step{"M-N", 2, 5}, Step{"M-N", 5, 3}, Step{"M-N", 7, 5}, Step{"M-P", 7, 0},
-          Step{"M-P", 4, 2}, Step{"M-P", 1, 0}, Step{"ESC 2 M-N", 5, 3}}) {
-        e.keys(s.keys);
-        EXPECT_EQ(e.line(), s.line) << s.keys;
-        EXPECT_EQ(e.offset(), s.offset) << s.keys;
-    }
 }
 
 TEST(Paragraphs, NoWordAnywhereEndsOnTheEndOfBuffer) {

@@ -5,12 +5,10 @@
 #include <string>
 
 #include "display/message.hpp"
-#include "edit/edit_support.hpp"
 #include "edit/region.hpp"
 #include "input/command_decls.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
-
-using namespace edit_test;
 
 namespace {
 
@@ -69,17 +67,6 @@ TEST(Region, TextIsCutAt127AndShowsLineEndsAsCR) {
     EXPECT_EQ(text, "qq\ra");
 }
 
-TEST(CaseRegion, UpperAndLowerAcrossLines) {
-    Editor e;
-    fill("hello World\nfoo Bar", 1, 6);
-    set_mark_at(2, 5);
-    e.keys("^X^U");
-    EXPECT_EQ(e.text(), "hello WORLD\nFOO Bar");
-    EXPECT_EQ(e.offset(), 6); // the point stays
-    e.keys("^X^L");
-    EXPECT_EQ(e.text(), "hello world\nfoo bar");
-}
-
 TEST(CaseRegion, EmptyRegionStillMarksTheBufferChanged) {
     Editor e;
     fill("abc", 1, 1);
@@ -87,16 +74,6 @@ TEST(CaseRegion, EmptyRegionStillMarksTheBufferChanged) {
     e.keys("^X^U");
     EXPECT_EQ(e.text(), "abc");
     EXPECT_TRUE(ed.current_buffer->is_changed());
-}
-
-TEST(CaseRegion, RefusedInViewMode) {
-    Editor e;
-    fill("abc");
-    set_mark_at(1, 3);
-    ed.current_buffer->modes |= MD_VIEW;
-    e.keys("^X^U");
-    EXPECT_EQ(e.message(), "[Key illegal in VIEW mode]");
-    EXPECT_EQ(e.text(), "abc");
 }
 
 TEST(Narrow, LinesThreeToFiveThenWiden) {
@@ -116,45 +93,6 @@ TEST(Narrow, LinesThreeToFiveThenWiden) {
     EXPECT_EQ(e.line(), 6); // the end of the narrowed part: the first line below it
     EXPECT_EQ(e.offset(), 0);
     EXPECT_FALSE(ed.current_buffer->flags & BF_NARROWED);
-}
-
-TEST(Narrow, RegionEndingInsideALineLeavesThatLineOut) {
-    Editor e;
-    fill("l1\nl2\nl3\nl4", 1, 1);
-    set_mark_at(3, 1);
-    e.keys("^X<");
-    EXPECT_EQ(e.text(), "l1\nl2");
-    e.keys("M-< ^K ^K"); // edits and kills inside stay inside
-    e.keys("^X>");
-    EXPECT_EQ(e.text(), "l2\nl3\nl4");
-}
-
-TEST(Narrow, Refusals) {
-    Editor e;
-    fill("abc\ndef\nghi", 1, 0);
-    set_mark_at(1, 2);
-    e.keys("^X<");
-    EXPECT_EQ(e.message(), "%Must narrow at least 1 full line");
-    EXPECT_EQ(e.text(), "abc\ndef\nghi");
-    e.keys("^X>");
-    EXPECT_EQ(e.message(), "%This buffer is not narrowed");
-    set_mark_at(3, 0);
-    e.keys("^X<");
-    ASSERT_EQ(e.text(), "abc\ndef");
-    set_mark_at(2, 0);
-    e.keys("^X<");
-    EXPECT_EQ(e.message(), "%This buffer is already narrowed");
-    EXPECT_EQ(e.text(), "abc\ndef");
-}
-
-TEST(Narrow, TheWholeBufferNarrowedAndANarrowedBufferKilledDoNotLeak) {
-    Editor e;
-    fill("a\nb\nc\nd", 2, 0);
-    set_mark_at(3, 0);
-    e.keys("^X<");
-    EXPECT_EQ(e.text(), "b");
-    // The editor is torn down with the hidden chains still off the ring:
-    // the sanitizer build checks that they are freed.
 }
 
 TEST(IndentRegion, TabsOnEveryLineButDirectivesInCMode) {

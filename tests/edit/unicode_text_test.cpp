@@ -9,14 +9,12 @@
 #include "core/unicode_tables.hpp"
 #include "core/utf8.hpp"
 #include "edit/chars.hpp"
-#include "edit/edit_support.hpp"
 #include "edit/modes.hpp"
-#include "macro/macro_test_support.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
+#include "support/macro_helpers.hpp"
 
 namespace {
-
-using edit_test::fill;
 
 const std::vector<std::string> UTF8_ON = {"-i$utf8", "TRUE"};
 const std::vector<std::string> UTF8_OFF = {"-i$utf8", "FALSE"};
@@ -47,46 +45,6 @@ TEST(UnicodeTables, LettersDigitsAndCaseMappings) {
         EXPECT_EQ(unicode_upper(c.cp), c.upper) << std::hex << c.cp;
         EXPECT_EQ(unicode_lower(c.cp), c.lower) << std::hex << c.cp;
     }
-}
-
-struct WordCase {
-    const char* name;
-    std::string text;
-    const char* keys;
-    int offset;
-};
-
-TEST(UnicodeWords, LettersAndDigitsOnlyAreWordCharacters) {
-    const WordCase cases[] = {
-        {"end of word stops before a stray byte", "a\xff b", "M-X end-of-word RET", 1},
-        {"end of word takes accents", "t\xc3\xa9 x", "M-X end-of-word RET", 3},
-        {"next word skips the stray byte", "a\xff b", "^F ESC F", 3},
-        {"accented letters are in the word", "caf\xc3\xa9s x", "ESC F", 7},
-        {"euro sign separates words", "x\xe2\x82\xacy", "ESC F", 4},
-        {"dash separates words",
-         "ab\xe2\x80\x94"
-         "cd",
-         "ESC F", 5},
-        {"CJK is one word", "\xe6\x97\xa5\xe6\x9c\xac x", "ESC F", 7},
-        {"previous word over accents", "x \xc3\xa9t\xc3\xa9", "^E ESC B", 2},
-        {"delete next word keeps the dash",
-         "ab\xe2\x80\x94"
-         "cd",
-         "ESC D", 0},
-    };
-    for (const WordCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Editor e(24, 80, UTF8_ON);
-        fill(c.text);
-        e.keys(c.keys);
-        EXPECT_EQ(e.offset(), c.offset);
-    }
-    Editor e(24, 80, UTF8_ON);
-    fill("ab\xe2\x80\x94"
-         "cd");
-    e.keys("ESC D");
-    EXPECT_EQ(e.text(), "\xe2\x80\x94"
-                        "cd");
 }
 
 TEST(UnicodeWords, WordBoundariesOfPatterns) {

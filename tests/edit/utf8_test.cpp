@@ -9,15 +9,13 @@
 #include "display/headless_terminal.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
-#include "edit/edit_support.hpp"
 #include "edit/modes.hpp"
 #include "input/paste.hpp"
-#include "macro/macro_test_support.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
+#include "support/macro_helpers.hpp"
 
 namespace {
-
-using edit_test::fill;
 
 // An editor in UTF-8 mode whatever the locale of the test run.
 const std::vector<std::string> UTF8_ON = {"-i$utf8", "TRUE"};
@@ -242,24 +240,6 @@ TEST(Utf8Editing, OverwriteReplacesWholeCharacters) {
         fill(c.start, 2, 0); // a second line, the point at its start
         e.type(Editor::encode_script("ESC X overwrite-string RET") + c.typed + "\x1b");
         EXPECT_EQ(e.text(), c.text + "\n" + c.text) << c.typed;
-    }
-}
-
-// Tab stops lie where the glyphs put them on the screen.
-TEST(Utf8Editing, DetabAndEntabCountGlyphColumns) {
-    struct {
-        const char* keys;
-        std::string start, text;
-    } cases[] = {
-        {"ESC 1 ^X^D", "\xc3\xa9\tx", "\xc3\xa9       x"},
-        {"ESC 1 ^X^D", "\xe6\x97\xa5\tx", "\xe6\x97\xa5      x"},
-        {"ESC 1 ^X^E", "\xe6\x97\xa5\xe6\x9c\xac    x", "\xe6\x97\xa5\xe6\x9c\xac\tx"},
-    };
-    for (auto& c : cases) {
-        Editor e(24, 80, UTF8_ON);
-        fill(c.start);
-        e.keys(c.keys);
-        EXPECT_EQ(e.text(), c.text) << c.keys;
     }
 }
 

@@ -5,8 +5,8 @@
 #include "core/kill_ring.hpp"
 #include "edit/chars.hpp"
 #include "edit/motion.hpp"
-#include "edit/text_setup.hpp"
 #include "edit/words.hpp"
+#include "support/buffer_setup.hpp"
 
 namespace {
 
@@ -27,7 +27,7 @@ class WordMotion : public ::testing::TestWithParam<MotionCase> {};
 TEST_P(WordMotion, LandsOnTheRightCharacter) {
     Editor e;
     const MotionCase& c = GetParam();
-    set_text(c.text, 1, c.offset);
+    type_text(c.text, 1, c.offset);
     EXPECT_EQ(c.command(TRUE, c.n), c.status);
     EXPECT_EQ(e.line(), c.line);
     EXPECT_EQ(e.offset(), c.end_offset);
@@ -58,11 +58,11 @@ INSTANTIATE_TEST_SUITE_P(Words, WordMotion,
 
 TEST(Words, WordCharsChangeMotionButNotCountWords) {
     Editor e;
-    set_text("abc_def1 ghi 7 8", 1, 0);
+    type_text("abc_def1 ghi 7 8", 1, 0);
     next_word(FALSE, 1);
     EXPECT_EQ(e.offset(), 9); // '_' and digits are word characters by default
     set_word_chars("abcdefghijklmnopqrstuvwxyz");
-    put_point(1, 0);
+    point_at(1, 0);
     next_word(FALSE, 1);
     EXPECT_EQ(e.offset(), 4); // now '_' separates
     end_of_word(FALSE, 1);
@@ -92,7 +92,7 @@ class WordCase : public ::testing::TestWithParam<CaseChange> {};
 TEST_P(WordCase, ChangesTheWordsAfterThePoint) {
     Editor e;
     const CaseChange& c = GetParam();
-    set_text(c.text, 1, c.offset);
+    type_text(c.text, 1, c.offset);
     EXPECT_EQ(c.command(TRUE, c.n), c.status);
     EXPECT_EQ(e.text(), c.result);
     EXPECT_EQ(e.offset(), c.end_offset);
@@ -108,15 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CaseChange{"mid wORd", 1, case_word_capitalize, 1, "mId wORd", TRUE, 3},
                       CaseChange{"one", 0, case_word_upper, 2, "ONE", FALSE, 0},
                       CaseChange{"one", 0, case_word_upper, -1, "one", FALSE, 0}));
-
-TEST(Words, CaseChangeIsUndoneCharacterByCharacter) {
-    Editor e;
-    set_text("hELLO wORLD keep", 1, 0);
-    e.keys("ESC 2 M-C");
-    ASSERT_EQ(e.text(), "Hello World keep");
-    e.keys("^_");
-    EXPECT_EQ(e.text(), "hELLO wORLD keep");
-}
 
 struct DeleteCase {
     const char* text;
@@ -137,7 +128,7 @@ class WordDelete : public ::testing::TestWithParam<DeleteCase> {};
 TEST_P(WordDelete, KillsTheWordsAndTheGapAfterThem) {
     Editor e;
     const DeleteCase& c = GetParam();
-    set_text(c.text, c.line, c.offset);
+    type_text(c.text, c.line, c.offset);
     kill_next_slot();
     EXPECT_EQ(c.command(TRUE, c.n), c.status);
     EXPECT_EQ(e.text(), c.result);
@@ -164,31 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Words, FailedDeleteLeavesThePoint) {
     Editor e;
-    set_text("foo.  \n  ", 1, 3);
+    type_text("foo.  \n  ", 1, 3);
     EXPECT_EQ(delete_next_word(FALSE, 1), FALSE);
     EXPECT_EQ(e.line(), 1);
     EXPECT_EQ(e.offset(), 3);
-}
-
-// Consecutive word kills gather in one slot; after another command the
-// next kill starts a new one.
-TEST(Words, KillRuleJoinsConsecutiveKills) {
-    Editor e;
-    set_text("one two three four", 1, 0);
-    e.keys("M-D M-D");
-    EXPECT_EQ(kill_text(), "one two ");
-    e.keys("^F M-D");
-    EXPECT_EQ(kill_text(), "hree ");
-    e.keys("^E M-^H");
-    EXPECT_EQ(kill_text(), "tfour");
-    EXPECT_EQ(e.text(), "");
 }
 
 TEST(Words, ChangingCommandsRefuseInView) {
     for (CommandFn fn : {case_word_upper, case_word_lower, case_word_capitalize, delete_next_word,
                          delete_previous_word, fill_paragraph, kill_paragraph}) {
         Editor e;
-        set_text("abc def", 1, 4);
+        type_text("abc def", 1, 4);
         ed.current_buffer->modes |= MD_VIEW;
         EXPECT_EQ(fn(FALSE, 1), FALSE);
         EXPECT_EQ(e.message(), "[Key illegal in VIEW mode]");
@@ -211,7 +188,7 @@ class WrapWord : public ::testing::TestWithParam<WrapCase> {};
 TEST_P(WrapWord, MovesTheWordBeforeThePointToANewLine) {
     Editor e;
     const WrapCase& c = GetParam();
-    set_text(c.text, 1, c.offset);
+    type_text(c.text, 1, c.offset);
     EXPECT_EQ(wrap_word(FALSE, 1), TRUE);
     EXPECT_EQ(e.text(), c.result);
     EXPECT_EQ(e.line(), c.line);
@@ -226,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Words, WrapWord,
 
 TEST(Words, WrapWordFailsAtTheStartOfTheBuffer) {
     Editor e;
-    set_text("abc", 1, 0);
+    type_text("abc", 1, 0);
     EXPECT_EQ(wrap_word(FALSE, 1), FALSE);
     EXPECT_EQ(e.text(), "abc");
 }
@@ -261,13 +238,13 @@ TEST(Words, TypedParagraphWrapsOnScreen) {
 
 TEST(Words, CountWordsOverTheRegion) {
     Editor e;
-    set_text("one two\nthree", 1, 0);
+    type_text("one two\nthree", 1, 0);
     ed.current_window->mark_line[0] = ed.current_buffer->first_line();
     ed.current_window->mark_offset[0] = 0;
-    put_point(2, 5);
+    point_at(2, 5);
     EXPECT_EQ(count_words(FALSE, 1), TRUE);
     EXPECT_EQ(e.message(), "Words 3 Chars 13 Lines 2 Avg chars/word 4.33");
-    put_point(1, 0);
+    point_at(1, 0);
     EXPECT_EQ(count_words(FALSE, 1), TRUE);
     EXPECT_EQ(e.message(), "Words 0 Chars 0 Lines 1 Avg chars/word 0.00");
     ed.current_window->mark_line[0] = nullptr;

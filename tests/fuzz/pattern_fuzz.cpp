@@ -12,8 +12,8 @@
 #include <string>
 
 #include "display/headless_terminal.hpp"
-#include "search/line_ring.hpp"
 #include "search/pattern.hpp"
+#include "support/line_ring.hpp"
 
 namespace {
 

@@ -12,15 +12,10 @@
 #include "input/commands.hpp"
 #include "input/loop.hpp"
 #include "input/prompt.hpp"
+#include "support/binding_list.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
-
-int index_of(KeyCode c) {
-    for (int i = 0; binds.table[i].kind != KB_NONE; ++i)
-        if (binds.table[i].key == c) return i;
-    return -1;
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -46,14 +41,15 @@ TEST(DescribeKey, NamesTheBindingOfAFullKey) {
 
 TEST(BindToKey, ReplacesInPlaceOrAppends) {
     Editor e;
-    int at = index_of(ctrl('A'));
     int count = binding_count();
     e.keys("M-K forward-character RET ^A");
     EXPECT_EQ(e.message(), ": bind-to-key forward-character ^A");
-    EXPECT_EQ(index_of(ctrl('A')), at);
+    EXPECT_EQ(binding_count(), count);
     EXPECT_EQ(find_binding(ctrl('A'))->command, forward_character);
+    // ^A kept its place in the table, before ^F; a new key goes last.
     e.keys("M-K forward-ch SPC ^X^Q");
-    EXPECT_EQ(index_of(K_CTLX | ctrl('Q')), count);
+    EXPECT_EQ(keys_listed_for(e, "forward-character"),
+              (std::vector<std::string>{"^A", "^F", "FNF", "FNf", "^X^Q"}));
     e.keys("M-K no-such-thing RET");
     EXPECT_EQ(e.message(), "[No such function]");
     EXPECT_EQ(binding_count(), count + 1);
@@ -98,11 +94,13 @@ TEST(BindToKey, SpecialKeysFollowTheirCommands) {
 
 TEST(UnbindKey, MovesTheLastBindingIntoTheGap) {
     Editor e;
-    int at = index_of(ctrl('A'));
-    KeyCode last = binds.table[binding_count() - 1].key;
+    ASSERT_EQ(keys_listed_for(e, "delete-previous-character"),
+              (std::vector<std::string>{"^H", "^?"}));
     e.keys("M-^K ^A");
     EXPECT_EQ(find_binding(ctrl('A')), nullptr);
-    EXPECT_EQ(binds.table[at].key, last);
+    // The last binding, ^?, took the place of ^A, before ^H.
+    EXPECT_EQ(keys_listed_for(e, "delete-previous-character"),
+              (std::vector<std::string>{"^?", "^H"}));
     e.keys("M-^K ^A");
     EXPECT_EQ(e.message(), "[Key not bound]");
 }

@@ -55,15 +55,6 @@ TEST(Version, OneVersionEverywhere) {
     EXPECT_NE(e.row(22).find(std::string("Quorvex ") + PROGRAM_VERSION), std::string::npos);
 }
 
-TEST(UndoMessage, NothingToUndoKeepsThePoint) {
-    Editor e;
-    e.type("abc");
-    e.keys("^_");
-    EXPECT_EQ(e.text(), "");
-    e.keys("^_");
-    EXPECT_EQ(e.message(), "[Nothing to undo]");
-}
-
 TEST(UndoMessage, AfterOnlyMotionThePointStays) {
     TempDir dir;
     dir.write("f", "one\n");

@@ -35,34 +35,6 @@ INSTANTIATE_TEST_SUITE_P(KeyboardMacro, ExecuteMacro,
                                            CountCase{"ESC 0 ^XE", "ab"},
                                            CountCase{"ESC - 2 ^XE", "ab"}));
 
-TEST(KeyboardMacro, StateErrors) {
-    Editor e;
-    e.keys("^X)");
-    EXPECT_EQ(e.message(), "%Macro not active");
-    e.keys("^X( ^X(");
-    EXPECT_EQ(e.message(), "%Macro already active");
-    e.keys("^XE");
-    EXPECT_EQ(e.message(), "%Macro already active");
-    e.keys("x ^X)");
-    // Playing the macro meets its own begin-macro and fails there.
-    e.keys("^XE");
-    EXPECT_EQ(e.text(), "xx");
-    EXPECT_EQ(e.message(), "%Macro already active");
-}
-
-TEST(KeyboardMacro, AbortEndsRecordingAndReplayEndsWithIt) {
-    Editor e;
-    e.keys("^X( ab ^G");
-    EXPECT_EQ(e.message(), "[Aborted]");
-    e.keys("^X)");
-    EXPECT_EQ(e.message(), "%Macro not active");
-    e.keys("cd ^XE");
-    EXPECT_EQ(e.text(), "abcdab");
-    EXPECT_EQ(e.message(), "[Aborted]");
-    e.keys("ESC 3 ^XE");
-    EXPECT_EQ(e.text(), "abcdabab") << "the replayed abort stops the remaining passes";
-}
-
 TEST(KeyboardMacro, FullStoreStopsAt4095WithABeep) {
     Editor e;
     e.keys("^X(");

@@ -6,6 +6,7 @@
 #include "input/keymap.hpp"
 #include "input/keys.hpp"
 #include "macro/macro.hpp"
+#include "support/binding_list.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -39,19 +40,19 @@ TEST(Keys, ParsingFoldsPrefixedLettersOnly) {
     EXPECT_EQ(text_to_key("\xe9"), 0xe9);   // high bytes are plain characters
 }
 
-TEST(Keys, EveryInitialBindingRoundTripsAndIsInTableOrder) {
+TEST(Keys, EveryInitialBindingRoundTripsAndIsBound) {
     Editor e;
-    // The described map's 179 keys and redo on M-_.
+    // The initial map's 179 keys and redo on M-_.
     ASSERT_EQ(initial_key_map_size, 180);
     ASSERT_EQ(binding_count(), 180);
     for (int i = 0; i < initial_key_map_size; ++i) {
         KeyCode k = text_to_key(initial_key_map[i].key);
         EXPECT_EQ(key_to_text(k), initial_key_map[i].key);
-        EXPECT_EQ(binds.table[i].key, k);
-        EXPECT_STREQ(binding_target_name(&binds.table[i]),
+        EXPECT_NE(find_binding(k), nullptr) << initial_key_map[i].key;
+        EXPECT_STREQ(binding_target_name(find_binding(k)),
                      command_name_of(command_by_name(initial_key_map[i].command)));
     }
-    EXPECT_EQ(key_to_text(binds.table[179].key), "^?");
+    EXPECT_EQ(key_binding_name("^?"), "delete-previous-character");
 }
 
 TEST(Commands, TableLookupsAndAliases) {
@@ -68,11 +69,18 @@ TEST(Commands, TableLookupsAndAliases) {
 TEST(Bindings, StoreReplacesInPlaceAndAppendsNewKeys) {
     Editor e;
     CommandFn nop_fn = command_by_name("nop");
+    CommandFn forward_fn = command_by_name("forward-character");
     ASSERT_EQ(store_binding(ctrl('A'), KB_COMMAND, nop_fn, nullptr), TRUE);
-    EXPECT_EQ(binds.table[9].key, ctrl('A'));
-    EXPECT_EQ(binds.table[9].command, nop_fn);
+    EXPECT_EQ(binding_count(), 180);
+    EXPECT_EQ(find_binding(ctrl('A'))->command, nop_fn);
+    // A key bound away and back keeps its place before the others.
+    ASSERT_EQ(store_binding(ctrl('F'), KB_COMMAND, nop_fn, nullptr), TRUE);
+    ASSERT_EQ(store_binding(ctrl('F'), KB_COMMAND, forward_fn, nullptr), TRUE);
+    EXPECT_EQ(keys_listed_for(e, "forward-character"),
+              (std::vector<std::string>{"^F", "FNF", "FNf"}));
+    // A new key goes after every old one.
     ASSERT_EQ(store_binding(text_to_key("FN1"), KB_COMMAND, nop_fn, nullptr), TRUE);
-    EXPECT_EQ(binds.table[180].key, text_to_key("FN1"));
+    EXPECT_EQ(keys_listed_for(e, "nop"), (std::vector<std::string>{"^A", "FN1"}));
     EXPECT_EQ(binding_count(), 181);
 }
 
@@ -88,9 +96,13 @@ TEST(Bindings, FullTableRefusesNewKeysButRebindsOldOnes) {
 
 TEST(Bindings, UnbindMovesTheLastBindingIntoTheHole) {
     Editor e;
-    KeyCode first = binds.table[0].key;
+    KeyCode first = text_to_key(initial_key_map[0].key);
+    ASSERT_EQ(keys_listed_for(e, "delete-previous-character"),
+              (std::vector<std::string>{"^H", "^?"}));
     ASSERT_EQ(unbind_key_code(first), TRUE);
-    EXPECT_EQ(key_to_text(binds.table[0].key), "^?");
+    // The last binding, ^?, took the first slot: it now comes before ^H.
+    EXPECT_EQ(keys_listed_for(e, "delete-previous-character"),
+              (std::vector<std::string>{"^?", "^H"}));
     EXPECT_EQ(binding_count(), 179);
     EXPECT_EQ(unbind_key_code(first), FALSE);
 }

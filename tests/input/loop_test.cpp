@@ -86,42 +86,6 @@ TEST(Loop, MetaLetterReachesTheUpperCaseBinding) {
     EXPECT_EQ(calls, 2);
 }
 
-TEST(Loop, SelfInsertWithZeroCountInsertsNothing) {
-    Editor e;
-    e.keys("ESC 0 x");
-    EXPECT_EQ(e.text(), "");
-    e.keys("^U 3 x");
-    EXPECT_EQ(e.text(), "xxx");
-}
-
-TEST(Loop, TypingInOverModeGoesInFrontOfATabUntilItsLastColumn) {
-    Editor e;
-    line_insert_string("\tz");
-    e.keys("^A");
-    ed.current_buffer->modes |= MD_OVER;
-    e.type("abcdefg");
-    EXPECT_EQ(e.text(), "abcdefg\tz"); // the tab shrank to one column
-    e.type("h");
-    EXPECT_EQ(e.text(), "abcdefghz"); // at column 7 the tab is replaced
-}
-
-TEST(Loop, ReplaceModeReplacesTabsToo) {
-    Editor e;
-    line_insert_string("\tzq");
-    e.keys("^A");
-    ed.current_buffer->modes |= MD_REP;
-    e.type("ab");
-    EXPECT_EQ(e.text(), "abq");
-}
-
-TEST(Loop, ViewModeRefusesTyping) {
-    Editor e;
-    ed.current_buffer->modes |= MD_VIEW;
-    e.type("x");
-    EXPECT_EQ(e.text(), "");
-    EXPECT_EQ(e.message(), "[Key illegal in VIEW mode]");
-}
-
 TEST(Loop, ExitWithArgumentEndsWithThatStatus) {
     Editor e;
     e.keys("ESC 7 ^X^C");
@@ -151,13 +115,6 @@ TEST(Loop, ExitHookClearingTheExitBitKeepsTheEditorRunning) {
     EXPECT_FALSE(e.exited());
     e.type("still here");
     EXPECT_EQ(e.text(), "still here");
-}
-
-TEST(Loop, AbortCommandReportsAndReturnsAbort) {
-    Editor e;
-    e.keys("^G");
-    EXPECT_EQ(e.message(), "[Aborted]");
-    EXPECT_EQ(e.terminal().beeps(), 1);
 }
 
 TEST(Loop, PrefixKeepsTheFlagsOfTheCommandBeforeIt) {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/editor.hpp"
-#include "macro/macro_test_support.hpp"
 #include "support/editor_fixture.hpp"
+#include "support/macro_helpers.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "display/window.hpp"
-#include "macro/macro_test_support.hpp"
 #include "support/editor_fixture.hpp"
+#include "support/macro_helpers.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
-#include "macro/macro_test_support.hpp"
 #include "support/editor_fixture.hpp"
+#include "support/macro_helpers.hpp"
 
 namespace {
 

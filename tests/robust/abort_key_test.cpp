@@ -8,10 +8,8 @@
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "display/terminal.hpp"
-#include "edit/edit_support.hpp"
+#include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
-
-using namespace edit_test;
 
 namespace {
 
@@ -141,20 +139,6 @@ TEST(AbortKey, StopsAFilterWaitingForItsProgram) {
     e.keys("^X# sleep SPC 30 RET ^G");
     EXPECT_EQ(e.message(), "[Aborted]");
     EXPECT_EQ(e.text(), "keep me");
-}
-
-// A count far beyond the text: each command stops where its steps stop
-// getting anywhere (the test would hang otherwise).
-TEST(CountedCommands, StopWhenAStepMakesNoProgress) {
-    Editor e;
-    fill("one two\n\nthree four\n\nfive", 1, 0);
-    e.keys("ESC 2000000000 M-N");
-    EXPECT_EQ(e.line(), 5);
-    e.keys("ESC 2000000000 M-P");
-    EXPECT_EQ(e.line(), 1);
-    EXPECT_EQ(e.offset(), 0);
-    e.keys("ESC 2000000000 M-^W");
-    EXPECT_EQ(e.text(), "");
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
-#include "macro/macro_test_support.hpp"
 #include "support/editor_fixture.hpp"
+#include "support/macro_helpers.hpp"
 
 namespace {
 

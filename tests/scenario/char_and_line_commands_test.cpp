@@ -4,7 +4,7 @@
 
 #include "core/editor.hpp"
 #include "display/window.hpp"
-#include "scenario/edit_cases.hpp"
+#include "support/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -181,6 +181,91 @@ TEST(ScenarioChars, MessageCommandsIgnoreDiscmd) {
     EXPECT_EQ(e.row(23), "100%%d");
     e.keys("M-X clear-message-line RET");
     EXPECT_EQ(e.row(23), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScenarioChars, SessionsFromLoadedText) {
+    run_sessions({
+        {"buffer-position on a three-line buffer",
+         {"ab\nc\n"},
+         {{"^X=", nullptr, 0, -1, "Line 1/4 Col 0/2 Char 0/6 (0%) char = 0x61"},
+          {"M->"},
+          {"^X=", nullptr, 0, -1, "Line 4/4 Col 0/0 Char 6/6 (100%) char = 0xD"}}},
+        {"buffer-position inside a line",
+         {"ab\nc\n", 2, 1},
+         {{"^X=", nullptr, 0, -1, "Line 2/4 Col 1/1 Char 4/6 (66%) char = 0xD"}}},
+        // With a count of 0 the key is read and dropped.
+        {"quote inserts control characters and key names",
+         {},
+         {{"^Q ^A", "\x01"},
+          {"ESC 2 ^Q FNP", "\x01"
+                           "FNPFNP"},
+          {"ESC 0 ^Q x", "\x01"
+                         "FNPFNP"}}},
+        // A kill right after the copy joins its text.
+        {"copy keeps the text, kill removes it",
+         {"one\ntwo\nthree", 1, 1, 2, 2},
+         {{"M-W", "one\ntwo\nthree", 0, -1, "[region copied]", "ne\rtw"},
+          {"^W", "oo\nthree", 0, 1, nullptr, "ne\rtwne\rtw"}}},
+        // Backward with a negative count, and still one kill run.
+        {"delete kills only with an argument",
+         {"abcdef", 1, 3},
+         {{"^D", nullptr, 0, -1, nullptr, ""},
+          {"ESC 2 ^D", "abc", 0, -1, nullptr, "ef"},
+          {"ESC - 2 ^D", "a", 0, -1, nullptr, "bcef"}}},
+        {"the abort command reports and rings the bell",
+         {},
+         {{"^G", nullptr, 0, -1, "[Aborted]", nullptr, 1}}},
+        {"self-insert with a zero count inserts nothing", {}, {{"ESC 0 x", ""}, {"^U 3 x", "xxx"}}},
+        // The tab shrinks to one column; at column 7 it is replaced.
+        {"typing in over mode goes in front of a tab until its last column",
+         {"\tz", 1, 0, 0, 0, MD_OVER},
+         {{"abcdefg", "abcdefg\tz"}, {"h", "abcdefghz"}}},
+        {"replace mode replaces tabs too", {"\tzq", 1, 0, 0, 0, MD_REP}, {{"ab", "abq"}}},
+        {"view mode refuses typing",
+         {nullptr, 1, 0, 0, 0, MD_VIEW},
+         {{"x", "", 0, -1, "[Key illegal in VIEW mode]"}}},
+        {"newline-and-indent copies the indentation as tabs and spaces",
+         {"  \t  x", 1, 6},
+         {{"^J", "  \t  x\n\t  "}}},
+        {"newline-and-indent with tab stops of 4",
+         {"  \t  x\n\t  \n      y", 3, 7},
+         {{"M-X set RET $hardtab RET 4 RET"}, {"^J", "  \t  x\n\t  \n      y\n\t  "}}},
+        {"C-mode newline after a brace indents one step more",
+         {"    if (x) {  ", 1, 14, 0, 0, MD_CMODE},
+         {{"RET", "    if (x) {\n    \t"}}},
+        {"C-mode newline after a brace with soft tabs",
+         {"    if (x) {\n    \t\n  {", 3, 3, 0, 0, MD_CMODE},
+         {{"M-X set RET $softtab RET 4 RET"}, {"RET", "    if (x) {\n    \t\n  {\n    "}}},
+        {"C-mode newline with text after the point adds no indentation",
+         {"    a(); b();", 1, 9, 0, 0, MD_CMODE},
+         {{"RET", "    a();\nb();"}}},
+        {"C-mode newline skips empty lines for the indentation",
+         {"\tx;\n\n", 3, 0, 0, 0, MD_CMODE},
+         {{"RET", "\tx;\n\n\n\t"}}},
+    });
+}
+
+} // namespace
+
+namespace {
+
+// Tab stops lie where the glyphs put them on the screen.
+TEST(ScenarioChars, Utf8TabConversions) {
+    run_sessions({
+        {"detab after a two-byte letter",
+         utf8_text("\xc3\xa9\tx"),
+         {{"ESC 1 ^X^D", "\xc3\xa9       x"}}},
+        {"detab after a wide glyph",
+         utf8_text("\xe6\x97\xa5\tx"),
+         {{"ESC 1 ^X^D", "\xe6\x97\xa5      x"}}},
+        {"entab after two wide glyphs",
+         utf8_text("\xe6\x97\xa5\xe6\x9c\xac    x"),
+         {{"ESC 1 ^X^E", "\xe6\x97\xa5\xe6\x9c\xac\tx"}}},
+    });
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 
 #include <cstdlib>
 
-#include "macro/macro_test_support.hpp"
+#include "support/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
+#include "support/macro_helpers.hpp"
 
 namespace {
 
@@ -90,6 +91,30 @@ TEST(ScenarioStartup, WindowLineBeforeTheFirstRedraw) {
     Editor e;
     EXPECT_EQ(var("%before"), "4");
     EXPECT_EQ(var("%after"), "22");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScenarioKeyboardMacro, Sessions) {
+    run_sessions({
+        // Playing the macro meets its own begin-macro and fails there.
+        {"state errors",
+         {},
+         {{"^X)", nullptr, 0, -1, "%Macro not active"},
+          {"^X( ^X(", nullptr, 0, -1, "%Macro already active"},
+          {"^XE", nullptr, 0, -1, "%Macro already active"},
+          {"x ^X)"},
+          {"^XE", "xx", 0, -1, "%Macro already active"}}},
+        // The replayed abort stops the remaining passes.
+        {"abort ends recording and replay ends with it",
+         {},
+         {{"^X( ab ^G", nullptr, 0, -1, "[Aborted]"},
+          {"^X)", nullptr, 0, -1, "%Macro not active"},
+          {"cd ^XE", "abcdab", 0, -1, "[Aborted]"},
+          {"ESC 3 ^XE", "abcdabab"}}},
+    });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -92,6 +93,38 @@ TEST(ScenarioMotion, Pages) {
     EXPECT_EQ(e.line(), 21);
     e.keys("M-> ^Z"); // the end centred in the view, then one page back
     EXPECT_EQ(e.line(), 31);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScenarioMotion, SessionsFromLoadedText) {
+    run_sessions({
+        // A command between line motions starts a new goal column.
+        {"the goal column survives a short line",
+         {"0123456789abc\nxyz\n0123456789abc\n", 1, 10},
+         {{"^N", nullptr, 2, 3}, {"^N", nullptr, 3, 10}, {"^B ^P ^P", nullptr, 1, 9}}},
+        {"goto-line prompts for the number",
+         {"a\nb\nc\nd"},
+         {{"M-G 3 RET", nullptr, 3}, {"M-G RET", nullptr, 3, -1, "[Aborted]"}}},
+        // A count far beyond the text: each command stops where its steps
+        // stop getting anywhere (the test would hang otherwise).
+        {"counted commands stop when a step makes no progress",
+         {"one two\n\nthree four\n\nfive"},
+         {{"ESC 2000000000 M-N", nullptr, 5},
+          {"ESC 2000000000 M-P", nullptr, 1, 0},
+          {"ESC 2000000000 M-^W", ""}}},
+        {"paragraphs forward to the ends and back to the first words",
+         {"one two\nthree\n\n  four five\nsix\n\nseven"},
+         {{"M-N", nullptr, 2, 5},
+          {"M-N", nullptr, 5, 3},
+          {"M-N", nullptr, 7, 5},
+          {"M-P", nullptr, 7, 0},
+          {"M-P", nullptr, 4, 2},
+          {"M-P", nullptr, 1, 0},
+          {"ESC 2 M-N", nullptr, 5, 3}}},
+    });
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "scenario/edit_cases.hpp"
+#include "core/editor.hpp"
+#include "support/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -49,6 +50,37 @@ TEST(ScenarioRegion, RegionVariableCutsAt127) {
     std::string region = text.substr(0, 127);
     region[10] = '\n';
     EXPECT_EQ(e.text().substr(301), region);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScenarioRegion, SessionsFromLoadedText) {
+    run_sessions({
+        {"case changes across lines keep the point",
+         {"hello World\nfoo Bar", 1, 6, 2, 5},
+         {{"^X^U", "hello WORLD\nFOO Bar", 0, 6}, {"^X^L", "hello world\nfoo bar"}}},
+        {"case change refused in view mode",
+         {"abc", 1, 0, 1, 3, MD_VIEW},
+         {{"^X^U", "abc", 0, -1, "[Key illegal in VIEW mode]"}}},
+        // Edits and kills inside the narrowed part stay inside.
+        {"a region ending inside a line leaves that line out",
+         {"l1\nl2\nl3\nl4", 1, 1, 3, 1},
+         {{"^X<", "l1\nl2"}, {"M-< ^K ^K"}, {"^X>", "l2\nl3\nl4"}}},
+        // The mark is set by keys with the point back on the first line.
+        {"narrowing refusals",
+         {"abc\ndef\nghi", 1, 0, 1, 2},
+         {{"^X<", "abc\ndef\nghi", 0, -1, "%Must narrow at least 1 full line"},
+          {"^X>", nullptr, 0, -1, "%This buffer is not narrowed"},
+          {"^N ^N M-. M-<"},
+          {"^X<", "abc\ndef"},
+          {"^N M-. M-<"},
+          {"^X<", "abc\ndef", 0, -1, "%This buffer is already narrowed"}}},
+        // Torn down with the hidden chains off the ring: the sanitizer
+        // build checks that they are freed.
+        {"the whole buffer narrowed does not leak", {"a\nb\nc\nd", 2, 0, 3, 0}, {{"^X<", "b"}}},
+    });
 }
 
 } // namespace

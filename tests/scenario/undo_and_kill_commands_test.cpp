@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -203,3 +204,102 @@ TEST(ScenarioUndo, UndoCountsAndSwitch) {
         EXPECT_EQ(e.text(), c.text);
     }
 }
+
+namespace {
+
+TEST(ScenarioUndo, SessionsFromLoadedText) {
+    const char* seven = "l1\nl2\nl3\nl4\nl5\nl6\nl7";
+    run_sessions({
+        {"newline command splits the typed runs",
+         {},
+         {{"ab"}, {"RET"}, {"c"}, {"^_", "ab"}, {"^_", ""}}},
+        {"an edit followed by motions is reverted at once",
+         {"hello world", 1, 5},
+         {{"ESC 1 ^D ^A ^E ^B ^B ^N"}, {"^_", "hello world"}}},
+        {"typing on the end-of-buffer position takes the new line away",
+         {"ab"},
+         {{"M->"}, {"xy"}, {"RET"}, {"z", "ab\nxy\nz"}, {"^_ ^_", "ab"}}},
+        {"a deleted carriage return inside a line comes back as data",
+         {"a\rb"},
+         {{"ESC 3 ^D ^_", "a\rb"}}},
+        {"an edit while narrowed is undone after widening",
+         {seven, 6, 0, 3, 0},
+         {{"^X<", "l3\nl4\nl5"},
+          {"^N ^K"},
+          {"new"},
+          {"M-> ^B ^H", "l3\nnew\nl"},
+          {"^X> ^_ ^_", seven}}},
+        {"typing at the narrowed end is undone widened",
+         {"l1\nl2\nl3\nl4", 2, 0, 3, 0},
+         {{"^X< M->"}, {"ab", "l2\nab"}, {"^X>", "l1\nl2\nab\nl3\nl4"}, {"^_", "l1\nl2\nl3\nl4"}}},
+        // The point reaches the last line of the narrowed part by keys.
+        {"an edit before narrowing is undone inside",
+         {"l1\nl2\nl3\nl4\nl5\nl6", 4, 1, 3, 0},
+         {{"X"},
+          {"^N ^A"},
+          {"^X<", "l3\nlX4"},
+          {"^_", "l3\nl4"},
+          {"^X>", "l1\nl2\nl3\nl4\nl5\nl6"}}},
+        {"a hidden edit is refused and kept until widened",
+         {"l1\nl2\nl3\nl4\nl5", 1, 0, 3, 0},
+         {{"X"},
+          {"^N ^N ^N ^N ^A"},
+          {"^X<"},
+          {"^_", "l3\nl4", 0, -1, "%Can not undo in text hidden by narrowing"},
+          {"^X> ^_", "l1\nl2\nl3\nl4\nl5"}}},
+        {"redo puts back what undo took back one command at a time",
+         {"hello world", 1, 5},
+         {{"^K ^A ^D", "ello"},
+          {"^_ ^_", "hello world"},
+          {"M-_", "hello"},
+          {"M-_", "ello", 0, 0},
+          {"M-_", "ello", 0, -1, "[Nothing to redo]"}}},
+        // The typed runs go with the line break before them, as undo takes them.
+        {"a count redoes that many commands and undo takes them back one by one",
+         {},
+         {{"ab"},
+          {"RET"},
+          {"cd"},
+          {"RET"},
+          {"ef", "ab\ncd\nef"},
+          {"ESC 5 ^_", ""},
+          {"ESC 2 M-_", "ab\ncd"},
+          {"ESC 9 M-_", "ab\ncd\nef"},
+          {"^_", "ab\ncd"}}},
+        // A motion is no change: what was undone can still be redone.
+        {"a new change drops what could be redone",
+         {},
+         {{"abc"}, {"^_"}, {"z"}, {"M-_", "z", 0, -1, "[Nothing to redo]"}, {"^_ ^A M-_", "z"}}},
+        {"backward characters build one text",
+         {"abc", 1, 3},
+         {{"ESC 1 ^H ESC 1 ^H ESC 1 ^H ^Y", "abc"}}},
+        {"forward then backward kill join in one slot",
+         {"abcdef", 1, 3},
+         {{"ESC 2 ^D ESC 2 ^H", "af", 0, -1, nullptr, "bcde"}}},
+        // Only two slots hold text: yank-pop goes back round to the newest.
+        {"a motion between kills starts the next slot",
+         {"one\ntwo\nthree"},
+         {{"^K ^N ^A ^K ^N ^A", nullptr, 0, -1, nullptr, "two"},
+          {"^Y", "\n\ntwothree"},
+          {"M-Y", "\n\nonethree"},
+          {"M-Y", "\n\ntwothree"}}},
+        // A motion between the kills: the second slot holds "x".
+        {"yank-pop after a counted yank replaces only the last copy",
+         {"AB\nx"},
+         {{"^K"}, {"^N"}, {"ESC 1 ^D"}, {"ESC 3 ^Y", "\nxxx"}, {"M-Y", "\nxxAB"}}},
+        {"$yankflag leaves the point at the start and yank-pop still works",
+         {"one\ntwo"},
+         {{"^K ^N ^K"},
+          {"M-X set RET $yankflag RET TRUE RET"},
+          {"ESC 2 ^Y", "\ntwotwo", 2, 0},
+          {"M-Y", "\ntwoone", 0, 3}}},
+        {"nothing to undo keeps the point",
+         {},
+         {{"abc"}, {"^_", ""}, {"^_", nullptr, 0, -1, "[Nothing to undo]"}}},
+        {"cycle-ring stays on the only full slot",
+         {"z"},
+         {{"ESC 1 ^D ESC 5 ^XY", nullptr, 0, -1, nullptr, "z"}}},
+    });
+}
+
+} // namespace

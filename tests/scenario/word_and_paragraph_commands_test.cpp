@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "scenario/edit_cases.hpp"
+#include "support/edit_cases.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {
@@ -63,6 +63,61 @@ TEST(ScenarioWords, FillWrapAndKillParagraph) {
         {"one\rtwo\r\rthree\r\rfour", "M-< ESC 0 M-^W", "one\ntwo\n\nthree\n\nfour", 1, 0, nullptr},
     };
     run_edit_cases("words", cases);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScenarioWords, SessionsFromLoadedText) {
+    run_sessions({
+        {"a case change is undone character by character",
+         {"hELLO wORLD keep"},
+         {{"ESC 2 M-C", "Hello World keep"}, {"^_", "hELLO wORLD keep"}}},
+        // Consecutive word kills gather in one slot; after another command
+        // the next kill starts a new one.
+        {"the kill rule joins consecutive kills",
+         {"one two three four"},
+         {{"M-D M-D", nullptr, 0, -1, nullptr, "one two "},
+          {"^F M-D", nullptr, 0, -1, nullptr, "hree "},
+          {"^E M-^H", "", 0, -1, nullptr, "tfour"}}},
+    });
+}
+
+} // namespace
+
+namespace {
+
+// Letters and digits only are word characters, whatever their byte lengths.
+TEST(ScenarioWords, Utf8Sessions) {
+    run_sessions({
+        {"end of word stops before a stray byte",
+         utf8_text("a\xff b"),
+         {{"M-X end-of-word RET", nullptr, 0, 1}}},
+        {"end of word takes accents",
+         utf8_text("t\xc3\xa9 x"),
+         {{"M-X end-of-word RET", nullptr, 0, 3}}},
+        {"next word skips the stray byte", utf8_text("a\xff b"), {{"^F ESC F", nullptr, 0, 3}}},
+        {"accented letters are in the word",
+         utf8_text("caf\xc3\xa9s x"),
+         {{"ESC F", nullptr, 0, 7}}},
+        {"euro sign separates words", utf8_text("x\xe2\x82\xacy"), {{"ESC F", nullptr, 0, 4}}},
+        {"dash separates words",
+         utf8_text("ab\xe2\x80\x94"
+                   "cd"),
+         {{"ESC F", nullptr, 0, 5}}},
+        {"CJK is one word", utf8_text("\xe6\x97\xa5\xe6\x9c\xac x"), {{"ESC F", nullptr, 0, 7}}},
+        {"previous word over accents",
+         utf8_text("x \xc3\xa9t\xc3\xa9"),
+         {{"^E ESC B", nullptr, 0, 2}}},
+        {"delete next word keeps the dash",
+         utf8_text("ab\xe2\x80\x94"
+                   "cd"),
+         {{"ESC D",
+           "\xe2\x80\x94"
+           "cd",
+           0, 0}}},
+    });
 }
 
 } // namespace

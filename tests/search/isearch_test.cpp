@@ -2,7 +2,7 @@
 #include "core/editor.hpp"
 #include "display/terminal.hpp"
 #include "search/search.hpp"
-#include "search/search_fixture.hpp"
+#include "support/buffer_setup.hpp"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST_P(Isearch, PointPatternAndMessage) {
     const IsearchCase& c = GetParam();
     Editor e;
     set_search_pattern("fo");
-    set_text(c.text, c.line, c.offset);
+    load_text(c.text, c.line, c.offset);
     e.keys(c.keys);
     EXPECT_EQ(e.line(), c.end_line);
     EXPECT_EQ(e.offset(), c.end_offset);
@@ -82,7 +82,7 @@ TEST(Isearch, ShownMatchCoversTheWholeTypedText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.keys) + " from " + std::to_string(c.offset));
         Editor e;
-        set_text("x ret ret", 1, c.offset);
+        load_text("x ret ret", 1, c.offset);
         e.keys(c.keys);
         const Window* wp = ed.current_window;
         ASSERT_NE(wp->mark_line[10], nullptr);
@@ -95,7 +95,7 @@ TEST(Isearch, ShownMatchCoversTheWholeTypedText) {
 TEST(Isearch, TooLongPatternRestoresOld) {
     Editor e;
     set_search_pattern("old");
-    set_text(std::string(200, 'a'));
+    load_text(std::string(200, 'a'));
     e.keys("^XS " + std::string(128, 'a'));
     EXPECT_EQ(e.message(), "[search failed]");
     EXPECT_EQ(search_pattern(), "old");
@@ -106,7 +106,7 @@ TEST(Isearch, TooLongPatternRestoresOld) {
 
 TEST(Isearch, TooManyKeysEndsTheRun) {
     Editor e;
-    set_text("ab");
+    load_text("ab");
     // One character and 254 search keys fill the record of 255 keys.
     std::string keys = "^XS a";
     for (int i = 0; i < 254; ++i) keys += " A-S";

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "display/headless_terminal.hpp"
-#include "search/line_ring.hpp"
 #include "search/pattern.hpp"
 #include "support/editor_fixture.hpp"
+#include "support/line_ring.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "files/files.hpp"
 #include "input/command_decls.hpp"
 #include "search/search.hpp"
-#include "search/search_fixture.hpp"
+#include "support/buffer_setup.hpp"
 
 namespace {
 
@@ -37,11 +37,11 @@ struct TagFixture {
         for (const char* name : {"a.c", "b.c"}) {
             Buffer* bp = find_buffer(name, true, 0);
             bp->file_name = dir.file(name);
-            fill_buffer(bp, name[0] == 'a' ? A_C : B_C);
+            append_lines(bp, name[0] == 'a' ? A_C : B_C);
             bp->dot_line = bp->first_line();
         }
         e.buffer()->file_name = dir.file("main.c");
-        set_text(MAIN_C, line, offset);
+        load_text(MAIN_C, line, offset);
     }
     std::string where() const {
         return ed.current_buffer->name + ":" + std::to_string(e.line()) + ":" +
@@ -132,10 +132,10 @@ TEST(Tags, EachDirectoryKeepsItsOwnOpenTagsFile) {
          {std::tuple{&d1, "x.c", "int one;"}, std::tuple{&d2, "y.c", "int two;"}}) {
         Buffer* bp = find_buffer(name, true, 0);
         bp->file_name = dir->file(name);
-        fill_buffer(bp, text);
+        append_lines(bp, text);
         bp->dot_line = bp->first_line();
     }
-    set_text("one two");
+    load_text("one two");
     auto tag_from = [&](TempDir& dir, int offset) {
         switch_buffer(find_buffer("main", false, 0));
         ed.current_buffer->file_name = dir.file("m.c");
@@ -160,7 +160,7 @@ TEST(Tags, OpensTheDefiningFileFromDisk) {
     dir.write("lib/util.c", "#include <x.h>\n\nstatic int helper(void)\n{\n}\n");
     Editor e;
     e.buffer()->file_name = dir.file("main.c");
-    set_text("x = helper();", 1, 5);
+    load_text("x = helper();", 1, 5);
     EXPECT_EQ(tag_word(FALSE, 1), TRUE);
     EXPECT_EQ(ed.current_buffer->file_name, dir.file("lib/util.c"));
     EXPECT_EQ(e.line(), 3);

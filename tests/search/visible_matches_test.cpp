@@ -3,8 +3,8 @@
 // next command that is not a search.
 #include <gtest/gtest.h>
 
-#include "display/display_helpers.hpp"
 #include "display/terminal.hpp"
+#include "support/display_setup.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

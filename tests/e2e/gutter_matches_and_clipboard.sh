@@ -34,4 +34,4 @@ wait_for_row 10 "11"
 T send-keys -t e2e C-x C-c
 wait_for_text 'Modified buffers' && T send-keys -t e2e y
 run_in_shell "true"
-echo "PASS display_additions"
+echo "PASS gutter_matches_and_clipboard"

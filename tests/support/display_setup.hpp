@@ -1,5 +1,5 @@
-// Small helpers for the display tests: fill the current buffer, place the
-// point, run an update.
+// Small helpers for the display tests: fill the current buffer, move the
+// point as a motion would, run an update.
 #pragma once
 #include <string>
 
@@ -8,6 +8,7 @@
 #include "core/line.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
+#include "support/buffer_setup.hpp"
 
 // Replaces the current buffer's text with `count` lines named by `make`.
 template <class F> void fill_lines(int count, F make) {
@@ -25,13 +26,9 @@ inline void fill_numbered(int count) {
     fill_lines(count, [](int i) { return "line " + std::to_string(i); });
 }
 
-inline Line* nth_line(Buffer* bp, int n) { // 1-based
-    Line* lp = bp->first_line();
-    while (--n > 0 && lp != bp->header_line) lp = lp->next;
-    return lp;
-}
-
-inline void put_point(int line, int offset = 0) {
+// The point put on (line, offset) of the window's buffer, and the window
+// told it moved.
+inline void move_point_to(int line, int offset = 0) {
     Window* wp = ed.current_window;
     wp->dot_line = nth_line(wp->buffer, line);
     wp->dot_offset = offset;

@@ -6,6 +6,7 @@
 #include "core/buffer.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"
+#include "support/buffer_setup.hpp"
 
 // The value of a prefix expression, as an argument of a command line sees it.
 inline std::string eval(const std::string& expr) {
@@ -22,13 +23,7 @@ inline std::string eval(const std::string& expr) {
 inline int run_macro(const std::string& text, const std::string& name = "[test-macro]") {
     Buffer* bp = find_buffer(name, true, BF_INVISIBLE);
     clear_buffer(bp);
-    size_t start = 0;
-    for (;;) {
-        size_t nl = text.find('\n', start);
-        buffer_append_line(bp, text.substr(start, nl == std::string::npos ? nl : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
+    append_lines(bp, text);
     return execute_buffer_lines(bp);
 }
 
