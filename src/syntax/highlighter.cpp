@@ -130,6 +130,41 @@ TSTree* edited_tree(SyntaxState* st) {
     return st->tree;
 }
 
+bool on_one_row(const TreeEdit& t) {
+    return t.start_row == t.old_end_row && t.start_row == t.new_end_row;
+}
+
+// Keeps an edit for the tree. Typing and deleting within one row touch
+// what the edit before them changed: the two become one edit, so a run of
+// keys costs the tree one walk down.
+void queue_edit(SyntaxState* st, const TreeEdit& e) {
+    if (!st->edits.empty()) {
+        TreeEdit& last = st->edits.back();
+        if (on_one_row(last) && on_one_row(e) && e.start_row == last.start_row &&
+            e.start <= last.new_end && e.old_end >= last.start) {
+            // The row starts at the same byte before and after both edits.
+            const uint32_t row_start = last.start - last.start_col;
+            const uint32_t start = std::min(last.start, e.start);
+            const uint32_t old_end = e.old_end <= last.new_end
+                                         ? last.old_end
+                                         : last.old_end + (e.old_end - last.new_end);
+            const uint32_t new_end =
+                last.new_end >= e.old_end ? last.new_end + e.new_end - e.old_end : e.new_end;
+            last = {start,
+                    old_end,
+                    new_end,
+                    last.start_row,
+                    start - row_start,
+                    last.start_row,
+                    old_end - row_start,
+                    last.start_row,
+                    new_end - row_start};
+            return;
+        }
+    }
+    st->edits.push_back(e);
+}
+
 // Parses within `limit_us`; TRUE when the tree is now current.
 bool parse(Buffer* bp, int64_t limit_us, bool stop_for_keys = false) {
     SyntaxState* st = bp->syntax;
@@ -343,9 +378,9 @@ void on_edit(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind, int32_t 
     note_edit_geometry(st, bp, lp, offset, static_cast<int>(kind), bytes, at);
     if (st->bytes > SYNTAX_MAX_BYTES) st->refused = "file over 16 MB";
     if (st->tree) {
-        st->edits.push_back({e.start_byte, e.old_end_byte, e.new_end_byte, e.start_point.row,
-                             e.start_point.column, e.old_end_point.row, e.old_end_point.column,
-                             e.new_end_point.row, e.new_end_point.column});
+        queue_edit(st, {e.start_byte, e.old_end_byte, e.new_end_byte, e.start_point.row,
+                        e.start_point.column, e.old_end_point.row, e.old_end_point.column,
+                        e.new_end_point.row, e.new_end_point.column});
         // Edits to a buffer no window shows are not kept without end.
         if (st->edits.size() >= MAX_QUEUED_EDITS) edited_tree(st);
     }

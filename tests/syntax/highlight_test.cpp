@@ -315,13 +315,53 @@ TEST(Highlight, ManyEditsBeforeARedisplayAllReachTheTree) {
     dir.write("t.c", five_lines);
     Editor e(24, 80, {dir.file("t.c")});
     settle();
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         line_insert(1, i % 7 == 0 ? '"' : 'x');
-        if (i % 2) line_delete(-1, FALSE);
+        if (i % 3 == 0) line_delete(-1, FALSE);
+        if (i % 2) line_newline();
     }
     line_insert_string("/*");
     settle();
     expect_as_parsed_from_scratch(e);
+}
+
+// Random typing, deleting, splitting, joining and moving with the
+// primitives, so that no idle reparse comes between them (the command loop
+// would run one after each key), and a redisplay now and then: after the
+// idle reparse the screen equals a parse from scratch.
+TEST(Highlight, EditsWithoutIdleTimeBetweenThemMatchAFreshParse) {
+    SKIP_WITHOUT_GRAMMARS();
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "int f" + std::to_string(i) + "(void) { return 1; }\n";
+    dir.write("p.c", text);
+    Editor e(24, 80, {dir.file("p.c")});
+    settle();
+    const char typed[] = "x/*\"{ ";
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+        std::mt19937 rng(seed);
+        for (int step = 0; step < 300; ++step) {
+            switch (rng() % 8) {
+            case 0:
+                forward_character(TRUE, static_cast<int>(rng() % 5));
+                break;
+            case 1:
+                backward_character(TRUE, static_cast<int>(rng() % 5));
+                break;
+            case 2:
+                line_delete(rng() % 2 ? 1 : -1, FALSE);
+                break;
+            case 3:
+                if (rng() % 4 == 0) line_newline();
+                break;
+            default:
+                line_insert(1, typed[rng() % (sizeof typed - 1)]);
+            }
+            if (step % 50 == 0) update_display(true);
+        }
+        settle();
+        expect_as_parsed_from_scratch(e);
+    }
 }
 
 TEST(Highlight, RegionAndModeLineDrawOverColours) {
