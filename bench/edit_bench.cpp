@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "command/loop.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
@@ -14,7 +15,6 @@
 #include "display/terminal.hpp"
 #include "display/window.hpp"
 #include "edit/motion.hpp"
-#include "input/loop.hpp"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "command/loop.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/terminal.hpp"
 #include "files/recovery.hpp"
-#include "input/loop.hpp"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <string>
 
+#include "command/loop.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "input/loop.hpp"
 #include "syntax/grammar_table.hpp"
 #include "syntax/syntax.hpp"
 

@@ -6,13 +6,13 @@
 #include <chrono>
 #include <string>
 
+#include "command/loop.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "input/loop.hpp"
 #include "search/search.hpp"
 #include "support/counting_terminal.hpp"
 

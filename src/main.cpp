@@ -15,14 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.hpp"
-#include "core/utf8.hpp"
-#include "display/headless_terminal.hpp"
-#include "display/message.hpp"
-#include "display/posix_terminal.hpp"
-#include "display/terminal_modes.hpp"
-#include "input/batch_input.hpp"
-#include "input/loop.hpp"
+#include "command/command.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 
 namespace {
 

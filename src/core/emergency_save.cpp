@@ -234,6 +234,10 @@ void set_emergency_lock_release(void (*release)()) {
     lock_release = release;
 }
 
+void release_locks_in_emergency() {
+    if (lock_release) lock_release();
+}
+
 int emergency_save() {
     remove_pending_temp(); // a save cut short by the signal leaves nothing behind
     int found = 0;

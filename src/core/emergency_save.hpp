@@ -31,3 +31,5 @@ void report_emergency_save();
 // How the locks are released at that point (the file layer registers it;
 // async-signal-safe).
 void set_emergency_lock_release(void (*release)());
+// Releases the locks through the registered release (signal-safe).
+void release_locks_in_emergency();

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-#include "core/editor.hpp"
-#include "core/kill_ring.hpp"
+#include "core/core.hpp"
 #include "display/terminal.hpp"
 
 namespace {

@@ -13,10 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/columns.hpp"
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "core/utf8.hpp"
+#include "core/core.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/terminal.hpp"
 
 namespace {

@@ -5,9 +5,7 @@
 
 #include <string>
 
-#include "core/buffer.hpp"
-#include "core/columns.hpp"
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"

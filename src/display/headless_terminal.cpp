@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/utf8.hpp"
-#include "input/bindings.hpp"
+#include "core/core.hpp"
+#include "input/input.hpp"
 
 HeadlessTerminal::HeadlessTerminal(int rows, int columns) : rows_(rows), columns_(columns) {
     if (rows_ < 3) rows_ = 3;

@@ -4,7 +4,7 @@
 // swallowed whole so that no half of a sequence ever lands in a buffer.
 #include "display/key_decoder.hpp"
 
-#include "core/utf8.hpp"
+#include "core/core.hpp"
 
 #include <algorithm>
 #include <vector>

@@ -7,9 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/editor.hpp"
-#include "core/services.hpp"
-#include "core/utf8.hpp"
+#include "core/core.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 

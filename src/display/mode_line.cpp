@@ -5,9 +5,7 @@
 
 #include <ctime>
 
-#include "core/buffer.hpp"
-#include "core/columns.hpp"
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/column_cache.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"

@@ -1,5 +1,5 @@
-// The mouse commands' shared operations: which window, line and byte a
-// screen position shows, and bringing forward the screen under the mouse.
+// Which window, line and byte a screen position shows (the mouse commands
+// and the wheel).
 #pragma once
 #include <cstdint>
 
@@ -10,11 +10,3 @@ Window* window_at_row(int row);
 bool is_mode_line_row(const Window* wp, int row);
 Line* line_at_row(const Window* wp, int row);
 int32_t offset_at_column(const Window* wp, const Line* lp, int col);
-void select_screen_at_mouse();
-
-int mouse_move_down(int f, int n);
-int mouse_move_up(int f, int n);
-int mouse_region_down(int f, int n);
-int mouse_region_up(int f, int n);
-int mouse_move(int f, int n);
-int mouse_resize_screen(int f, int n);

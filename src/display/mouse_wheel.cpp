@@ -1,8 +1,7 @@
 // Scrolling by the mouse wheel.
 #include "display/mouse_wheel.hpp"
 
-#include "core/columns.hpp"
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/mouse.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"

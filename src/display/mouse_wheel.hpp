@@ -3,7 +3,7 @@
 // arrives as the mouse keys MSU (up) and MSD (down); a user who binds those
 // keys gets his binding instead.
 #pragma once
-#include "input/keys.hpp"
+#include "input/input.hpp"
 
 inline constexpr char WHEEL_UP = 'U', WHEEL_DOWN = 'D';
 inline constexpr int WHEEL_LINES = 3;

@@ -1,13 +1,12 @@
 // The pop-up list: a buffer's lines shown over the screen a page at a time
 // with a "--- more ---" pause. A key other than a space ends the list and is
 // handed back to the command loop, which runs it as the next command.
-#include "core/editor.hpp"
-#include "core/line.hpp"
+#include "core/core.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 
 namespace {
 

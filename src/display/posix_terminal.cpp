@@ -19,8 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.hpp"
-#include "core/utf8.hpp"
+#include "core/core.hpp"
 #include "display/key_decoder.hpp"
 #include "display/terminal_modes.hpp"
 #include "display/update.hpp"

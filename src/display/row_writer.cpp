@@ -4,7 +4,7 @@
 // physical screen remembers what the terminal shows.
 #include <algorithm>
 
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"

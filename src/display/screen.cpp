@@ -4,8 +4,7 @@
 
 #include <new>
 
-#include "core/alloc.hpp"
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/message.hpp"
 #include "display/mode_line.hpp"
 #include "display/terminal.hpp"

@@ -28,9 +28,3 @@ const std::string& current_screen_name();
 int switch_screen_by_name(const std::string& name);
 void free_all_screens();             // shutdown and test teardown
 void free_screen_record(Screen* sp); // the record alone, its windows already gone
-
-int cycle_screens(int f, int n);
-int find_screen(int f, int n);
-int delete_screen(int f, int n);
-int list_screens(int f, int n);
-int rename_screen(int f, int n);

@@ -1,6 +1,6 @@
 // The commands that change the current screen's size and its place on the
 // terminal.
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"

@@ -6,10 +6,7 @@
 
 #include <algorithm>
 
-#include "core/buffer.hpp"
-#include "core/columns.hpp"
-#include "core/editor.hpp"
-#include "core/utf8.hpp"
+#include "core/core.hpp"
 #include "display/gutter.hpp"
 #include "display/mode_line.hpp"
 #include "display/terminal.hpp"

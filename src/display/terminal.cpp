@@ -5,11 +5,9 @@
 #include <time.h>
 
 #include "display/message.hpp"
-#include "input/kbd_macro.hpp"
+#include "input/input.hpp"
 
-#include "core/editor.hpp"
-#include "core/services.hpp"
-#include "input/bindings.hpp"
+#include "core/core.hpp"
 
 Terminal* term = nullptr;
 bool mouse_moves_enabled = true;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/status.hpp"
+#include "core/core.hpp"
 
 // put_char takes a character's code point. A glyph two columns wide is
 // followed by this value in the next cell, which marks that cell as its

@@ -5,8 +5,6 @@
 // in advance, tcsetattr, sigaction, raise.
 #include "display/terminal_modes.hpp"
 
-#include "files/lock.hpp"
-
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,8 +15,7 @@
 #include <exception>
 #include <iterator>
 
-#include "core/emergency_save.hpp"
-#include "core/services.hpp"
+#include "core/core.hpp"
 #include "display/posix_terminal.hpp"
 
 volatile sig_atomic_t terminal_resized = 0;
@@ -271,7 +268,7 @@ void on_fatal_signal(int sig) {
     // that is gone, and the text matters more than the screen.
     int changed = emergency_save();
     // Nobody edits the files any more: the next editor need not ask.
-    release_locks_on_signal();
+    release_locks_in_emergency();
     restore_terminal();
     report_emergency_save();
     if (is_fault(sig)) report_fault(sig);

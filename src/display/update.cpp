@@ -6,9 +6,7 @@
 
 #include <algorithm>
 
-#include "core/columns.hpp"
-#include "core/editor.hpp"
-#include "core/utf8.hpp"
+#include "core/core.hpp"
 #include "display/clipboard.hpp"
 #include "display/column_cache.hpp"
 #include "display/gutter.hpp"
@@ -17,8 +15,7 @@
 #include "display/soft_wrap.hpp"
 #include "display/terminal.hpp"
 #include "display/window.hpp"
-#include "input/kbd_macro.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 #include "syntax/syntax.hpp"
 
 DisplayState disp;

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <new>
 
-#include "core/editor.hpp"
-#include "core/emergency_save.hpp"
-#include "core/utf8.hpp"
+#include "core/core.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "syntax/syntax.hpp"

@@ -5,12 +5,10 @@
 
 #include <new>
 
-#include "core/alloc.hpp"
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/message.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
-#include "edit/motion.hpp"
 
 namespace {
 Window* saved = nullptr;
@@ -86,10 +84,6 @@ int point_row_in_window() {
         ++row;
     }
     return row;
-}
-
-int set_point_row_in_window(int row) {
-    return next_line(TRUE, row - point_row_in_window());
 }
 
 int set_first_column(int col) {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/window.hpp"
+#include "core/core.hpp"
 
 Window* new_window(); // allocated through the reclaiming allocator
 void free_window(Window* wp);
@@ -17,11 +17,10 @@ void make_window_current(Window* wp);
 int window_number(Window* wp); // 1-based on the current screen
 int window_count_on_screen();
 // Window queries of the macro variables.
-int current_window_number();          // $curwind
-int point_row_in_window();            // $cwline: 1-based row of the point's line
-int set_point_row_in_window(int row); // writing $cwline: next-line by the difference
-int set_first_column(int col);        // writing $fcol
-Window* saved_window();               // save-window's window, or null
+int current_window_number();   // $curwind
+int point_row_in_window();     // $cwline: 1-based row of the point's line
+int set_first_column(int col); // writing $fcol
+Window* saved_window();        // save-window's window, or null
 void set_saved_window(Window* wp);
 int show_list_buffer(Buffer* bp);
 // Checks the tiling of the current screen (tests and debug builds).
@@ -40,8 +39,6 @@ int split_current_window(int f, int n);
 int grow_window(int f, int n);
 int shrink_window(int f, int n);
 int resize_window(int f, int n);
-int scroll_next_up(int f, int n);
-int scroll_next_down(int f, int n);
 int save_window(int f, int n);
 int restore_window(int f, int n);
 int change_screen_size(int f, int n);

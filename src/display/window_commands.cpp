@@ -1,12 +1,11 @@
 // The window commands: selecting, splitting, joining, resizing and
 // scrolling the windows of the current screen.
-#include "core/editor.hpp"
+#include "core/core.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
-#include "edit/motion.hpp"
 
 namespace {
 
@@ -280,28 +279,6 @@ int shrink_window(int f, int n) {
 int resize_window(int f, int n) {
     if (!f || n == ed.current_window->rows) return TRUE;
     return grow_window(TRUE, n - ed.current_window->rows);
-}
-
-namespace {
-
-int scroll_other(int (*page)(int, int), int f, int n) {
-    if (!ed.window_list->next) {
-        page(f, n);
-        return TRUE;
-    }
-    next_window(FALSE, 1);
-    page(f, n);
-    previous_window(FALSE, 1);
-    return TRUE;
-}
-
-} // namespace
-
-int scroll_next_down(int f, int n) {
-    return scroll_other(next_page, f, n);
-}
-int scroll_next_up(int f, int n) {
-    return scroll_other(previous_page, f, n);
 }
 
 int save_window(int, int) {

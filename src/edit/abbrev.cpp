@@ -7,12 +7,10 @@
 #include <new>
 #include <vector>
 
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "display/terminal.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/motion.hpp"
-#include "input/bindings.hpp"
+#include "input/input.hpp"
 
 namespace {
 

@@ -1,13 +1,10 @@
 // Commands that define, delete, list and load abbreviations.
 #include <string>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "display/message.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/abbrev.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 
 namespace {
 

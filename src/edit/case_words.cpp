@@ -1,11 +1,7 @@
 // Changing the case of the next n words. Each changed character is logged
 // as a REPC undo entry holding the character it replaced.
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "core/undo.hpp"
-#include "core/utf8.hpp"
-#include "display/window.hpp"
-#include "edit/chars.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/motion.hpp"
 #include "edit/words.hpp"
 

@@ -3,20 +3,12 @@
 // overwriting prompted strings, and the message-line commands.
 #include <string>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/kill_ring.hpp"
-#include "core/line.hpp"
-#include "core/undo.hpp"
-#include "core/utf8.hpp"
-#include "display/message.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/edit.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
-#include "input/bindings.hpp"
-#include "input/keys.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 
 namespace {
 Window* cw() {

@@ -5,11 +5,8 @@
 
 #include <string>
 
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/edit.hpp"
 #include "edit/motion.hpp"
 #include "edit/text_cursor.hpp"

@@ -1,9 +1,7 @@
 // count-words: words, characters and lines of the region. A word starts at
 // a letter or digit that follows neither; $wchars plays no part here.
-#include "core/line.hpp"
-#include "core/status.hpp"
-#include "display/message.hpp"
-#include "edit/chars.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/region.hpp"
 #include "edit/words.hpp"
 

@@ -1,8 +1,7 @@
 // goto-matching-fence: from a bracket at the point to its partner, counting
 // nested brackets of the same kind.
-#include "core/editor.hpp"
-#include "display/terminal.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/edit.hpp"
 #include "edit/text_cursor.hpp"
 

@@ -10,13 +10,8 @@
 #include <memory>
 #include <string_view>
 
-#include "core/alloc.hpp"
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "core/utf8.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/edit.hpp"
 #include "edit/motion.hpp"
 #include "edit/words.hpp"

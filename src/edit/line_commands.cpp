@@ -1,17 +1,12 @@
 // Commands on lines: breaking lines (with word wrap, C-mode indentation or
 // the current line's indentation), opening lines, deleting blank lines and
 // killing to the end of the line or over whole lines.
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/kill_ring.hpp"
-#include "core/line.hpp"
-#include "core/undo.hpp"
-#include "display/terminal.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/cmode.hpp"
 #include "edit/edit.hpp"
 #include "edit/motion.hpp"
-#include "input/bindings.hpp"
+#include "input/input.hpp"
 
 namespace {
 Window* cw() {

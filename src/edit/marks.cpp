@@ -2,10 +2,8 @@
 // and jumping to them.
 #include <utility>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/motion.hpp"
 
 namespace {

@@ -3,12 +3,9 @@
 // modes; OVER and REP exclude each other when set here.
 #include "edit/modes.hpp"
 
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
-#include "edit/chars.hpp"
-#include "input/prompt.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 
 namespace {
 

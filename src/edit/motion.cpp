@@ -2,14 +2,9 @@
 // the columns it counts are core/columns.cpp's.
 #include "edit/motion.hpp"
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/utf8.hpp"
-#include "display/message.hpp"
-#include "display/soft_wrap.hpp"
-#include "display/window.hpp"
-#include "input/prompt.hpp"
-#include "macro/macro.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 
 #include <string>
 
@@ -158,11 +153,11 @@ void keep_goal_column() {
 // The commands: with $softwrap a key moves by screen rows; a macro line
 // and every other caller keep moving by lines, as their text expects.
 int next_line_command(int f, int n) {
-    if (settings.softwrap && !macro_line_executing()) return soft_wrap_line_motion(n);
+    if (settings.softwrap && !answering_from_macro()) return soft_wrap_line_motion(n);
     return next_line(f, n);
 }
 int previous_line_command(int f, int n) {
-    if (settings.softwrap && !macro_line_executing()) return soft_wrap_line_motion(-n);
+    if (settings.softwrap && !answering_from_macro()) return soft_wrap_line_motion(-n);
     return previous_line(f, n);
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/columns.hpp"
+#include "core/core.hpp"
 
 struct Line;
 struct Buffer;

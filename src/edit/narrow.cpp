@@ -1,10 +1,8 @@
 // Narrowing: the lines outside the region are unlinked from the buffer's
 // ring into two hidden chains (above and below), so every other part of the
 // editor sees only the region's lines, until widening links them back.
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
 

@@ -1,9 +1,8 @@
 // Paging: scrolling the window by a screenful (less the overlap) or by a
 // counted number of lines, with the point on the new top line.
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "edit/edit.hpp"
 #include "edit/motion.hpp"
 
 namespace {
@@ -65,4 +64,30 @@ int previous_page(int f, int n) {
     while (n-- > 0 && lp->prev != header) lp = lp->prev;
     wp->top_line = lp;
     return finish_page(wp);
+}
+
+int set_point_row_in_window(int row) {
+    return next_line(TRUE, row - point_row_in_window());
+}
+
+namespace {
+
+int scroll_other(int (*page)(int, int), int f, int n) {
+    if (!ed.window_list->next) {
+        page(f, n);
+        return TRUE;
+    }
+    next_window(FALSE, 1);
+    page(f, n);
+    previous_window(FALSE, 1);
+    return TRUE;
+}
+
+} // namespace
+
+int scroll_next_down(int f, int n) {
+    return scroll_other(next_page, f, n);
+}
+int scroll_next_up(int f, int n) {
+    return scroll_other(previous_page, f, n);
 }

@@ -3,10 +3,8 @@
 // a formatting line and never part of a paragraph.
 #include <string>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/window.hpp"
-#include "edit/chars.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/motion.hpp"
 
 namespace {

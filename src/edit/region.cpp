@@ -6,14 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "core/undo.hpp"
-#include "core/utf8.hpp"
-#include "display/message.hpp"
-#include "display/window.hpp"
-#include "edit/chars.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/words.hpp"
 
 int get_region(Region& r) {

@@ -1,8 +1,6 @@
 // Shifting the region's lines right by tabs and back left.
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
 

@@ -3,11 +3,8 @@
 // region's lines.
 #include <algorithm>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "core/utf8.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/edit.hpp"
 #include "edit/motion.hpp"
 #include "edit/region.hpp"

@@ -2,8 +2,7 @@
 // fence matching of goto-matching-fence, the close-brace indentation and
 // the fence flash.
 #pragma once
-#include "core/buffer.hpp"
-#include "core/line.hpp"
+#include "core/core.hpp"
 
 struct TextCursor {
     Buffer* buffer;

@@ -2,12 +2,8 @@
 // characters are those of is_word_char ($wchars when it is set).
 #include "edit/words.hpp"
 
-#include "core/editor.hpp"
-#include "core/kill_ring.hpp"
-#include "core/line.hpp"
-#include "core/undo.hpp"
-#include "display/window.hpp"
-#include "edit/chars.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/motion.hpp"
 
 namespace {

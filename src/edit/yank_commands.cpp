@@ -1,7 +1,5 @@
 // yank-pop: the last yank replaced by the text of an older kill.
-#include "core/editor.hpp"
-#include "core/kill_ring.hpp"
-#include "core/line.hpp"
+#include "core/core.hpp"
 #include "edit/edit.hpp"
 #include "edit/motion.hpp"
 

@@ -6,9 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/emergency_save.hpp"
+#include "core/core.hpp"
 #include "files/cipher.hpp"
 #include "files/lock.hpp"
 #include "files/sysio.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/buffer.hpp"
+#include "core/core.hpp"
 #include "files/files.hpp"
 
 std::string buffer_name_from_file(const std::string& file_name) {

@@ -1,12 +1,10 @@
 // Switching the current window to another buffer, with the hooks around
 // it; a buffer named on the command line is read when it is first shown.
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/screen.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "files/file_place.hpp"
 #include "files/files.hpp"
-#include "input/bindings.hpp"
-#include "input/file_place.hpp"
+#include "input/input.hpp"
 
 namespace {
 

@@ -13,11 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/headless_terminal.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "input/bindings.hpp"
-#include "input/prompt.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 
 namespace {
 

@@ -21,12 +21,11 @@
 #include <algorithm>
 #include <string>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/fileio.hpp"
 #include "files/files.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // it was seen under: a buffer given another file name has nothing to compare.
 #include <sys/stat.h>
 
-#include "core/buffer.hpp"
-#include "display/message.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/files.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 
 namespace {
 

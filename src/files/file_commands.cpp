@@ -2,11 +2,10 @@
 // saving, writing and appending files, and renaming a buffer's file.
 #include <string>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/files.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 
 namespace {
 

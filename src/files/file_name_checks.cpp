@@ -8,7 +8,7 @@
 #include <climits>
 #include <string>
 
-#include "display/message.hpp"
+#include "display/display.hpp"
 #include "files/files.hpp"
 
 std::string missing_directory(const std::string& file_name) {

@@ -20,11 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/alloc.hpp"
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/cipher.hpp"
 #include "files/sysio.hpp"
 

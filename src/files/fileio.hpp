@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/line.hpp"
+#include "core/core.hpp"
 
 inline constexpr int FIO_OK = 0;
 inline constexpr int FIO_NOT_FOUND = 1;

@@ -1,5 +1,10 @@
-// File commands and the operations the rest of the editor shares.
+// files/ as the rest of the editor sees it: reading and writing files,
+// buffer names and switching, the buffer commands, FILE:LINE places,
+// recovery files, tags, and the file, shell and filter commands.
 #pragma once
+#include "files/file_place.hpp"
+#include "files/recovery.hpp"
+
 #include <string>
 
 struct Buffer;
@@ -76,3 +81,7 @@ int shell_command(int f, int n);
 int set_encryption_key(int f, int n);
 // show_files.cpp
 int show_files(int f, int n);
+// Tag commands (tags.cpp).
+int back_from_tag_word(int f, int n);
+int re_tag_word(int f, int n);
+int tag_word(int f, int n);

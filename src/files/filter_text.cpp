@@ -5,11 +5,8 @@
 
 #include <fstream>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "core/undo.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/fileio.hpp"
 
 bool write_filter_input(Buffer* bp, const std::string& name) {

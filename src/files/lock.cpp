@@ -16,10 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/update.hpp"
-#include "input/prompt.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 
 namespace {
 

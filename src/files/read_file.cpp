@@ -7,21 +7,15 @@
 #include <new>
 #include <string>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/screen.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/cipher.hpp"
 #include "files/fileio.hpp"
 #include "files/files.hpp"
 #include "files/lock.hpp"
 #include "files/recovery.hpp"
 #include "files/safe_save.hpp"
-#include "input/bindings.hpp"
-#include "input/prompt.hpp"
-#include "macro/macro.hpp"
+#include "input/input.hpp"
 
 namespace {
 
@@ -73,7 +67,7 @@ int choose_buffer_name(const std::string& file_name, std::string& name) {
     if (name.empty()) name = file_name.substr(0, NBUFN - 1);
     while (find_buffer(name, false, 0)) {
         std::string unique = make_buffer_name_unique(name);
-        if (macro_line_executing()) {
+        if (answering_from_macro()) {
             name = unique;
             continue;
         }

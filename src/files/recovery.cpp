@@ -15,15 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/buffer_image.hpp"
 #include "files/files.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 
 namespace {
 

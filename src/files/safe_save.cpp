@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/pending_temp.hpp"
+#include "core/core.hpp"
 #include "files/sysio.hpp"
 
 namespace {

@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/child.hpp"
 #include "files/files.hpp"
 #include "files/filter_text.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 #include "macro/macro.hpp"
 
 namespace {
@@ -96,7 +92,7 @@ int shell_command(int, int) {
     if (status != TRUE) return status;
     hand_terminal_over(output_row());
     run_shell_line(line);
-    take_terminal_back(!macro_line_executing());
+    take_terminal_back(!answering_from_macro());
     return TRUE;
 }
 
@@ -115,7 +111,7 @@ int execute_program(int, int) {
     }
     hand_terminal_over(output_row());
     run_child(argv);
-    take_terminal_back(!macro_line_executing());
+    take_terminal_back(!answering_from_macro());
     return TRUE;
 }
 

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/buffer.hpp"
-#include "display/message.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/files.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "core/editor.hpp"
+#include "core/core.hpp"
 
 namespace {
 

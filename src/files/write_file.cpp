@@ -16,18 +16,15 @@
 #include <new>
 #include <string>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/cipher.hpp"
 #include "files/fileio.hpp"
 #include "files/files.hpp"
 #include "files/lock.hpp"
 #include "files/safe_save.hpp"
 #include "files/sysio.hpp"
-#include "input/bindings.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 
 namespace {
 

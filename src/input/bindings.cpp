@@ -5,15 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/services.hpp"
-#include "core/undo.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "input/commands.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/command_index.hpp"
 #include "input/keymap.hpp"
-#include "macro/macro.hpp"
 
 BindingState binds;
 Hooks hooks;
@@ -148,6 +143,8 @@ int set_binding_from_name(KeyBinding& kb, std::string_view name) {
     return FALSE;
 }
 
+int (*procedure_runner)(Buffer* bp) = nullptr;
+
 int run_binding(const KeyBinding& kb, int f, int n) {
     switch (kb.kind) {
     case KB_COMMAND:
@@ -157,7 +154,7 @@ int run_binding(const KeyBinding& kb, int f, int n) {
         Buffer* bp = kb.procedure;
         for (int i = 0; i < n; ++i) {
             if (i > 0 && abort_key_typed()) return stopped_by_abort_key();
-            int status = execute_buffer_lines(bp);
+            int status = procedure_runner ? procedure_runner(bp) : FALSE;
             if (status != TRUE) return status;
         }
         return TRUE;

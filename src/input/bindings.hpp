@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/status.hpp"
+#include "core/core.hpp"
 #include "input/keys.hpp"
 
 struct Buffer;
@@ -45,6 +45,9 @@ int store_binding(KeyCode c, int kind, CommandFn command, Buffer* procedure);
 int unbind_key_code(KeyCode c);
 void unbind_procedure(Buffer* bp);
 int set_binding_from_name(KeyBinding& kb, std::string_view name);
+// Runs a procedure buffer's lines: the macro interpreter, which sits above
+// the bindings, registers itself here (macro/interpreter.cpp).
+extern int (*procedure_runner)(Buffer* bp);
 int run_binding(const KeyBinding& kb, int f, int n);
 int run_hook(const KeyBinding& kb); // f FALSE, n 1
 int binding_count();

@@ -8,18 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "input/bindings.hpp"
-#include "input/commands.hpp"
-#include "input/loop.hpp"
+#include "input/command_index.hpp"
 #include "input/prompt.hpp"
-#include "macro/macro.hpp"
 
 namespace {
 
@@ -98,7 +91,7 @@ std::vector<std::string> name_candidates(int kind, const std::string& typed) {
     if (kind == CMP_BUFFER) {
         for (Buffer* bp = ed.buffer_list; bp; bp = bp->next) take(bp->name);
     } else if (kind == CMP_COMMAND) {
-        for (const CommandEntry& ce : command_table) take(ce.name);
+        for (const CommandEntry& ce : command_index) take(ce.name);
     } else {
         names = file_candidates(typed);
     }
@@ -245,7 +238,7 @@ int read_name(NamePrompt& np) {
 
 int complete_name(const char* prompt, const char* def, int kind, int size, std::string& answer) {
     answer.clear();
-    if (macro_line_executing()) {
+    if (answering_from_macro()) {
         int status = read_macro_argument(answer);
         if (status != TRUE) return status == ABORT ? ABORT : FALSE;
         if (size > 0 && answer.size() > static_cast<size_t>(size - 1))

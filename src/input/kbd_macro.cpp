@@ -5,12 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "core/editor.hpp"
-#include "core/status.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "input/command_decls.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 
 namespace {
 

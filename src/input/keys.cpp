@@ -1,7 +1,7 @@
 // Key names in both directions: "^A", "M-X", "^X^F", "FNP", "S-MS^m", ...
 #include "input/keys.hpp"
 
-#include "edit/chars.hpp"
+#include "core/core.hpp"
 
 std::string key_to_text(KeyCode c) {
     std::string s;

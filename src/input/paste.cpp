@@ -7,10 +7,8 @@
 
 #include <string>
 
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "core/undo.hpp"
-#include "display/terminal.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/prompt.hpp"
 

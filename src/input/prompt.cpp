@@ -4,22 +4,20 @@
 // executing macro line.
 #include "input/prompt.hpp"
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/services.hpp"
-#include "core/utf8.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "edit/chars.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "input/bindings.hpp"
-#include "input/commands.hpp"
+#include "input/command_index.hpp"
 #include "input/kbd_macro.hpp"
-#include "input/loop.hpp"
 #include "input/paste.hpp"
-#include "macro/macro.hpp"
 
 namespace {
+
+// The executing macro line's next argument, evaluated.
+int read_whole_macro_argument(std::string& text) {
+    return macro_arguments.next ? macro_arguments.next(text) : FALSE;
+}
+
 bool pushed_back = false;
 int pushed_value = 0;
 StateReset reset_prompt([] { pushed_back = false; });
@@ -179,9 +177,15 @@ int edit_line(std::string& text, int size, KeyCode terminator) {
     }
 }
 
+constinit MacroArguments macro_arguments;
+
+bool answering_from_macro() {
+    return macro_arguments.executing && macro_arguments.executing();
+}
+
 int read_string(const char* prompt, std::string& text, int size, KeyCode terminator) {
-    if (macro_line_executing()) {
-        int status = next_macro_argument(text);
+    if (answering_from_macro()) {
+        int status = read_whole_macro_argument(text);
         if (status != TRUE) return status == ABORT ? ABORT : FALSE;
         if (size > 0 && text.size() > static_cast<size_t>(size - 1))
             text.resize(static_cast<size_t>(size - 1));
@@ -204,7 +208,7 @@ int prompt_line(const char* prompt, std::string& text, int size) {
 int read_macro_argument(std::string& text) {
     // The macro language evaluates the line's next token whatever state the
     // prompt side is in; the answer is cut like any other reply.
-    int status = next_macro_argument(text);
+    int status = read_whole_macro_argument(text);
     if (text.size() > 127) text.resize(127);
     return status;
 }

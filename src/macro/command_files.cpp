@@ -9,12 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/files.hpp"
-#include "input/bindings.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"
 

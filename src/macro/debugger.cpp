@@ -1,14 +1,8 @@
 // The macro debugger: stops before each line the buffer interpreter runs,
 // shows it, and acts on one key.
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "input/bindings.hpp"
-#include "input/commands.hpp"
-#include "input/loop.hpp"
-#include "input/prompt.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"
 

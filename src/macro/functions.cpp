@@ -6,17 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/utf8.hpp"
-#include "display/message.hpp"
-#include "display/window.hpp"
-#include "edit/abbrev.hpp"
-#include "edit/chars.hpp"
-#include "edit/motion.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "edit/edit.hpp"
 #include "files/files.hpp"
-#include "input/bindings.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"
 #include "search/search.hpp"

@@ -3,13 +3,9 @@
 #include <new>
 #include <vector>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/window.hpp"
-#include "input/commands.hpp"
-#include "input/prompt.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"
 
@@ -494,3 +490,11 @@ int execute_command_line(int, int) {
     mac.skip_level = 0;
     return execute_command_line(line);
 }
+
+namespace {
+// Bound procedures and hooks run through the interpreter.
+const bool registered = [] {
+    procedure_runner = execute_buffer_lines;
+    return true;
+}();
+} // namespace

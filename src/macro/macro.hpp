@@ -1,5 +1,9 @@
-// The macro language as the rest of the editor sees it.
+// macro/, the macro language, as the rest of the editor sees it: running
+// command lines, buffers and files, variables, tokens and functions, and its
+// commands.
 #pragma once
+#include "macro/exec_state.hpp"
+
 #include <string>
 #include <string_view>
 

@@ -2,12 +2,9 @@
 // by its kind, and reading and writing numbers and truth values.
 #include <cstdint>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/window.hpp"
-#include "input/bindings.hpp"
-#include "input/prompt.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"
 
@@ -236,3 +233,12 @@ int next_macro_argument(std::string& out) {
     }
     return TRUE;
 }
+
+namespace {
+// The prompts take their answers from the executing line.
+const bool registered = [] {
+    macro_arguments.executing = macro_line_executing;
+    macro_arguments.next = next_macro_argument;
+    return true;
+}();
+} // namespace

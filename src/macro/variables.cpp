@@ -4,13 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
-#include "input/bindings.hpp"
-#include "input/prompt.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"
 

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/utf8.hpp"
-#include "edit/chars.hpp"
+#include "core/core.hpp"
 
 namespace {
 

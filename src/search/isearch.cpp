@@ -2,18 +2,10 @@
 // a search run is recorded; backspace restarts the run from its start
 // position and replays the keys but the last, so every earlier state comes
 // back exactly as it was reached.
-#include "core/editor.hpp"
-#include "core/utf8.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
-#include "edit/chars.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "edit/edit.hpp"
-#include "input/bindings.hpp"
-#include "input/loop.hpp"
-#include "input/prompt.hpp"
-#include "macro/macro.hpp"
+#include "input/input.hpp"
 #include "search/folded_scan.hpp"
 #include "search/search.hpp"
 #include "search/search_state.hpp"
@@ -96,7 +88,7 @@ class SearchRun {
     Direction entry_dir_, dir_;
 
     void echo(const std::string& text) {
-        if (macro_line_executing() || !settings.discmd) return;
+        if (answering_from_macro() || !settings.discmd) return;
         // The display update between keys leaves the cursor on the point.
         move_cursor(term->last_row, col_);
         message_put_string(text);
@@ -107,7 +99,7 @@ class SearchRun {
     }
 
     void start_pass() {
-        if (!macro_line_executing())
+        if (!answering_from_macro())
             col_ = prompt_with_terminator("ISearch: ", search.pattern, binds.isterm);
         matching_ = true;
         typed_ = 0;

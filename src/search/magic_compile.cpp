@@ -3,7 +3,7 @@
 // one string element; a closure after a run takes only its last character.
 #include <algorithm>
 
-#include "display/message.hpp"
+#include "display/display.hpp"
 #include "search/pattern.hpp"
 
 namespace {

@@ -4,9 +4,8 @@
 #include <climits>
 #include <string>
 
-#include "core/utf8.hpp"
-#include "display/message.hpp"
-#include "edit/chars.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "search/folded_scan.hpp"
 #include "search/pattern.hpp"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/line.hpp"
+#include "core/core.hpp"
 
 // A place in the text: a line and a byte offset 0..used. The character at a
 // place is the byte there, or CR when the offset is the line's length.

@@ -3,15 +3,9 @@
 // loop with its question, and the one-step undo of the last replacement.
 #include <new>
 
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "core/undo.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
-#include "input/bindings.hpp"
-#include "input/prompt.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 #include "search/search.hpp"
 #include "search/search_state.hpp"
 #include "search/visible_matches.hpp"

@@ -5,13 +5,9 @@
 #include <algorithm>
 #include <new>
 
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/window.hpp"
-#include "input/bindings.hpp"
-#include "input/prompt.hpp"
-#include "macro/macro.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 #include "search/search_state.hpp"
 #include "search/visible_matches.hpp"
 
@@ -80,7 +76,7 @@ const PatternList& search_list(Direction dir) {
 }
 
 int read_pattern(const char* prompt, std::string& pattern, bool search_flag) {
-    if (!macro_line_executing()) prompt_with_terminator(prompt, pattern, binds.sterm);
+    if (!answering_from_macro()) prompt_with_terminator(prompt, pattern, binds.sterm);
     std::string answer;
     int status = read_string(nullptr, answer, SKIP_MAX + 1, binds.sterm);
     if (status == ABORT) return ABORT;

@@ -1,5 +1,9 @@
-// Searching as the rest of the editor sees it.
+// search/ as the rest of the editor sees it: the search state, search,
+// incremental search and replace (the pattern compiler and matcher stay
+// inside).
 #pragma once
+#include "search/search_state.hpp"
+
 #include <string>
 
 void init_search_state();
@@ -16,10 +20,6 @@ std::string match_group(int n);
 int startup_search(const std::string& pattern);
 
 // Commands.
-// tags.cpp
-int back_from_tag_word(int f, int n);
-int re_tag_word(int f, int n);
-int tag_word(int f, int n);
 // search.cpp
 int hunt_backward(int f, int n);
 int hunt_forward(int f, int n);

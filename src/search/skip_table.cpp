@@ -11,8 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editor.hpp"
-#include "edit/chars.hpp"
+#include "core/core.hpp"
 #include "search/folded_scan.hpp"
 #include "search/pattern.hpp"
 

@@ -7,13 +7,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/editor.hpp"
-#include "display/column_cache.hpp"
-#include "display/soft_wrap.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
-#include "edit/motion.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "edit/edit.hpp"
 #include "search/search_state.hpp"
 
 namespace {

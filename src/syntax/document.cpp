@@ -5,7 +5,7 @@
 // walk of the distance, as line numbers do.
 #include <algorithm>
 
-#include "core/buffer.hpp"
+#include "core/core.hpp"
 #include "syntax/state.hpp"
 
 namespace {

@@ -8,12 +8,8 @@
 #include <chrono>
 #include <utility>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/window.hpp"
-#include "display/message.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "syntax/grammar_table.hpp"
 #include "syntax/language.hpp"
 #include "syntax/state.hpp"

@@ -7,9 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "core/editor.hpp"
-#include "core/window.hpp"
-#include "edit/modes.hpp"
+#include "core/core.hpp"
+#include "edit/edit.hpp"
 #include "syntax/syntax.hpp"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <climits>
 #include <string>
 
+#include "command/command_decls.hpp"
 #include "core/kill_ring.hpp"
 #include "display/message.hpp"
-#include "input/command_decls.hpp"
 #include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "command/command_decls.hpp"
 #include "core/alloc.hpp"
 #include "core/undo.hpp"
 #include "display/message.hpp"
 #include "edit/region.hpp"
-#include "input/command_decls.hpp"
 #include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
 

@@ -2,6 +2,7 @@
 // repaint of screens that overlap on the terminal.
 #include <gtest/gtest.h>
 
+#include "command/commands.hpp"
 #include "core/invariants.hpp"
 #include "display/message.hpp"
 #include "display/screen.hpp"

@@ -2,6 +2,7 @@
 // and the refusals.
 #include <gtest/gtest.h>
 
+#include "command/commands.hpp"
 #include "core/alloc.hpp"
 #include "core/invariants.hpp"
 #include "display/message.hpp"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "command/command_decls.hpp"
 #include "core/invariants.hpp"
-#include "input/command_decls.hpp"
 #include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
 

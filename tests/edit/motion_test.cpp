@@ -2,8 +2,8 @@
 // paragraphs, the ends of the buffer and the marks.
 #include <gtest/gtest.h>
 
+#include "command/command_decls.hpp"
 #include "display/message.hpp"
-#include "input/command_decls.hpp"
 #include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
 

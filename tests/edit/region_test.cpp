@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "command/command_decls.hpp"
 #include "display/message.hpp"
 #include "edit/region.hpp"
-#include "input/command_decls.hpp"
 #include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"
 

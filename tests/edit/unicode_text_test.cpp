@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/buffer.hpp"
+#include "core/chars.hpp"
 #include "core/unicode_tables.hpp"
 #include "core/utf8.hpp"
-#include "edit/chars.hpp"
 #include "edit/modes.hpp"
 #include "support/buffer_setup.hpp"
 #include "support/editor_fixture.hpp"

@@ -1,9 +1,9 @@
 // Word motion, case changes, word deletion, word wrap and count-words.
 #include <gtest/gtest.h>
 
+#include "core/chars.hpp"
 #include "core/invariants.hpp"
 #include "core/kill_ring.hpp"
-#include "edit/chars.hpp"
 #include "edit/motion.hpp"
 #include "edit/words.hpp"
 #include "support/buffer_setup.hpp"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "command/command_decls.hpp"
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
@@ -16,7 +17,6 @@
 #include "display/window.hpp"
 #include "files/files.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "command/command_decls.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/update.hpp"
-#include "input/command_decls.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

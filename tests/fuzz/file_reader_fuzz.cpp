@@ -14,13 +14,13 @@
 #include <string>
 #include <string_view>
 
+#include "command/loop.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/terminal.hpp"
 #include "files/files.hpp"
-#include "input/loop.hpp"
 
 namespace {
 

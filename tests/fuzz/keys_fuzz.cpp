@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "command/loop.hpp"
 #include "core/editor.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/terminal.hpp"
 #include "input/batch_input.hpp"
-#include "input/loop.hpp"
 
 namespace {
 bool isolate() {

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "command/loop.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "display/headless_terminal.hpp"
 #include "display/terminal.hpp"
-#include "input/loop.hpp"
 #include "macro/exec_state.hpp"
 #include "macro/macro.hpp"
 

@@ -2,8 +2,8 @@
 // runs the A- binding of the same letter; a bound one keeps its own.
 #include <gtest/gtest.h>
 
+#include "command/command_decls.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

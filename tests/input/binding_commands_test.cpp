@@ -5,12 +5,12 @@
 #include <sstream>
 #include <vector>
 
+#include "command/command_decls.hpp"
+#include "command/commands.hpp"
+#include "command/loop.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
-#include "input/commands.hpp"
-#include "input/loop.hpp"
 #include "input/prompt.hpp"
 #include "support/binding_list.hpp"
 #include "support/editor_fixture.hpp"

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "command/command_decls.hpp"
+#include "command/start_hint.hpp"
 #include "core/buffer.hpp"
 #include "display/message.hpp"
 #include "display/mode_line.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
-#include "input/start_hint.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "command/command_decls.hpp"
+#include "command/commands.hpp"
+#include "command/data_dir.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "display/message.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
-#include "input/commands.hpp"
-#include "input/data_dir.hpp"
 #include "macro/macro.hpp"
 #include "support/editor_fixture.hpp"
 

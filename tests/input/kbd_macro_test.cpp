@@ -2,9 +2,9 @@
 // the abort key and the size of the store.
 #include <gtest/gtest.h>
 
+#include "command/command_decls.hpp"
 #include "core/editor.hpp"
 #include "display/message.hpp"
-#include "input/command_decls.hpp"
 #include "input/kbd_macro.hpp"
 #include "input/prompt.hpp"
 #include "support/editor_fixture.hpp"

@@ -1,8 +1,8 @@
 // Key names in both directions.
 #include <gtest/gtest.h>
 
+#include "command/commands.hpp"
 #include "input/bindings.hpp"
-#include "input/commands.hpp"
 #include "input/keymap.hpp"
 #include "input/keys.hpp"
 #include "macro/macro.hpp"

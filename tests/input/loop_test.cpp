@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "command/commands.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
 #include "core/undo.hpp"
 #include "display/window.hpp"
 #include "input/bindings.hpp"
-#include "input/commands.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

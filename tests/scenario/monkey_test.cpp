@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "command/command_decls.hpp"
+#include "command/commands.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/invariants.hpp"
 #include "core/undo.hpp"
 #include "input/bindings.hpp"
-#include "input/command_decls.hpp"
-#include "input/commands.hpp"
 #include "support/editor_fixture.hpp"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <tuple>
 
+#include "command/command_decls.hpp"
 #include "core/editor.hpp"
 #include "files/files.hpp"
-#include "input/command_decls.hpp"
 #include "search/search.hpp"
 #include "support/buffer_setup.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "input/command_decls.hpp"
+#include "command/command_decls.hpp"
 #include "support/editor_fixture.hpp"
 
 inline std::vector<std::string> keys_listed_for(Editor& e, const std::string& name) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 
+#include "command/commands.hpp"
 #include "core/buffer.hpp"
 #include "core/editor.hpp"
 #include "core/line.hpp"
@@ -15,7 +16,6 @@
 #include "edit/motion.hpp"
 #include "edit/region.hpp"
 #include "input/bindings.hpp"
-#include "input/commands.hpp"
 #include "input/keys.hpp"
 #include "support/editor_fixture.hpp"
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "command/loop.hpp"
 #include "core/alloc.hpp"
 #include "core/editor.hpp"
 #include "core/invariants.hpp"
@@ -17,7 +18,6 @@
 #include "display/window.hpp"
 #include "edit/motion.hpp"
 #include "files/sysio.hpp"
-#include "input/loop.hpp"
 
 namespace {
 // Tests never read the developer's own startup file: HOME is an empty

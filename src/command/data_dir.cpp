@@ -1,7 +1,7 @@
 // Data files are looked for beside the program first, so that an installed
 // tree works wherever it was installed, then in the configured prefix and
 // the usual system places.
-#include "input/data_dir.hpp"
+#include "command/data_dir.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,17 +1,17 @@
 // The command name table and its lookups. The table is checked at compile
 // time: 172 entries, strictly sorted in byte order, so the binary search of
 // command_by_name is valid.
-#include "input/commands.hpp"
+#include "command/commands.hpp"
 
 #include <cstring>
 
-#include "display/message.hpp"
-#include "input/command_decls.hpp"
+#include "command/command_decls.hpp"
+#include "display/display.hpp"
 
 const CommandEntry command_table[NCOMMANDS] = {
 #define CMD(name, fn, desc) {name, fn, desc},
 #define ALIAS CMD
-#include "input/command_names.def"
+#include "command/command_names.def"
 #undef CMD
 #undef ALIAS
 };
@@ -20,7 +20,7 @@ namespace {
 constexpr const char* sorted_names[] = {
 #define CMD(name, fn, desc) name,
 #define ALIAS CMD
-#include "input/command_names.def"
+#include "command/command_names.def"
 #undef CMD
 #undef ALIAS
 };
@@ -40,24 +40,9 @@ static_assert(sizeof sorted_names / sizeof *sorted_names == NCOMMANDS,
 static_assert(table_sorted(), "command names must be sorted in byte order");
 } // namespace
 
-CommandFn command_by_name(std::string_view name) {
-    int lo = 0, hi = NCOMMANDS - 1;
-    while (lo <= hi) {
-        int mid = (lo + hi) / 2;
-        std::string_view probe = command_table[mid].name;
-        int cmp = name.substr(0, 128).compare(probe);
-        if (cmp == 0) return command_table[mid].function;
-        if (cmp < 0)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
-    }
-    return nullptr;
-}
-
-const char* command_name_of(CommandFn fn) {
-    if (!fn) return nullptr;
-    for (const CommandEntry& e : command_table)
-        if (e.function == fn) return e.name;
-    return nullptr;
-}
+namespace {
+const bool registered = [] {
+    command_index = command_table;
+    return true;
+}();
+} // namespace

@@ -6,7 +6,7 @@
 // (A-s); an unbound one runs the binding of the capital letter (A-S), the
 // way the key map names Alt keys.
 #pragma once
-#include "input/bindings.hpp"
+#include "input/input.hpp"
 
 // The A- key whose binding the unbound key c stands for, or 0.
 KeyCode alt_stand_in(KeyCode c);

@@ -8,14 +8,11 @@
 #include <new>
 #include <vector>
 
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/window.hpp"
-#include "edit/chars.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/files.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 #include "search/search.hpp"
-#include "search/search_state.hpp"
 
 namespace {
 

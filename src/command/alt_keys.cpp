@@ -1,5 +1,5 @@
 // The M- key standing in for an A- key.
-#include "input/alt_keys.hpp"
+#include "command/alt_keys.hpp"
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The first screen's hint line.
-#include "input/start_hint.hpp"
+#include "command/start_hint.hpp"
 
-#include "core/editor.hpp"
-#include "display/message.hpp"
-#include "display/update.hpp"
-#include "input/bindings.hpp"
-#include "input/command_decls.hpp"
-#include "input/loop.hpp"
+#include "command/command_decls.hpp"
+#include "command/loop.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 
 std::string start_hint_text() {
     struct Item {

@@ -1,6 +1,6 @@
 // Start-up, the command loop and the way out.
 #pragma once
-#include "input/keys.hpp"
+#include "input/input.hpp"
 
 // Full start-up with the given arguments; returns FALSE when start-up could
 // not create the first buffer or screen.
@@ -16,10 +16,7 @@ int execute_key(KeyCode c, int f, int n);
 // Inserts an unbound printable character (the self-insert path).
 int self_insert(KeyCode c, int f, int n);
 
-int abort_command(int f, int n);
 int nop(int f, int n);
 int universal_argument(int f, int n);
-int meta_prefix(int f, int n);
-int ctlx_prefix(int f, int n);
 int exit_vexil(int f, int n);
 int quick_exit(int f, int n);

@@ -1,11 +1,9 @@
 // The screen commands: cycling, finding, deleting, renaming and listing
 // screens.
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "display/message.hpp"
-#include "display/screen.hpp"
-#include "display/window.hpp"
-#include "input/prompt.hpp"
+#include "command/commands.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 
 namespace {
 constexpr int NSCREEN_NAME = 128;

@@ -3,19 +3,13 @@
 // describe-bindings and apropos.
 #include <string>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "display/message.hpp"
-#include "display/mouse_wheel.hpp"
-#include "display/terminal.hpp"
-#include "display/window.hpp"
-#include "input/alt_keys.hpp"
-#include "input/bindings.hpp"
-#include "input/command_decls.hpp"
-#include "input/commands.hpp"
-#include "input/loop.hpp"
-#include "input/prompt.hpp"
+#include "command/alt_keys.hpp"
+#include "command/command_decls.hpp"
+#include "command/commands.hpp"
+#include "command/loop.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
 #include "macro/macro.hpp"
 
 namespace {

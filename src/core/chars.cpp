@@ -1,6 +1,6 @@
 // Character classes and case: two 256-entry case tables and the optional
 // word-character table, all changeable from the macro language.
-#include "edit/chars.hpp"
+#include "core/chars.hpp"
 
 #include <array>
 

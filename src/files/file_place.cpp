@@ -2,14 +2,14 @@
 // file: a name that exists as typed is always taken whole, and so is one
 // whose FILE part does not exist (it may be a new file with a colon in its
 // name).
-#include "input/file_place.hpp"
+#include "files/file_place.hpp"
 
 #include <sys/stat.h>
 
 #include <cctype>
 
-#include "core/buffer.hpp"
-#include "edit/motion.hpp"
+#include "core/core.hpp"
+#include "edit/edit.hpp"
 
 namespace {
 

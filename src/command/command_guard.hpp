@@ -2,7 +2,7 @@
 // (a fault of ours, or memory that ran out where nothing caught it) must not
 // end the editor with the user's work unsaved.
 #pragma once
-#include "input/keys.hpp"
+#include "input/input.hpp"
 
 // execute_key, with whatever escapes it reported on the message line as an
 // internal error; the state a half-run command may leave behind (a macro

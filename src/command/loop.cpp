@@ -1,31 +1,17 @@
 // The command loop: read a key with its numeric argument, then run its
 // binding or insert it.
-#include "input/loop.hpp"
+#include "command/loop.hpp"
 #include "syntax/syntax.hpp"
 
 #include <ctime>
 
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "core/undo.hpp"
-#include "core/utf8.hpp"
-#include "display/message.hpp"
-#include "display/mouse_wheel.hpp"
-#include "display/terminal.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
-#include "edit/abbrev.hpp"
-#include "edit/chars.hpp"
-#include "edit/cmode.hpp"
-#include "edit/motion.hpp"
+#include "command/alt_keys.hpp"
+#include "command/command_guard.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "edit/edit.hpp"
 #include "files/files.hpp"
-#include "files/recovery.hpp"
-#include "input/alt_keys.hpp"
-#include "input/bindings.hpp"
-#include "input/command_guard.hpp"
-#include "input/kbd_macro.hpp"
-#include "input/paste.hpp"
-#include "input/prompt.hpp"
+#include "input/input.hpp"
 
 namespace {
 
@@ -268,32 +254,11 @@ int edit_loop() {
     }
 }
 
-int abort_command(int, int) {
-    term->beep();
-    stop_keyboard_macro();
-    message_write("[Aborted]");
-    return ABORT;
-}
-
 int nop(int, int) {
     return TRUE;
 }
 
 int universal_argument(int, int) {
-    return TRUE;
-}
-
-int meta_prefix(int f, int n) {
-    ed.pending_prefix |= K_META;
-    ed.pending_f = f;
-    ed.pending_n = n;
-    return TRUE;
-}
-
-int ctlx_prefix(int f, int n) {
-    ed.pending_prefix |= K_CTLX;
-    ed.pending_f = f;
-    ed.pending_n = n;
     return TRUE;
 }
 

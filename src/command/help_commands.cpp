@@ -2,16 +2,12 @@
 #include <fstream>
 #include <string>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/line.hpp"
-#include "display/message.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
+#include "command/command_decls.hpp"
+#include "command/commands.hpp"
+#include "command/data_dir.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
 #include "files/files.hpp"
-#include "input/command_decls.hpp"
-#include "input/commands.hpp"
-#include "input/data_dir.hpp"
 #include "macro/macro.hpp"
 
 namespace {

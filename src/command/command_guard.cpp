@@ -1,16 +1,14 @@
 // Runs one key's command so that an exception cannot leave the command loop.
-#include "input/command_guard.hpp"
+#include "command/command_guard.hpp"
 
 #include <exception>
 #include <new>
 
-#include "core/buffer.hpp"
-#include "core/editor.hpp"
-#include "core/undo.hpp"
-#include "display/message.hpp"
-#include "input/kbd_macro.hpp"
-#include "input/loop.hpp"
-#include "macro/exec_state.hpp"
+#include "command/loop.hpp"
+#include "core/core.hpp"
+#include "display/display.hpp"
+#include "input/input.hpp"
+#include "macro/macro.hpp"
 
 namespace {
 
