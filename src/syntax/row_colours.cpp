@@ -4,8 +4,7 @@
 // away, the halves of a split line and the two lines of a join keep what
 // they had. The reparse after the key colours the rows again, and the rows
 // whose colours it changed are drawn again.
-#include "core/buffer.hpp"
-#include "core/line.hpp"
+#include "core/core.hpp"
 #include "syntax/state.hpp"
 #include "syntax/syntax.hpp"
 
