@@ -43,9 +43,9 @@ void BM_SkipScanAbsent(benchmark::State& state) {
     const Direction dir = state.range(1) ? REVERSE : FORWARD;
     SkipTable t;
     build_skip_table(t, dir == FORWARD ? "zyxwvut" : "tuvwxyz");
-    Pos from = dir == FORWARD ? Pos{ring.first(), 0} : Pos{ring.header(), 0};
+    Position from = dir == FORWARD ? Position{ring.first(), 0} : Position{ring.header(), 0};
     for (auto _ : state) {
-        Pos at, after;
+        Position at, after;
         benchmark::DoNotOptimize(skip_scan(ts, t, dir, from, at, after));
     }
     report_bytes(state);
@@ -63,7 +63,7 @@ void BM_SkipScanAllMatches(benchmark::State& state) {
     SkipTable t;
     build_skip_table(t, "needle");
     for (auto _ : state) {
-        Pos p{ring.first(), 0}, at, after;
+        Position p{ring.first(), 0}, at, after;
         int found = 0;
         while (skip_scan(ts, t, FORWARD, p, at, after)) {
             ++found;
@@ -83,10 +83,10 @@ void BM_MagicClassClosure(benchmark::State& state) {
     CompiledPattern cp;
     compile_pattern("[q-z]+k", cp);
     for (auto _ : state) {
-        Pos begin, finish;
+        Position begin, finish;
         MatchRecord rec;
-        benchmark::DoNotOptimize(
-            find_next_match(ts, cp.forward, FORWARD, Pos{ring.first(), 0}, begin, finish, rec));
+        benchmark::DoNotOptimize(find_next_match(ts, cp.forward, FORWARD, Position{ring.first(), 0},
+                                                 begin, finish, rec));
     }
     report_bytes(state);
 }

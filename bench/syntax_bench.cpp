@@ -54,8 +54,7 @@ struct CEditor {
         Window* wp = ed.current_window;
         Line* lp = ed.current_buffer->first_line();
         for (int i = 0; i < lines / 2 + 2; ++i) lp = lp->next; // a comment line
-        wp->dot_line = lp;
-        wp->dot_offset = 20;
+        wp->dot = {lp, 20};
         wp->flags |= UPD_FORCE | UPD_MODE;
         update_display(true);
         while (syntax_idle_work()) update_display(true);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <tuple>
 
 #include "command/loop.hpp"
 #include "core/buffer.hpp"
@@ -37,8 +38,7 @@ struct BenchEditor {
         // The point in the middle of the window, 40 columns in.
         Line* lp = wp->top_line;
         for (int i = 0; i < 28 && lp->next != ed.current_buffer->header_line; ++i) lp = lp->next;
-        wp->dot_line = lp;
-        wp->dot_offset = line_bytes < 40 ? line_bytes : 40;
+        wp->dot = {lp, line_bytes < 40 ? line_bytes : 40};
         wp->flags |= UPD_HARD | UPD_MODE;
         update_display(true);
         line_insert(1, 'x'); // the first change also redraws the mode line
@@ -54,13 +54,10 @@ struct BenchEditor {
 // Updates the display untimed and uncounted (undoing a benchmark's own
 // change, which is no keystroke of interest).
 void quiet_update(CountingTerminal& c) {
-    CountingTerminal saved = c;
+    auto counts = std::tie(c.chars, c.moves, c.erases, c.colour_changes, c.reverse_changes);
+    const std::tuple<long, long, long, long, long> saved = counts;
     update_display(true);
-    c.chars = saved.chars;
-    c.moves = saved.moves;
-    c.erases = saved.erases;
-    c.colour_changes = saved.colour_changes;
-    c.reverse_changes = saved.reverse_changes;
+    counts = saved;
 }
 
 // One keystroke: a character typed at the point, then the update.
@@ -88,7 +85,7 @@ void BM_TypeAtEndOfLine(benchmark::State& state) {
     for (auto _ : state) {
         state.SetIterationTime(timed_keystroke());
         if (++keys % 100 == 0) {
-            ed.current_window->dot_offset -= 100;
+            ed.current_window->dot.offset -= 100;
             line_delete(100, FALSE);
             quiet_update(scope.counter);
         }
@@ -102,7 +99,7 @@ void BM_TypeAtEndOfLine(benchmark::State& state) {
 void type_at_end_of_only_line(benchmark::State& state, int32_t line_bytes) {
     BenchEditor editor(1, line_bytes);
     Window* wp = ed.current_window;
-    wp->dot_offset = wp->dot_line->used;
+    wp->dot.offset = wp->dot.line->used;
     wp->flags |= UPD_HARD | UPD_MODE;
     update_display(true);
     CountingScope scope;
@@ -110,7 +107,7 @@ void type_at_end_of_only_line(benchmark::State& state, int32_t line_bytes) {
     for (auto _ : state) {
         state.SetIterationTime(timed_keystroke());
         if (++keys % 100 == 0) {
-            wp->dot_offset -= 100;
+            wp->dot.offset -= 100;
             line_delete(100, FALSE);
             quiet_update(scope.counter);
         }
@@ -134,7 +131,7 @@ void type_in_middle(benchmark::State& state, int lines, int32_t line_bytes) {
     for (auto _ : state) {
         state.SetIterationTime(timed_keystroke());
         ++keys;
-        --ed.current_window->dot_offset;
+        --ed.current_window->dot.offset;
         line_delete(1, FALSE);
         quiet_update(scope.counter);
     }

@@ -111,7 +111,7 @@ int describe_key(int, int) {
 
 int bind_to_key(int, int) {
     std::string name;
-    int status = complete_name(": bind-to-key ", nullptr, CMP_COMMAND, 128, name);
+    int status = complete_name(": bind-to-key ", nullptr, CMP_COMMAND, NREPLY, name);
     if (status == ABORT) return ABORT;
     CommandFn fn = status == TRUE ? command_by_name(name) : nullptr;
     if (!fn) {
@@ -134,7 +134,8 @@ int bind_to_key(int, int) {
 
 int macro_to_key(int, int) {
     std::string name;
-    int status = prompt_line(": macro-to-key ", name, 126);
+    // Room for the name in brackets, as the procedure's buffer is named.
+    int status = prompt_line(": macro-to-key ", name, NBUFN - 2);
     if (status != TRUE) return status;
     Buffer* proc = find_buffer("[" + name + "]", false, 0);
     if (!proc) {
@@ -167,7 +168,7 @@ int describe_bindings(int, int) {
 
 int apropos(int, int) {
     std::string filter;
-    int status = prompt_line("Apropos string: ", filter, 127);
+    int status = prompt_line("Apropos string: ", filter, NREPLY_SHORT);
     if (status == ABORT) return ABORT;
     return build_binding_list(filter);
 }

@@ -124,11 +124,11 @@ int overwrite_typed(int c, int& n) {
     // The later bytes of a UTF-8 character just typed complete it: the
     // character under the point went when its first byte came.
     if (utf8_mode() && (c & 0xc0) == 0x80) return status;
-    while (n > 0 && wp->dot_offset < wp->dot_line->used && status == TRUE) {
-        int under = static_cast<unsigned char>(wp->dot_line->text()[wp->dot_offset]);
+    while (n > 0 && wp->dot.offset < wp->dot.line->used && status == TRUE) {
+        int under = static_cast<unsigned char>(wp->dot.line->text()[wp->dot.offset]);
         if (!keeps_tab_under_point(under)) {
             record_undo(UNDO_CPOS, 0, 0);
-            line_delete(next_char_offset(wp->dot_line, wp->dot_offset) - wp->dot_offset, FALSE);
+            line_delete(next_char_offset(wp->dot.line, wp->dot.offset) - wp->dot.offset, FALSE);
         }
         status = insert_typed(c, 1);
         --n;
@@ -154,7 +154,7 @@ int self_insert(KeyCode c, int, int n) {
     ed.this_command_flags = 0;
     int status = TRUE;
     Window* wp = ed.current_window;
-    if ((bp->modes & (MD_OVER | MD_REP)) && wp->dot_offset < wp->dot_line->used)
+    if ((bp->modes & (MD_OVER | MD_REP)) && wp->dot.offset < wp->dot.line->used)
         status = overwrite_typed(c, n);
     if (n > 0) status = insert_typed(c, n);
 

@@ -54,32 +54,30 @@ bool highlight_pair(int& h) {
 // column).
 int corrected_column(const Window* wp, int row) {
     int col = std::max(0, settings.xpos - wp->gutter);
-    if (wp == ed.current_window && line_at_row(wp, row) == wp->dot_line)
-        return col + disp.line_offset;
+    if (wp == ed.current_window && line_at_row(wp, row) == wp->dot.line)
+        return col + disp.line_shift_cols;
     return col;
 }
 
-// The line and offset shown at a text column of a screen row.
-bool place_at(const Window* wp, int row, int col, Line*& lp, int32_t& offset) {
+// The text position shown at a text column of a screen row.
+bool place_at(const Window* wp, int row, int col, Position& at) {
     if (settings.softwrap) {
         Segment seg;
         int32_t end;
-        if (!soft_wrap_row_place(wp, row, lp, seg, end)) return false;
-        offset = soft_wrap_offset_at(lp, seg, end, col);
+        if (!soft_wrap_row_place(wp, row, at.line, seg, end)) return false;
+        at.offset = soft_wrap_offset_at(at.line, seg, end, col);
         return true;
     }
-    lp = line_at_row(wp, row);
-    if (!lp) return false;
-    offset = offset_at_column(wp, lp, col);
+    at.line = line_at_row(wp, row);
+    if (!at.line) return false;
+    at.offset = offset_at_column(wp, at.line, col);
     return true;
 }
 
 void move_point_to_mouse(Window* wp) {
-    Line* lp;
-    int32_t offset;
-    if (!place_at(wp, settings.ypos, settings.xpos, lp, offset)) return;
-    wp->dot_line = lp;
-    wp->dot_offset = offset;
+    Position at;
+    if (!place_at(wp, settings.ypos, settings.xpos, at)) return;
+    wp->dot = at;
     wp->flags |= UPD_MOVE;
 }
 
@@ -119,8 +117,7 @@ void move_screen_to_mouse() {
 
 int new_screen_at_corner() {
     Buffer* bp = ed.current_buffer;
-    bp->dot_line = ed.current_window->dot_line;
-    bp->dot_offset = ed.current_window->dot_offset;
+    bp->dot = ed.current_window->dot;
     std::string name;
     do name = "SCREEN" + std::to_string(mouse.screen_counter++);
     while (find_screen_by_name(name));
@@ -229,10 +226,9 @@ int mouse_region_down(int, int) {
         int h;
         if (highlight_pair(h)) {
             Window* wp = ed.current_window;
-            wp->mark_line[h + 1] = nullptr;
-            wp->mark_offset[h + 1] = 0;
-            wp->mark_line[h] = wp->dot_line;
-            wp->mark_offset[h] = wp->dot_offset;
+            wp->marks[h + 1].line = nullptr;
+            wp->marks[h + 1].offset = 0;
+            wp->marks[h] = wp->dot;
         }
         return set_mark(FALSE, 1);
     }
@@ -250,12 +246,9 @@ int mouse_move(int, int) {
     if (!press || is_mode_line_row(press, mouse.last_row) || mouse.last_row == term->last_row ||
         window_at_row(settings.ypos) != press)
         return FALSE;
-    Line* lp;
-    int32_t offset;
-    if (!place_at(press, settings.ypos, corrected_column(press, settings.ypos), lp, offset))
-        return FALSE;
-    press->mark_line[h + 1] = lp;
-    press->mark_offset[h + 1] = offset;
+    Position at;
+    if (!place_at(press, settings.ypos, corrected_column(press, settings.ypos), at)) return FALSE;
+    press->marks[h + 1] = at;
     return TRUE;
 }
 

@@ -25,8 +25,7 @@ int find_screen(int, int) {
     if (!sp) {
         // The new screen shows the current buffer at the current point.
         Buffer* bp = ed.current_buffer;
-        bp->dot_line = ed.current_window->dot_line;
-        bp->dot_offset = ed.current_window->dot_offset;
+        bp->dot = ed.current_window->dot;
         sp = create_screen(name, bp);
     }
     return switch_screen(sp, true);

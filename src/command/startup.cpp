@@ -131,7 +131,7 @@ void after_arguments(CommandLine& cl) {
     if (!cl.startup_ran && run_startup_file("") != TRUE) ed.startup_failed = true;
 
     Buffer* main_buffer = find_buffer("main", false, 0);
-    if (cl.first && (settings.gflags & 1)) {
+    if (cl.first && (settings.gflags & GFLAG_OPEN_FIRST)) {
         switch_buffer(cl.first);
         cl.first->modes |= settings.gmode;
         update_display(true);
@@ -247,7 +247,7 @@ int run_editor() {
         if (status == -1 && !ed.exit_requested) return -1; // scripted input ran out
         ed.exit_requested = false;
         run_hook(hooks.exithook);
-        if (settings.gflags & 4) break;
+        if (settings.gflags & GFLAG_EXITING) break;
         ed.exit_requested = false;
         // With no input left nothing could ever end the run: a vetoed exit
         // there is a failed one.

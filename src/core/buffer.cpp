@@ -12,10 +12,8 @@
 namespace {
 
 // A position on one of the lines going away ends on the header line.
-void to_header(Line*& line, int32_t& offset, Line* header) {
-    if (!line || line == header) return;
-    line = header;
-    offset = 0;
+void to_header(Position& p, Line* header) {
+    if (p.line && p.line != header) p = {header, 0};
 }
 
 // Frees the whole ring at once: every position on it moves to the header
@@ -26,13 +24,12 @@ void free_lines(Buffer* bp) {
     if (hp->next == hp) return;
     for_each_window([&](Window* wp) {
         if (wp->buffer != bp) return;
-        int32_t unused = 0;
-        to_header(wp->top_line, unused, hp);
-        to_header(wp->dot_line, wp->dot_offset, hp);
-        for (int i = 0; i < NMARKS; ++i) to_header(wp->mark_line[i], wp->mark_offset[i], hp);
+        if (wp->top_line) wp->top_line = hp;
+        to_header(wp->dot, hp);
+        for (Position& mark : wp->marks) to_header(mark, hp);
     });
-    to_header(bp->dot_line, bp->dot_offset, hp);
-    for (int i = 0; i < NMARKS; ++i) to_header(bp->mark_line[i], bp->mark_offset[i], hp);
+    to_header(bp->dot, hp);
+    for (Position& mark : bp->marks) to_header(mark, hp);
     for (Buffer* other = ed.buffer_list; other; other = other->next)
         other->line_cache_line = nullptr;
     bp->line_cache_line = nullptr;
@@ -85,7 +82,7 @@ Buffer* find_buffer(std::string_view name, bool create, int flags) {
     bp->flags = flags;
     bp->modes = settings.gmode;
     bp->last_used = ed.buffer_use_counter;
-    bp->dot_line = header;
+    bp->dot.line = header;
 
     if (!ed.buffer_list || ed.buffer_list->name > bp->name) {
         bp->next = ed.buffer_list;
@@ -120,12 +117,8 @@ int clear_buffer(Buffer* bp) {
     free_lines(bp);
     // Lines hidden by narrowing may still live in the blocks.
     if (!bp->hidden_top && !bp->hidden_bottom) release_line_blocks(bp);
-    bp->dot_line = bp->header_line;
-    bp->dot_offset = 0;
-    for (int i = 0; i < NMARKS; ++i) {
-        bp->mark_line[i] = nullptr;
-        bp->mark_offset[i] = 0;
-    }
+    bp->dot = {bp->header_line, 0};
+    bp->marks = {};
     bp->first_col = 0;
     clear_undo(bp);
     return TRUE;

@@ -1,11 +1,13 @@
 // Buffers: named rings of lines, kept in one list sorted by name.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/line.hpp"
+#include "core/position.hpp"
 #include "core/status.hpp"
 
 struct UndoEntry;
@@ -37,10 +39,8 @@ struct FileIdentity {
 
 struct Buffer {
     Buffer* next = nullptr;
-    Line* dot_line = nullptr; // saved point while no window shows the buffer
-    int32_t dot_offset = 0;
-    Line* mark_line[NMARKS] = {};
-    int32_t mark_offset[NMARKS] = {};
+    Position dot; // saved point while no window shows the buffer
+    std::array<Position, NMARKS> marks{};
     int32_t first_col = 0;
     Line* header_line = nullptr;
     Line* hidden_top = nullptr;    // chain hidden above a narrowed region

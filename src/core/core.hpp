@@ -13,6 +13,7 @@
 #include "core/kill_ring.hpp"
 #include "core/line.hpp"
 #include "core/pending_temp.hpp"
+#include "core/position.hpp"
 #include "core/services.hpp"
 #include "core/status.hpp"
 #include "core/undo.hpp"

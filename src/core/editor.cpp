@@ -26,7 +26,7 @@ void reset_editor_state() {
 }
 
 int request_exit(int status) {
-    settings.gflags |= 4;
+    settings.gflags |= GFLAG_EXITING;
     ed.exit_status = status;
     ed.exit_requested = true;
     return TRUE;

@@ -60,6 +60,11 @@ struct EditorState {
 };
 extern EditorState ed;
 
+// The bits of $gflags.
+inline constexpr int GFLAG_OPEN_FIRST = 1; // start in the first named file, "main" deleted
+inline constexpr int GFLAG_NO_REDRAW = 2;  // no full redraw, no repaint of a whole screen
+inline constexpr int GFLAG_EXITING = 4;    // an exit is under way; an exit hook may clear it
+
 // Settings behind the macro language's environment variables whose state
 // belongs to no single structure elsewhere.
 struct Settings {
@@ -73,7 +78,7 @@ struct Settings {
     int fillcol = 72;
     bool flicker = true;
     std::string fmtlead;
-    int gflags = 1;
+    int gflags = GFLAG_OPEN_FIRST;
     uint32_t gmode = 0;
     int hardtab = 8;
     int hilight = 10;

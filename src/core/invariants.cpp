@@ -37,11 +37,11 @@ std::string check_position(const LineSet& lines, const Line* lp, int32_t offset,
 
 std::string check_window(const Window* wp, const LineSet& lines) {
     std::string why;
-    if ((why = check_position(lines, wp->dot_line, wp->dot_offset, "point", false)).size())
+    if ((why = check_position(lines, wp->dot.line, wp->dot.offset, "point", false)).size())
         return why;
     if ((why = check_position(lines, wp->top_line, 0, "top line", false)).size()) return why;
     for (int i = 0; i < NMARKS; ++i)
-        if ((why = check_position(lines, wp->mark_line[i], wp->mark_offset[i],
+        if ((why = check_position(lines, wp->marks[i].line, wp->marks[i].offset,
                                   "mark " + std::to_string(i), true))
                 .size())
             return why;
@@ -69,12 +69,12 @@ std::string check_invariants() {
         if (!why.empty()) return why;
         if (shown != bp->window_count) return "window count of " + bp->name + " is wrong";
         if (bp->window_count == 0) {
-            if ((why = check_position(lines, bp->dot_line, bp->dot_offset,
+            if ((why = check_position(lines, bp->dot.line, bp->dot.offset,
                                       "saved point of " + bp->name, false))
                     .size())
                 return why;
             for (int i = 0; i < NMARKS; ++i)
-                if ((why = check_position(lines, bp->mark_line[i], bp->mark_offset[i],
+                if ((why = check_position(lines, bp->marks[i].line, bp->marks[i].offset,
                                           "saved mark of " + bp->name, true))
                         .size())
                     return why;

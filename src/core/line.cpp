@@ -138,27 +138,23 @@ void line_free(Line* lp) {
     Line* next = lp->next;
     for_each_window([&](Window* wp) {
         if (wp->top_line == lp) wp->top_line = next;
-        if (wp->dot_line == lp) {
-            wp->dot_line = next;
-            wp->dot_offset = 0;
+        if (wp->dot.line == lp) {
+            wp->dot = {next, 0};
         }
         for (int i = 0; i < NMARKS; ++i)
-            if (wp->mark_line[i] == lp) {
-                wp->mark_line[i] = next;
-                wp->mark_offset[i] = 0;
+            if (wp->marks[i].line == lp) {
+                wp->marks[i] = {next, 0};
             }
     });
     for (Buffer* bp = ed.buffer_list; bp; bp = bp->next) {
         if (bp->line_cache_line) bp->line_cache_line = nullptr;
         if (bp->window_count != 0) continue;
-        if (bp->dot_line == lp) {
-            bp->dot_line = next;
-            bp->dot_offset = 0;
+        if (bp->dot.line == lp) {
+            bp->dot = {next, 0};
         }
         for (int i = 0; i < NMARKS; ++i)
-            if (bp->mark_line[i] == lp) {
-                bp->mark_line[i] = next;
-                bp->mark_offset[i] = 0;
+            if (bp->marks[i].line == lp) {
+                bp->marks[i] = {next, 0};
             }
     }
     lp->prev->next = lp->next;
@@ -210,10 +206,10 @@ namespace {
 // memory ran out (nothing changed) or the point is inconsistent.
 char* open_gap(int32_t n) {
     Window* wp = cw();
-    Line* lp = wp->dot_line;
+    Line* lp = wp->dot.line;
     Buffer* bp = ed.current_buffer;
     if (lp == bp->header_line) {
-        if (wp->dot_offset != 0) {
+        if (wp->dot.offset != 0) {
             notice("bug: linsert");
             return nullptr;
         }
@@ -225,12 +221,11 @@ char* open_gap(int32_t n) {
         }
         // The header line's number grew by one.
         if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
-        wp->dot_line = fresh;
-        wp->dot_offset = n;
+        wp->dot = {fresh, n};
         return fresh->text();
     }
 
-    int32_t d = wp->dot_offset;
+    int32_t d = wp->dot.offset;
     Line* target = lp;
     if (int64_t{lp->used} + n > lp->size) {
         target = make_line(grown_size(int64_t{lp->used} + n), lp->used + n);
@@ -249,14 +244,14 @@ char* open_gap(int32_t n) {
 
     for_each_window([&](Window* w) {
         if (w->top_line == lp) w->top_line = target;
-        if (w->dot_line == lp) {
-            w->dot_line = target;
-            if (w == wp || w->dot_offset > d) w->dot_offset += n;
+        if (w->dot.line == lp) {
+            w->dot.line = target;
+            if (w == wp || w->dot.offset > d) w->dot.offset += n;
         }
         for (int i = 0; i < NMARKS; ++i)
-            if (w->mark_line[i] == lp) {
-                w->mark_line[i] = target;
-                if (w->mark_offset[i] > d) w->mark_offset[i] += n;
+            if (w->marks[i].line == lp) {
+                w->marks[i].line = target;
+                if (w->marks[i].offset > d) w->marks[i].offset += n;
             }
     });
     if (target != lp) line_release(lp);
@@ -270,7 +265,7 @@ char* open_gap(int32_t n) {
 // the caller logged the whole string).
 int insert_run(std::string_view run) {
     if (run.empty()) return TRUE;
-    if (line_too_long(int64_t{cw()->dot_line->used} + static_cast<int64_t>(run.size())))
+    if (line_too_long(int64_t{cw()->dot.line->used} + static_cast<int64_t>(run.size())))
         return FALSE;
     line_changed(UPD_EDIT);
     char* gap = open_gap(static_cast<int32_t>(run.size()));
@@ -285,7 +280,7 @@ int line_insert(int n, int c) {
     if (in_view_mode()) return view_refusal();
     if (n == 0) return TRUE;
     if (n < 0) return FALSE;
-    if (line_too_long(int64_t{cw()->dot_line->used} + n)) return FALSE;
+    if (line_too_long(int64_t{cw()->dot.line->used} + n)) return FALSE;
     record_undo(UNDO_INSC, n, c);
     line_changed(UPD_EDIT);
     char* gap = open_gap(n);
@@ -300,8 +295,8 @@ int line_newline() {
     line_changed(UPD_HARD);
     Window* wp = cw();
     Buffer* bp = ed.current_buffer;
-    Line* lp = wp->dot_line;
-    int32_t d = wp->dot_offset;
+    Line* lp = wp->dot.line;
+    int32_t d = wp->dot.offset;
     if (lp == bp->header_line) {
         // At the end of the buffer a line break adds an empty last line.
         tell_text_edit(bp, lp, 0, TextEdit::split, 1);
@@ -329,18 +324,18 @@ int line_newline() {
 
     for_each_window([&](Window* w) {
         if (w->top_line == lp) w->top_line = first;
-        if (w->dot_line == lp) {
-            if (w->dot_offset < d)
-                w->dot_line = first;
+        if (w->dot.line == lp) {
+            if (w->dot.offset < d)
+                w->dot.line = first;
             else
-                w->dot_offset -= d;
+                w->dot.offset -= d;
         }
         for (int i = 0; i < NMARKS; ++i)
-            if (w->mark_line[i] == lp) {
-                if (w->mark_offset[i] < d)
-                    w->mark_line[i] = first;
+            if (w->marks[i].line == lp) {
+                if (w->marks[i].offset < d)
+                    w->marks[i].line = first;
                 else
-                    w->mark_offset[i] -= d;
+                    w->marks[i].offset -= d;
             }
     });
     return TRUE;
@@ -361,9 +356,9 @@ void fix_after_removal(Line* lp, int32_t s, int32_t k) {
             off = s;
     };
     for_each_window([&](Window* w) {
-        if (w->dot_line == lp) fix(w->dot_offset);
+        if (w->dot.line == lp) fix(w->dot.offset);
         for (int i = 0; i < NMARKS; ++i)
-            if (w->mark_line[i] == lp) fix(w->mark_offset[i]);
+            if (w->marks[i].line == lp) fix(w->marks[i].offset);
     });
 }
 
@@ -371,9 +366,9 @@ int delete_forward(long n, int to_kill) {
     Window* wp = cw();
     Buffer* bp = ed.current_buffer;
     while (n > 0) {
-        Line* lp = wp->dot_line;
+        Line* lp = wp->dot.line;
         if (lp == bp->header_line) return FALSE;
-        int32_t off = wp->dot_offset;
+        int32_t off = wp->dot.offset;
         int32_t k = static_cast<int32_t>(std::min<long>(n, lp->used - off));
         if (k == 0) {
             line_changed(UPD_HARD);
@@ -407,16 +402,15 @@ int delete_backward(long n, int to_kill) {
     Window* wp = cw();
     Buffer* bp = ed.current_buffer;
     while (n < 0) {
-        Line* lp = wp->dot_line;
-        int32_t off = wp->dot_offset;
+        Line* lp = wp->dot.line;
+        int32_t off = wp->dot.offset;
         if (lp == bp->header_line->next && off == 0) return FALSE;
         if (lp == bp->header_line && bp->header_line->next == bp->header_line) return FALSE;
         int32_t k = static_cast<int32_t>(std::min<long>(-n, off));
         if (k == 0) {
             line_changed(UPD_HARD);
             // Back onto the end of the previous line, then join.
-            wp->dot_line = lp->prev;
-            wp->dot_offset = lp->prev->used;
+            wp->dot = {lp->prev, lp->prev->used};
             bool removes = lp != bp->header_line || lp->prev->used == 0;
             if (!line_join()) return FALSE;
             if (removes && to_kill && !kill_insert(KILL_BACKWARD, '\r')) return FALSE;
@@ -429,14 +423,14 @@ int delete_backward(long n, int to_kill) {
             for (int32_t i = k - 1; i >= 0; --i)
                 if (!kill_insert(KILL_BACKWARD, static_cast<unsigned char>(lp->text()[s + i])))
                     return FALSE;
-        wp->dot_offset = s; // the entry's position is the start of the bytes
+        wp->dot.offset = s; // the entry's position is the start of the bytes
         record_undo_string(std::string_view(lp->text() + s, static_cast<size_t>(k)));
-        wp->dot_offset = off;
+        wp->dot.offset = off;
         tell_text_edit(bp, lp, s, TextEdit::remove, k);
         std::memmove(lp->text() + s, lp->text() + off, static_cast<size_t>(lp->used - off));
         lp->used -= k;
         fix_after_removal(lp, s, k);
-        wp->dot_offset = s;
+        wp->dot.offset = s;
         n += k;
     }
     return TRUE;
@@ -454,7 +448,7 @@ int line_delete(long n, int to_kill) {
 int line_join() {
     if (in_view_mode()) return view_refusal();
     Buffer* bp = ed.current_buffer;
-    Line* l1 = cw()->dot_line;
+    Line* l1 = cw()->dot.line;
     if (l1 == bp->header_line) return TRUE;
     Line* l2 = l1->next;
     // Only a join that changes the text is logged: replaying a DELC puts a
@@ -496,18 +490,18 @@ int line_join() {
     for_each_window([&](Window* w) {
         if (w->top_line == l1) w->top_line = joined;
         if (w->top_line == l2) w->top_line = joined;
-        if (w->dot_line == l1)
-            w->dot_line = joined;
-        else if (w->dot_line == l2) {
-            w->dot_line = joined;
-            w->dot_offset += old_used;
+        if (w->dot.line == l1)
+            w->dot.line = joined;
+        else if (w->dot.line == l2) {
+            w->dot.line = joined;
+            w->dot.offset += old_used;
         }
         for (int i = 0; i < NMARKS; ++i) {
-            if (w->mark_line[i] == l1)
-                w->mark_line[i] = joined;
-            else if (w->mark_line[i] == l2) {
-                w->mark_line[i] = joined;
-                w->mark_offset[i] += old_used;
+            if (w->marks[i].line == l1)
+                w->marks[i].line = joined;
+            else if (w->marks[i].line == l2) {
+                w->marks[i].line = joined;
+                w->marks[i].offset += old_used;
             }
         }
     });
@@ -550,15 +544,15 @@ int line_insert_string(std::string_view text) {
 
 int line_overwrite_char(int c) {
     Window* wp = cw();
-    Line* lp = wp->dot_line;
+    Line* lp = wp->dot.line;
     // A UTF-8 character replaces a whole character: its later bytes go in
     // after its first one, which took the place of the one under the point.
     const bool continuation = utf8_mode() && (c & 0xc0) == 0x80;
-    if (!continuation && lp != ed.current_buffer->header_line && wp->dot_offset < lp->used) {
+    if (!continuation && lp != ed.current_buffer->header_line && wp->dot.offset < lp->used) {
         int h = settings.hardtab;
-        bool keep_tab = lp->text()[wp->dot_offset] == '\t' && h != 0 && wp->dot_offset % h != h - 1;
+        bool keep_tab = lp->text()[wp->dot.offset] == '\t' && h != 0 && wp->dot.offset % h != h - 1;
         if (!keep_tab) {
-            int status = line_delete(next_char_offset(lp, wp->dot_offset) - wp->dot_offset, FALSE);
+            int status = line_delete(next_char_offset(lp, wp->dot.offset) - wp->dot.offset, FALSE);
             if (status != TRUE) return status;
         }
     }
@@ -578,7 +572,7 @@ int line_overwrite_string(std::string_view text) {
 }
 
 std::string line_text() {
-    Line* lp = cw()->dot_line;
+    Line* lp = cw()->dot.line;
     return std::string(lp->text(), static_cast<size_t>(std::min<int32_t>(lp->used, 127)));
 }
 
@@ -591,7 +585,7 @@ void link_last_line(Buffer* bp, Line* lp, LineEnd end) {
     tell_text_rebuilt(bp);
     link_before(lp, bp->header_line);
     if (bp->line_cache_line == bp->header_line) bp->line_cache_line = nullptr;
-    if (bp->dot_line == bp->header_line) bp->dot_line = lp;
+    if (bp->dot.line == bp->header_line) bp->dot.line = lp;
 }
 
 } // namespace

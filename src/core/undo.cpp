@@ -59,8 +59,8 @@ UndoEntry* push_onto(UndoEntry*& list, int type, int32_t count, size_t text_byte
     up->type = type;
     up->count = count;
     up->data = 0;
-    up->line_number = undo_line_number(bp, wp->dot_line);
-    up->offset = wp->dot_offset;
+    up->line_number = undo_line_number(bp, wp->dot.line);
+    up->offset = wp->dot.offset;
     up->adds_line = false;
     up->last_line = up->last_offset = up->last_count = 0;
     up->last_break = false;
@@ -125,7 +125,7 @@ void note_insertion(UndoEntry* up, int32_t line, int32_t offset, int32_t count, 
 namespace {
 
 bool point_at_end() {
-    return ed.current_window->dot_line == ed.current_buffer->header_line;
+    return ed.current_window->dot.line == ed.current_buffer->header_line;
 }
 
 void record_insertion(int32_t count, int data, bool line_break) {
@@ -134,8 +134,8 @@ void record_insertion(int32_t count, int data, bool line_break) {
     // Typed runs merge into one entry; an insertion elsewhere (as
     // indent-region makes on each line) must not, or undoing the run would
     // delete the wrong characters.
-    int32_t line = undo_line_number(bp, ed.current_window->dot_line);
-    int32_t offset = ed.current_window->dot_offset;
+    int32_t line = undo_line_number(bp, ed.current_window->dot.line);
+    int32_t offset = ed.current_window->dot.offset;
     bool adds_line = !line_break && point_at_end();
     if (top && top->type == UNDO_INSC && continues_run(top, line, offset)) {
         note_change(bp);
@@ -286,8 +286,8 @@ int replay(const UndoEntry* up) {
     case UNDO_ISTR: {
         int status = line_delete(up->count, FALSE);
         // The line the insertion made on the end-of-buffer position.
-        if (status == TRUE && up->adds_line && wp->dot_line != wp->buffer->header_line &&
-            wp->dot_line->used == 0)
+        if (status == TRUE && up->adds_line && wp->dot.line != wp->buffer->header_line &&
+            wp->dot.line->used == 0)
             status = line_delete(1, FALSE);
         return status;
     }
@@ -330,8 +330,8 @@ int replay_top(UndoEntry*& list, Replay mode) {
     replaying = mode;
     int status = TRUE;
     if (lp) {
-        wp->dot_line = lp;
-        wp->dot_offset = std::min(up->offset, lp->used);
+        wp->dot.line = lp;
+        wp->dot.offset = std::min(up->offset, lp->used);
         wp->flags |= UPD_MOVE;
         status = replay(up);
     }

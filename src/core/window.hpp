@@ -2,6 +2,7 @@
 // line. The line primitives keep these places valid, so the record is core
 // data; the screens that hold windows and everything drawn is the display's.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "core/buffer.hpp"
@@ -18,10 +19,8 @@ struct Window {
     Window* next = nullptr;
     Buffer* buffer = nullptr;
     Line* top_line = nullptr;
-    Line* dot_line = nullptr;
-    int32_t dot_offset = 0;
-    Line* mark_line[NMARKS] = {};
-    int32_t mark_offset[NMARKS] = {};
+    Position dot;
+    std::array<Position, NMARKS> marks{};
     int top_row = 0;
     int rows = 0;
     int reframe_row = 0; // >0 from the top, <0 from the bottom, 0 centre

@@ -64,9 +64,9 @@ void build_mode_line(Window* wp) {
     if (settings.dispundo && current) put("{" + std::to_string(bp->undo_count) + "} ");
     if (wp->first_col > 0) put("[<" + std::to_string(wp->first_col) + "]");
     if (settings.posflag && current)
-        put("L:" + std::to_string(line_number_of(wp->buffer, wp->dot_line)) + " C:" +
+        put("L:" + std::to_string(line_number_of(wp->buffer, wp->dot.line)) + " C:" +
             std::to_string(
-                line_column(ed.current_window->dot_line, ed.current_window->dot_offset)) +
+                line_column(ed.current_window->dot.line, ed.current_window->dot.offset)) +
             " ");
     std::string modes;
     for (int i = 0; i < NUMMODES; ++i) {

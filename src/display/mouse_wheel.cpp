@@ -24,7 +24,7 @@ bool point_in_view(const Window* wp, int rows) {
     const Line* header = wp->buffer->header_line;
     const Line* lp = wp->top_line;
     for (int row = 0; row < rows; ++row, lp = lp->next) {
-        if (lp == wp->dot_line) return true;
+        if (lp == wp->dot.line) return true;
         if (lp == header) return false;
     }
     return false;
@@ -39,9 +39,9 @@ Line* bottom_line(const Window* wp, int rows) {
 
 // Puts the point on `lp` at the display column it had.
 void move_point_keeping_column(Window* wp, Line* lp) {
-    int col = column_of(wp->dot_line, wp->dot_offset) - wp->first_col;
-    wp->dot_line = lp;
-    wp->dot_offset = offset_at_column(wp, lp, col < 0 ? 0 : col);
+    int col = column_of(wp->dot.line, wp->dot.offset) - wp->first_col;
+    wp->dot.line = lp;
+    wp->dot.offset = offset_at_column(wp, lp, col < 0 ? 0 : col);
 }
 
 } // namespace

@@ -68,8 +68,7 @@ Screen* create_screen(const std::string& name, Buffer* bp) {
     ++bp->window_count;
     // The first update frames the window around the point.
     wp->top_line = bp->header_line;
-    wp->dot_line = bp->dot_line ? bp->dot_line : bp->first_line();
-    wp->dot_offset = bp->dot_line ? bp->dot_offset : 0;
+    wp->dot = {bp->dot.line ? bp->dot.line : bp->first_line(), bp->dot.line ? bp->dot.offset : 0};
     wp->top_row = 0;
     wp->rows = term->last_row - 1;
     wp->fore_color = disp.default_fore;
@@ -143,7 +142,7 @@ int switch_screen(Screen* sp, bool announce) {
 }
 
 void repaint_all_screens(Screen* sp) {
-    if ((settings.gflags & 2) || !sp) return;
+    if ((settings.gflags & GFLAG_NO_REDRAW) || !sp) return;
     if (sp == ed.current_screen) {
         term->move(0, 0);
         disp.term_row = disp.term_col = 1000;

@@ -64,10 +64,10 @@ int point_row(const Window* wp, int limit) {
     const Line* header = wp->buffer->header_line;
     int row = -wp->top_subrow;
     for (const Line* lp = wp->top_line; row < limit; lp = lp->next) {
-        if (lp == wp->dot_line) {
+        if (lp == wp->dot.line) {
             if (lp == header) return row;
             const auto& segs = line_segments(lp, text_width(wp));
-            row += static_cast<int>(segment_index(segs, wp->dot_offset));
+            row += static_cast<int>(segment_index(segs, wp->dot.offset));
             return row >= 0 && row < limit ? row : -1;
         }
         if (lp == header) return -1;
@@ -85,14 +85,14 @@ void reframe(Window* wp) {
         // The point went below when it is found further on; else above.
         i = point_row(wp, 1 << 30) >= 0 ? n - 1 : 0;
     } else {
-        int r = static_cast<int8_t>(wp->reframe_row);
+        int r = wp->reframe_row;
         i = r > 0 ? std::min(r - 1, n - 1) : r < 0 ? std::max(n + r, 0) : n / 2;
     }
     // Step back i rows from the point's row.
-    Line* lp = wp->dot_line;
+    Line* lp = wp->dot.line;
     int sub = 0;
     if (lp != wp->buffer->header_line)
-        sub = static_cast<int>(segment_index(line_segments(lp, text_width(wp)), wp->dot_offset));
+        sub = static_cast<int>(segment_index(line_segments(lp, text_width(wp)), wp->dot.offset));
     Line* first = wp->buffer->first_line();
     while (i > 0) {
         if (sub >= i) {
@@ -122,13 +122,13 @@ void render_segment(Window* wp, Line* lp, const Rows& segs, size_t k, int s) {
     // Only a line's first row shows its number.
     draw_gutter(wp, k == 0 ? lp : wp->buffer->header_line, s);
     virtual_move(s, 0);
-    disp.tab_offset = segs[k].col;
+    disp.hidden_cols = segs[k].col;
     int32_t end = segment_end(lp, segs, k);
     virtual_put_text(lp->text() + segs[k].offset, end - segs[k].offset);
     row.req_fore = wp->fore_color;
     row.req_back = wp->back_color;
     virtual_erase_eol();
-    disp.tab_offset = 0;
+    disp.hidden_cols = 0;
     disp.text_left = 0;
     places[static_cast<size_t>(s)] = {wp, lp, segs[k], end};
 }
@@ -306,19 +306,19 @@ void soft_wrap_update_window(Window* wp) {
 
 void soft_wrap_cursor(Window* wp) {
     if (places.size() < disp.vscreen.size()) places.resize(disp.vscreen.size());
-    disp.line_offset = 0;
+    disp.line_shift_cols = 0;
     disp.cursor_extra = 0;
     const int row = std::max(0, point_row(wp, window_text_rows(wp)));
     disp.cursor_row = wp->top_row + row;
     const RowPlace& p = places[static_cast<size_t>(disp.cursor_row)];
-    disp.cursor_col = p.lp == wp->dot_line && p.wp == wp
-                          ? column_from(p.lp, p.seg, wp->dot_offset) - p.seg.col
+    disp.cursor_col = p.lp == wp->dot.line && p.wp == wp
+                          ? column_from(p.lp, p.seg, wp->dot.offset) - p.seg.col
                           : 0;
 }
 
 void soft_wrap_highlight(Window* wp) {
     int h = settings.hilight;
-    if (h < 0 || h + 1 >= NMARKS || !wp->mark_line[h] || !wp->mark_line[h + 1]) return;
+    if (h < 0 || h + 1 >= NMARKS || !wp->marks[h].line || !wp->marks[h + 1].line) return;
     // Both marks in text order: (line number, column).
     Buffer* bp = wp->buffer;
     struct Mark {
@@ -326,8 +326,8 @@ void soft_wrap_highlight(Window* wp) {
         int col;
     } m[2];
     for (int k = 0; k < 2; ++k)
-        m[k] = {line_number_of(bp, wp->mark_line[h + k]),
-                column_of(wp->mark_line[h + k], wp->mark_offset[h + k])};
+        m[k] = {line_number_of(bp, wp->marks[h + k].line),
+                column_of(wp->marks[h + k].line, wp->marks[h + k].offset)};
     if (m[1].line < m[0].line || (m[1].line == m[0].line && m[1].col < m[0].col))
         std::swap(m[0], m[1]);
     const int n = window_text_rows(wp);
@@ -371,13 +371,13 @@ int soft_wrap_line_motion(int n) {
     Window* wp = ed.current_window;
     Buffer* bp = wp->buffer;
     Line* header = bp->header_line;
-    if (wp->dot_line == header && n > 0) return FALSE;
+    if (wp->dot.line == header && n > 0) return FALSE;
     const int width = text_width(wp);
-    Line* lp = wp->dot_line;
+    Line* lp = wp->dot.line;
     Rows segs = lp == header ? Rows{} : line_segments(lp, width);
-    size_t k = segment_index(segs, wp->dot_offset);
+    size_t k = segment_index(segs, wp->dot.offset);
     if (!(ed.last_command_flags & CF_LINE))
-        soft_goal = column_from(lp, segs[k], wp->dot_offset) - segs[k].col;
+        soft_goal = column_from(lp, segs[k], wp->dot.offset) - segs[k].col;
     ed.this_command_flags |= CF_LINE;
     if (n < 0 && k == 0 && lp == bp->first_line()) return FALSE;
     for (; n > 0 && lp != header; --n) {
@@ -399,8 +399,8 @@ int soft_wrap_line_motion(int n) {
         segs = line_segments(lp, width);
         k = segs.size() - 1;
     }
-    wp->dot_line = lp;
-    wp->dot_offset = lp == header ? 0
+    wp->dot.line = lp;
+    wp->dot.offset = lp == header ? 0
                                   : offset_in_row(lp, segs[k], segment_end(lp, segs, k),
                                                   segs[k].col + soft_goal);
     wp->flags |= UPD_MOVE;

@@ -32,14 +32,14 @@ int text_columns(const Window* wp) {
 }
 
 // Renders one buffer line (or nothing, for the header line) into row s.
-void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
+void render_line(Window* wp, Line* lp, int s, int start_col, int hidden_cols) {
     // A line scrolled sideways is drawn from the last character start known
     // before the window's left edge, not from its first byte.
     ColumnMark from;
     if (start_col < 0 && lp != wp->buffer->header_line) from = line_column_start(lp, -start_col);
     draw_gutter(wp, lp, s);
     virtual_move(s, start_col + from.col);
-    disp.tab_offset = tab_offset;
+    disp.hidden_cols = hidden_cols;
     // virtual_put_text stops at the first character past the right edge, so
     // a very long line does not cost its whole length.
     if (lp != wp->buffer->header_line) {
@@ -51,7 +51,7 @@ void render_line(Window* wp, Line* lp, int s, int start_col, int tab_offset) {
     row.req_fore = wp->fore_color;
     row.req_back = wp->back_color;
     virtual_erase_eol();
-    disp.tab_offset = 0;
+    disp.hidden_cols = 0;
     disp.text_left = 0;
 }
 
@@ -71,10 +71,10 @@ int row_of_line(const Window* wp, const Line* lp, int limit) {
 }
 
 void render_point_row(Window* wp) {
-    int i = row_of_line(wp, wp->dot_line, window_text_rows(wp));
+    int i = row_of_line(wp, wp->dot.line, window_text_rows(wp));
     if (i < 0) return;
     int s = wp->top_row + i;
-    render_normal(wp, wp->dot_line, s);
+    render_normal(wp, wp->dot.line, s);
     disp.vscreen[static_cast<size_t>(s)].flags |= VF_CHANGED;
 }
 
@@ -105,8 +105,8 @@ int smooth_scroll_row(Window* wp, int n) {
     Line* fwd = wp->top_line;
     Line* back = wp->top_line;
     for (;;) {
-        if (fwd == wp->dot_line) return n - 1;
-        if (back == wp->dot_line && back != header) return 0;
+        if (fwd == wp->dot.line) return n - 1;
+        if (back == wp->dot.line && back != header) return 0;
         if (fwd == header && back == header) break; // the point is in neither direction
         if (fwd != header) fwd = fwd->next;
         if (back != header) back = back->prev;
@@ -118,12 +118,12 @@ int smooth_scroll_row(Window* wp, int n) {
 
 void reframe(Window* wp) {
     int n = window_text_rows(wp);
-    if (!(wp->flags & UPD_FORCE) && row_of_line(wp, wp->dot_line, n) >= 0) return;
+    if (!(wp->flags & UPD_FORCE) && row_of_line(wp, wp->dot.line, n) >= 0) return;
     int i;
     if (settings.sscroll && !(wp->flags & UPD_FORCE)) {
         i = smooth_scroll_row(wp, n);
     } else {
-        int r = static_cast<int8_t>(wp->reframe_row);
+        int r = wp->reframe_row;
         if (r > 0)
             i = std::min(r - 1, n - 1);
         else if (r < 0)
@@ -131,7 +131,7 @@ void reframe(Window* wp) {
         else
             i = n / 2;
     }
-    Line* lp = wp->dot_line;
+    Line* lp = wp->dot.line;
     Line* first = wp->buffer->first_line();
     while (i > 0 && lp != first) {
         lp = lp->prev;
@@ -159,10 +159,10 @@ void update_window(Window* wp) {
 
 void render_extended(Window* wp) {
     int cols = text_columns(wp);
-    disp.line_offset =
+    disp.line_shift_cols =
         disp.cursor_col - ((disp.cursor_col - cols) % term->scroll_size) - term->margin + 1;
-    int tab_offset = wp->first_col + disp.line_offset;
-    render_line(wp, wp->dot_line, disp.cursor_row, -tab_offset, tab_offset);
+    int hidden_cols = wp->first_col + disp.line_shift_cols;
+    render_line(wp, wp->dot.line, disp.cursor_row, -hidden_cols, hidden_cols);
     VideoRow& row = disp.vscreen[static_cast<size_t>(disp.cursor_row)];
     // The marker may cover the left half of a wide glyph: its right half
     // must not stay behind alone.
@@ -174,9 +174,9 @@ void render_extended(Window* wp) {
 }
 
 int point_glyph_extra(const Window* wp) {
-    const Line* lp = wp->dot_line;
-    if (!utf8_mode() || wp->dot_offset >= lp->used) return 0;
-    Utf8Char ch = decode_utf8(lp->text(), wp->dot_offset, lp->used);
+    const Line* lp = wp->dot.line;
+    if (!utf8_mode() || wp->dot.offset >= lp->used) return 0;
+    Utf8Char ch = decode_utf8(lp->text(), wp->dot.offset, lp->used);
     return ch.code_point >= 0 && glyph_width(static_cast<uint32_t>(ch.code_point)) == 2 ? 1 : 0;
 }
 
@@ -184,9 +184,9 @@ int point_glyph_extra(const Window* wp) {
 // window to the left or right. TRUE when the point's row is shown extended.
 bool compute_cursor(Window* wp) {
     disp.cursor_row =
-        wp->top_row + std::max(0, row_of_line(wp, wp->dot_line, window_text_rows(wp)));
+        wp->top_row + std::max(0, row_of_line(wp, wp->dot.line, window_text_rows(wp)));
     // The column cache: no walk from the start of a long line on every key.
-    disp.cursor_col = line_column(wp->dot_line, wp->dot_offset) - wp->first_col;
+    disp.cursor_col = line_column(wp->dot.line, wp->dot.offset) - wp->first_col;
     disp.cursor_extra = point_glyph_extra(wp);
     const int reach = disp.cursor_col + disp.cursor_extra;
     int hjump = std::max(1, settings.hjump);
@@ -202,7 +202,7 @@ bool compute_cursor(Window* wp) {
     }
     const int cols = text_columns(wp);
     if (settings.hscroll) {
-        disp.line_offset = 0;
+        disp.line_shift_cols = 0;
         if (reach >= cols - 1) {
             // Jump in one step rather than one hjump at a time.
             int steps = (reach - (cols - 1)) / hjump + 1;
@@ -214,7 +214,7 @@ bool compute_cursor(Window* wp) {
         render_extended(wp);
         return true;
     } else {
-        disp.line_offset = 0;
+        disp.line_shift_cols = 0;
     }
     return false;
 }
@@ -238,7 +238,7 @@ struct MarkPlace {
 void highlight_region(Window* wp) {
     int h = settings.hilight;
     if (h < 0 || h + 1 >= NMARKS) return; // no such pair of marks: no highlight
-    if (!wp->mark_line[h] || !wp->mark_line[h + 1]) return;
+    if (!wp->marks[h].line || !wp->marks[h + 1].line) return;
     const int n = window_text_rows(wp);
     MarkPlace m[2];
     Line* header = wp->buffer->header_line;
@@ -249,7 +249,7 @@ void highlight_region(Window* wp) {
     bool fwd_done = false, back_done = false;
     auto note = [&](Line* lp, int row) {
         for (int k = 0; k < 2; ++k)
-            if (!m[k].found && wp->mark_line[h + k] == lp) m[k] = {row, 0, true};
+            if (!m[k].found && wp->marks[h + k].line == lp) m[k] = {row, 0, true};
     };
     while (!(m[0].found && m[1].found) && !(fwd_done && back_done)) {
         if (!fwd_done) {
@@ -273,9 +273,9 @@ void highlight_region(Window* wp) {
     }
     if (!m[0].found || !m[1].found) return;
     if ((m[0].row < 0 && m[1].row < 0) || (m[0].row >= n && m[1].row >= n)) return;
-    const int limit = wp->first_col + disp.line_offset + term->cols + 1;
+    const int limit = wp->first_col + disp.line_shift_cols + term->cols + 1;
     for (int k = 0; k < 2; ++k)
-        m[k].col = bounded_column(wp->mark_line[h + k], wp->mark_offset[h + k], limit);
+        m[k].col = bounded_column(wp->marks[h + k].line, wp->marks[h + k].offset, limit);
     if (m[1].row < m[0].row || (m[1].row == m[0].row && m[1].col < m[0].col)) std::swap(m[0], m[1]);
     Line* lp = wp->top_line;
     for (int i = 0; i < n; ++i) {
@@ -289,7 +289,7 @@ void highlight_region(Window* wp) {
             int end = i == m[1].row  ? m[1].col
                       : lp == header ? 0
                                      : bounded_column(lp, lp->used, limit);
-            int shift = wp->first_col + ((row.flags & VF_EXTENDED) ? disp.line_offset : 0);
+            int shift = wp->first_col + ((row.flags & VF_EXTENDED) ? disp.line_shift_cols : 0);
             // Past the line numbers only.
             row.rev_start = std::max(start - shift, 0) + wp->gutter;
             row.rev_end = std::max(end - shift, 0) + wp->gutter;
@@ -388,13 +388,13 @@ int update_display(bool force) {
     }
     if (paint_visible_matches) paint_visible_matches();
     if (disp.screen_garbage) {
-        if (settings.gflags & 2)
+        if (settings.gflags & GFLAG_NO_REDRAW)
             disp.screen_garbage = false;
         else
             full_redraw();
     }
     write_changed_rows(force);
-    move_cursor(disp.cursor_row, disp.cursor_col - disp.line_offset + cw->gutter);
+    move_cursor(disp.cursor_row, disp.cursor_col - disp.line_shift_cols + cw->gutter);
     sync_clipboard();
     term->flush();
     return TRUE;

@@ -45,9 +45,9 @@ struct DisplayState {
     // the last column (which the "$" marker may take) too.
     int cursor_extra = 0;
     int vt_row = 0, vt_col = 0; // where virtual_put_char writes; vt_col may be < 0
-    int tab_offset = 0;         // columns hidden on the left while a line renders
+    int hidden_cols = 0;        // columns hidden on the left while a line renders
     uint8_t cell_colour = 0xff; // highlighting colour of the cells being written
-    int line_offset = 0;        // shift of the point's line when shown extended
+    int line_shift_cols = 0;    // shift of the point's line when shown extended
     int text_left = 0;          // cells left of column 0 of the text (line numbers)
     // Colours and reverse last sent to the terminal (-1 unknown), so that
     // they are switched only where they change.

@@ -134,7 +134,7 @@ void virtual_put_char(int c) {
     c &= 0xff;
     if (c == '\t' && settings.hardtab > 0) {
         do put_cell(' ');
-        while ((disp.vt_col + disp.tab_offset) % settings.hardtab != 0);
+        while ((disp.vt_col + disp.hidden_cols) % settings.hardtab != 0);
         return;
     }
     if (disp.vt_col >= edge()) {

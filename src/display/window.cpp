@@ -37,12 +37,8 @@ void set_saved_window(Window* wp) {
 }
 
 void save_window_positions(const Window* wp, Buffer* bp) {
-    bp->dot_line = wp->dot_line;
-    bp->dot_offset = wp->dot_offset;
-    for (int i = 0; i < NMARKS; ++i) {
-        bp->mark_line[i] = wp->mark_line[i];
-        bp->mark_offset[i] = wp->mark_offset[i];
-    }
+    bp->dot = wp->dot;
+    bp->marks = wp->marks;
     bp->first_col = wp->first_col;
 }
 
@@ -79,7 +75,7 @@ int current_window_number() {
 int point_row_in_window() {
     const Window* wp = ed.current_window;
     int row = 1;
-    for (const Line* lp = wp->top_line; lp != wp->dot_line; lp = lp->next) {
+    for (const Line* lp = wp->top_line; lp != wp->dot.line; lp = lp->next) {
         if (lp == wp->buffer->header_line) return 0; // the point is above the window
         ++row;
     }
@@ -90,6 +86,18 @@ int set_first_column(int col) {
     ed.current_window->first_col = col < 0 ? 0 : col;
     ed.current_window->flags |= UPD_HARD | UPD_MODE;
     return TRUE;
+}
+
+void rewind_windows(Buffer* bp) {
+    for_each_window([bp](Window* wp) {
+        if (wp->buffer != bp) return;
+        wp->top_line = bp->first_line();
+        wp->dot = {bp->first_line(), 0};
+        wp->marks = {};
+        wp->flags |= UPD_HARD | UPD_MODE;
+    });
+    bp->dot = {bp->first_line(), 0};
+    bp->marks = {};
 }
 
 int show_list_buffer(Buffer* bp) {
@@ -106,16 +114,7 @@ int show_list_buffer(Buffer* bp) {
         wp->buffer = bp;
         ++bp->window_count;
     }
-    for_each_window([bp](Window* wp) {
-        if (wp->buffer != bp) return;
-        wp->top_line = wp->dot_line = bp->first_line();
-        wp->dot_offset = 0;
-        for (int i = 0; i < NMARKS; ++i) {
-            wp->mark_line[i] = nullptr;
-            wp->mark_offset[i] = 0;
-        }
-        wp->flags |= UPD_HARD | UPD_MODE;
-    });
+    rewind_windows(bp);
     bp->modes |= MD_VIEW;
     mark_all_mode_lines();
     return TRUE;

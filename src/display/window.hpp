@@ -22,6 +22,10 @@ int point_row_in_window();     // $cwline: 1-based row of the point's line
 int set_first_column(int col); // writing $fcol
 Window* saved_window();        // save-window's window, or null
 void set_saved_window(Window* wp);
+// Every window of every screen that shows bp starts again at its first
+// line, without marks, as does the buffer's saved point: for a buffer
+// whose whole text was just replaced.
+void rewind_windows(Buffer* bp);
 int show_list_buffer(Buffer* bp);
 // Checks the tiling of the current screen (tests and debug builds).
 bool windows_tile_screen();

@@ -41,7 +41,7 @@ Line* lines_back(Window* wp, Line* lp, int n) {
 // point is not below top_line.
 int point_distance(Window* wp) {
     int d = 0;
-    for (Line* lp = wp->top_line; lp != wp->dot_line; lp = lp->next, ++d)
+    for (Line* lp = wp->top_line; lp != wp->dot.line; lp = lp->next, ++d)
         if (lp == wp->buffer->header_line) return 1 << 30;
     return d;
 }
@@ -53,7 +53,9 @@ int mode_line_extra() {
 } // namespace
 
 int redraw_display(int f, int n) {
-    ed.current_window->reframe_row = f ? static_cast<int8_t>(n) : 0;
+    // The whole argument is kept: the framer clamps it to the window, so 300
+    // means the last row rather than what its low eight bits would say.
+    ed.current_window->reframe_row = f ? n : 0;
     ed.current_window->flags |= UPD_FORCE;
     return TRUE;
 }
@@ -105,12 +107,11 @@ int move_window_up(int f, int n) {
     const int rows = window_text_rows(wp);
     Line* lp = wp->top_line;
     for (int i = 0; i < rows; ++i) {
-        if (lp == wp->dot_line) return TRUE;
+        if (lp == wp->dot.line) return TRUE;
         if (lp == wp->buffer->header_line) break;
         lp = lp->next;
     }
-    wp->dot_line = lines_forward(wp, wp->top_line, rows / 2);
-    wp->dot_offset = 0;
+    wp->dot = {lines_forward(wp, wp->top_line, rows / 2), 0};
     wp->flags |= UPD_MOVE;
     return TRUE;
 }
@@ -181,12 +182,8 @@ int split_current_window(int f, int n) {
     }
     nw->buffer = cw->buffer;
     ++cw->buffer->window_count;
-    nw->dot_line = cw->dot_line;
-    nw->dot_offset = cw->dot_offset;
-    for (int i = 0; i < NMARKS; ++i) {
-        nw->mark_line[i] = cw->mark_line[i];
-        nw->mark_offset[i] = cw->mark_offset[i];
-    }
+    nw->dot = cw->dot;
+    nw->marks = cw->marks;
     nw->first_col = cw->first_col;
     nw->fore_color = disp.default_fore;
     nw->back_color = disp.default_back;

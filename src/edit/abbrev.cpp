@@ -27,10 +27,10 @@ std::vector<Abbreviation>::iterator lower_bound_of(const std::string& name) {
 }
 
 bool ends_with_typed_word(const Window* wp) {
-    const Line* lp = wp->dot_line;
+    const Line* lp = wp->dot.line;
     size_t n = typed_word.size();
-    if (lp == wp->buffer->header_line || static_cast<size_t>(wp->dot_offset) < n) return false;
-    return lp->view().substr(static_cast<size_t>(wp->dot_offset) - n, n) == typed_word;
+    if (lp == wp->buffer->header_line || static_cast<size_t>(wp->dot.offset) < n) return false;
+    return lp->view().substr(static_cast<size_t>(wp->dot.offset) - n, n) == typed_word;
 }
 
 // Inserts an expansion as if typed; a CR stands for a line break as in

@@ -12,7 +12,7 @@ enum class CaseChange { upper, lower, capitalize };
 // Replaces the one-byte character at the point in place.
 void replace_at_point(int c) {
     Window* wp = ed.current_window;
-    char& at = wp->dot_line->text()[wp->dot_offset];
+    char& at = wp->dot.line->text()[wp->dot.offset];
     record_undo(UNDO_REPC, 1, static_cast<unsigned char>(at));
     at = static_cast<char>(c);
     line_changed(UPD_HARD);
@@ -42,11 +42,11 @@ int change_word_case(int n, CaseChange how) {
 // and the primitives keep every point and mark in place.
 int32_t change_case_at_point(bool raise) {
     Window* wp = ed.current_window;
-    Line* lp = wp->dot_line;
-    if (wp->dot_offset >= lp->used) return 0;
-    Utf8Char ch = decode_utf8(lp->text(), wp->dot_offset, lp->used);
+    Line* lp = wp->dot.line;
+    if (wp->dot.offset >= lp->used) return 0;
+    Utf8Char ch = decode_utf8(lp->text(), wp->dot.offset, lp->used);
     if (ch.code_point < 0x80) {
-        int c = static_cast<unsigned char>(lp->text()[wp->dot_offset]);
+        int c = static_cast<unsigned char>(lp->text()[wp->dot.offset]);
         if (raise && is_lower(c))
             replace_at_point(to_upper_char(c));
         else if (!raise && is_upper(c))
@@ -57,9 +57,9 @@ int32_t change_case_at_point(bool raise) {
     const uint32_t other = raise ? upper_code_point(cp) : lower_code_point(cp);
     if (other == cp) return ch.length;
     const std::string with = encode_utf8(other);
-    const int32_t start = wp->dot_offset;
+    const int32_t start = wp->dot.offset;
     if (line_delete(ch.length, FALSE) != TRUE || line_insert_string(with) != TRUE) return -1;
-    wp->dot_offset = start;
+    wp->dot.offset = start;
     return static_cast<int32_t>(with.size());
 }
 

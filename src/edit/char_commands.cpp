@@ -38,15 +38,14 @@ long bytes_forward(const Line* lp, int32_t offset, const Line* header, int n) {
     return bytes;
 }
 
-// Bytes from (from, from_offset) forward to (to, to_offset).
-long bytes_between(const Line* from, int32_t from_offset, const Line* to, int32_t to_offset) {
+// Bytes from `from` forward to `to`, a line end counting one.
+long bytes_between(Position from, Position to) {
     long bytes = 0;
-    while (from != to) {
-        bytes += from->used - from_offset + 1;
-        from = from->next;
-        from_offset = 0;
+    while (from.line != to.line) {
+        bytes += from.line->used - from.offset + 1;
+        from = {from.line->next, 0};
     }
-    return bytes + to_offset - from_offset;
+    return bytes + to.offset - from.offset;
 }
 } // namespace
 
@@ -57,14 +56,14 @@ int buffer_position(int, int) {
     int here = '\r';
     bool seen = false;
     for (Line* lp = header->next; lp != header; lp = lp->next) {
-        if (lp == wp->dot_line) {
+        if (lp == wp->dot.line) {
             seen = true;
             lines_before = lines;
-            chars_before = chars + wp->dot_offset;
-            if (wp->dot_offset < lp->used) {
-                Utf8Char ch = decode_utf8(lp->text(), wp->dot_offset, lp->used);
+            chars_before = chars + wp->dot.offset;
+            if (wp->dot.offset < lp->used) {
+                Utf8Char ch = decode_utf8(lp->text(), wp->dot.offset, lp->used);
                 here = ch.code_point >= 0 ? ch.code_point
-                                          : static_cast<unsigned char>(lp->text()[wp->dot_offset]);
+                                          : static_cast<unsigned char>(lp->text()[wp->dot.offset]);
             }
         }
         ++lines;
@@ -75,7 +74,7 @@ int buffer_position(int, int) {
         chars_before = chars;
     }
     int col = current_column();
-    int end_col = column_of(wp->dot_line, wp->dot_line->used);
+    int end_col = column_of(wp->dot.line, wp->dot.line->used);
     int ratio = chars ? static_cast<int>(chars_before * 100 / chars) : 0;
     message_write("Line %D/%D Col %d/%d Char %D/%D (%d%%) char = 0x%x",
                   static_cast<int>(lines_before + 1), static_cast<int>(lines + 1), col, end_col,
@@ -90,8 +89,8 @@ int buffer_position(int, int) {
 int transpose_characters(int, int) {
     if (in_view_mode()) return view_refusal();
     Window* wp = cw();
-    Line* lp = wp->dot_line;
-    int32_t saved = wp->dot_offset;
+    Line* lp = wp->dot.line;
+    int32_t saved = wp->dot.offset;
     if (lp->used == 0) return FALSE;
     int32_t second = saved >= lp->used ? previous_char_offset(lp, lp->used) : saved;
     if (second < 1) return FALSE;
@@ -102,11 +101,11 @@ int transpose_characters(int, int) {
         std::string(text + second, text + end) + std::string(text + first, text + second);
     for (int32_t i = first; i < end; ++i) {
         char c = swapped[static_cast<size_t>(i - first)];
-        wp->dot_offset = i;
+        wp->dot.offset = i;
         record_undo(UNDO_REPC, 1, static_cast<unsigned char>(text[i]));
         text[i] = c;
     }
-    wp->dot_offset = saved >= lp->used ? saved : first + (end - second);
+    wp->dot.offset = saved >= lp->used ? saved : first + (end - second);
     line_changed(UPD_EDIT);
     return TRUE;
 }
@@ -131,7 +130,7 @@ int delete_next_character(int f, int n) {
     if (f) kill_rule();
     Window* wp = cw();
     long bytes =
-        utf8_mode() ? bytes_forward(wp->dot_line, wp->dot_offset, wp->buffer->header_line, n) : n;
+        utf8_mode() ? bytes_forward(wp->dot.line, wp->dot.offset, wp->buffer->header_line, n) : n;
     return line_delete(bytes, f ? TRUE : FALSE);
 }
 
@@ -141,14 +140,12 @@ int delete_previous_character(int f, int n) {
     if (f) kill_rule();
     record_undo(UNDO_CPOS, 0, 0);
     Window* wp = cw();
-    Line* line = wp->dot_line;
-    int32_t offset = wp->dot_offset;
+    const Position start = wp->dot;
     if (backward_character(f, n) != TRUE) return FALSE;
-    long bytes = bytes_between(wp->dot_line, wp->dot_offset, line, offset);
+    long bytes = bytes_between(wp->dot, start);
     // Deleted backward, so that killed characters go in front of the kill
     // run: killing c, b, a one by one yanks back as "abc".
-    wp->dot_line = line;
-    wp->dot_offset = offset;
+    wp->dot = start;
     return line_delete(-bytes, f ? TRUE : FALSE);
 }
 
@@ -156,7 +153,7 @@ namespace {
 
 int prompted_string(const char* prompt, int n, int (*put)(std::string_view)) {
     std::string text;
-    int status = read_string(prompt, text, 128, binds.sterm);
+    int status = read_string(prompt, text, NREPLY, binds.sterm);
     if (status != TRUE) return status;
     int times = n < 0 ? -n : n;
     for (int i = 0; i < times; ++i) {
@@ -183,7 +180,7 @@ int clear_message_line(int, int) {
 
 int print(int, int) {
     std::string text;
-    int status = prompt_line("Message to write: ", text, 128);
+    int status = prompt_line("Message to write: ", text, NREPLY);
     if (status != TRUE) return status;
     message_force(text);
     return TRUE;
@@ -197,8 +194,7 @@ int kill_region(int, int) {
     kill_rule();
     record_undo(UNDO_CPOS, 0, 0);
     Window* wp = cw();
-    wp->dot_line = r.line;
-    wp->dot_offset = r.offset;
+    wp->dot = r.start;
     return line_delete(r.size, TRUE);
 }
 
@@ -207,20 +203,11 @@ int copy_region(int, int) {
     int status = get_region(r);
     if (status != TRUE) return status;
     kill_rule();
-    const Line* lp = r.line;
-    int32_t off = r.offset;
-    for (long left = r.size; left > 0; --left) {
-        int c;
-        if (off == lp->used) {
-            c = '\r';
-            lp = lp->next;
-            off = 0;
-        } else {
-            c = static_cast<unsigned char>(lp->text()[off++]);
-        }
+    walk_region(r, [&](int c, bool) {
         status = kill_insert(KILL_FORWARD, c);
-        if (status != TRUE) return status;
-    }
+        return status == TRUE;
+    });
+    if (status != TRUE) return status;
     message_write("[region copied]");
     return TRUE;
 }

@@ -8,8 +8,8 @@
 #include "core/core.hpp"
 #include "display/display.hpp"
 #include "edit/edit.hpp"
+#include "edit/fence_scan.hpp"
 #include "edit/motion.hpp"
-#include "edit/text_cursor.hpp"
 
 namespace {
 
@@ -23,20 +23,20 @@ bool is_blank(int c) {
 
 int char_before_point() {
     Window* wp = cw();
-    return wp->dot_offset > 0 ? static_cast<unsigned char>(wp->dot_line->text()[wp->dot_offset - 1])
+    return wp->dot.offset > 0 ? static_cast<unsigned char>(wp->dot.line->text()[wp->dot.offset - 1])
                               : -1;
 }
 
 bool only_blanks_before_point() {
     Window* wp = cw();
-    for (int32_t i = 0; i < wp->dot_offset; ++i)
-        if (!is_blank(static_cast<unsigned char>(wp->dot_line->text()[i]))) return false;
+    for (int32_t i = 0; i < wp->dot.offset; ++i)
+        if (!is_blank(static_cast<unsigned char>(wp->dot.line->text()[i]))) return false;
     return true;
 }
 
 // Brings the blank prefix before the point to display column target.
 int indent_point_to(int target) {
-    while (current_column() > target && cw()->dot_offset > 0) {
+    while (current_column() > target && cw()->dot.offset > 0) {
         int status = line_delete(-1, FALSE);
         if (status != TRUE) return status;
     }
@@ -59,9 +59,9 @@ int cmode_newline() {
     bool after_brace = char_before_point() == '{';
     if (line_newline() != TRUE) return FALSE;
     Window* wp = cw();
-    if (wp->dot_line->used != 0) return TRUE;
+    if (wp->dot.line->used != 0) return TRUE;
     Line* header = wp->buffer->header_line;
-    Line* above = wp->dot_line->prev;
+    Line* above = wp->dot.line->prev;
     while (above != header && above->used == 0) above = above->prev;
     if (above != header) {
         int32_t k = 0;
@@ -79,28 +79,19 @@ int insert_close_brace(int c, int n) {
     int open = open_fence_of(c);
     if (!open) return FALSE;
     Window* wp = cw();
-    TextCursor cur{wp->buffer, wp->dot_line, wp->dot_offset};
-    int depth = 1;
-    while (depth > 0 && cur.back()) {
-        int here = cur.here();
-        if (here == c)
-            ++depth;
-        else if (here == open)
-            --depth;
-        if (cur.at_start()) break;
-    }
-    if (depth == 0) {
+    Position p = wp->dot;
+    if (find_partner_fence(p, wp->buffer->header_line, c, open, false)) {
         int32_t k = 0;
-        while (k < cur.line->used && is_blank(static_cast<unsigned char>(cur.line->text()[k]))) ++k;
-        int status = indent_point_to(column_of(cur.line, k));
+        while (k < p.line->used && is_blank(static_cast<unsigned char>(p.line->text()[k]))) ++k;
+        int status = indent_point_to(column_of(p.line, k));
         if (status != TRUE) return status;
     }
     return line_insert(n, c);
 }
 
 int insert_pound() {
-    if (only_blanks_before_point() && cw()->dot_offset > 0) {
-        int status = line_delete(-static_cast<long>(cw()->dot_offset), FALSE);
+    if (only_blanks_before_point() && cw()->dot.offset > 0) {
+        int status = line_delete(-static_cast<long>(cw()->dot.offset), FALSE);
         if (status != TRUE) return status;
     }
     return line_insert(1, '#');
@@ -112,25 +103,14 @@ int fence_flash(int c) {
     update_display(false);
     Window* wp = cw();
     Line* stop = wp->top_line->prev;
-    TextCursor cur{wp->buffer, wp->dot_line, wp->dot_offset};
-    if (!cur.back()) return TRUE;
-    int depth = 1;
-    while (cur.line != stop && depth > 0) {
-        if (!cur.back()) break;
-        int here = cur.here();
-        if (here == c)
-            ++depth;
-        else if (here == open)
-            --depth;
-        if (cur.at_start()) break;
-    }
-    if (depth != 0 || term->pause <= 0) return TRUE;
-    Line* saved_line = wp->dot_line;
-    int32_t saved_offset = wp->dot_offset;
-    wp->dot_line = cur.line;
-    wp->dot_offset = cur.offset;
+    // The closing fence was just typed: the scan starts before it.
+    Position p = wp->dot;
+    const Line* header = wp->buffer->header_line;
+    if (!p.previous_byte(header)) return TRUE;
+    if (!find_partner_fence(p, header, c, open, false, stop) || term->pause <= 0) return TRUE;
+    const Position saved = wp->dot;
+    wp->dot = p;
     for (int i = 0; i < term->pause; ++i) update_display(false);
-    wp->dot_line = saved_line;
-    wp->dot_offset = saved_offset;
+    wp->dot = saved;
     return TRUE;
 }

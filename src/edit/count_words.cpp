@@ -16,23 +16,14 @@ int count_words(int, int) {
     if (int status = get_region(r); status != TRUE) return status;
     long words = 0, chars = 0, line_ends = 0;
     bool in_word = false;
-    const Line* lp = r.line;
-    int32_t offset = r.offset;
-    for (long left = r.size; left > 0; --left) {
-        int c;
-        if (offset >= lp->used) {
-            c = '\r';
-            ++line_ends;
-            lp = lp->next;
-            offset = 0;
-        } else {
-            c = static_cast<unsigned char>(lp->text()[offset++]);
-        }
+    walk_region(r, [&](int c, bool line_end) {
+        if (line_end) ++line_ends;
         bool word_char = letter_or_digit(c);
         if (word_char && !in_word) ++words;
         in_word = word_char;
         ++chars;
-    }
+        return true;
+    });
     long avg = words ? chars * 100 / words : 0;
     message_write("Words %D Chars %D Lines %d Avg chars/word %f", static_cast<int>(words),
                   static_cast<int>(chars), static_cast<int>(line_ends + 1), static_cast<int>(avg));

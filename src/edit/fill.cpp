@@ -66,17 +66,17 @@ enum class Place { inside, before, after };
 // For a point outside [first, end): before the paragraph, or after it at
 // `ahead` characters from the start of `end`. Walks both ways at once so
 // the cost is the distance to the point.
-Place locate_outside(Line* first, Line* end, Line* point_line, int32_t point_offset, long& ahead) {
+Place locate_outside(Line* first, Line* end, Position point, long& ahead) {
     Line* header = ed.current_buffer->header_line;
     Line* a = end;
     Line* b = first->prev;
     ahead = 0;
     for (;;) {
-        if (a == point_line) {
-            ahead += point_offset;
+        if (a == point.line) {
+            ahead += point.offset;
             return Place::after;
         }
-        if (b != header && b == point_line) return Place::before;
+        if (b != header && b == point.line) return Place::before;
         bool more = false;
         if (a != header) {
             ahead += a->used + 1;
@@ -111,9 +111,9 @@ Paragraph find_paragraph() {
     Line* header = ed.current_buffer->header_line;
     Paragraph p;
     next_paragraph(FALSE, 1);
-    p.end = wp->dot_line == header ? header : wp->dot_line->next;
+    p.end = wp->dot.line == header ? header : wp->dot.line->next;
     previous_paragraph(FALSE, 1);
-    p.first = wp->dot_line;
+    p.first = wp->dot.line;
     Line* lp = p.first;
     for (; lp != p.end && lp != header; lp = lp->next) p.total += lp->used + 1;
     if (lp != p.end) p.total = 0;
@@ -129,7 +129,7 @@ struct PointPlace {
 };
 
 // Copies the paragraph's lines into block, each followed by one space.
-PointPlace copy_paragraph(const Paragraph& p, char* block, Line* point_line, int32_t point_offset) {
+PointPlace copy_paragraph(const Paragraph& p, char* block, Position point) {
     PointPlace where;
     long pos = 0;
     for (Line* lp = p.first; lp != p.end; lp = lp->next) {
@@ -140,15 +140,15 @@ PointPlace copy_paragraph(const Paragraph& p, char* block, Line* point_line, int
         std::memcpy(block + pos, lp->text(), static_cast<size_t>(lp->used));
         pos += lp->used;
         block[pos++] = ' ';
-        if (lp == point_line) {
+        if (lp == point.line) {
             where.place = Place::inside;
-            where.back = lp->used - point_offset + 1;
+            where.back = lp->used - point.offset + 1;
         } else if (where.place == Place::inside) {
             where.back += lp->used + 1;
         }
     }
     if (where.place != Place::inside)
-        where.place = locate_outside(p.first, p.end, point_line, point_offset, where.ahead);
+        where.place = locate_outside(p.first, p.end, point, where.ahead);
     return where;
 }
 
@@ -158,8 +158,7 @@ PointPlace copy_paragraph(const Paragraph& p, char* block, Line* point_line, int
 int replace_paragraph(const Paragraph& p, std::string_view text) {
     Window* wp = cw();
     bool at_end = p.end == ed.current_buffer->header_line;
-    wp->dot_line = p.first;
-    wp->dot_offset = 0;
+    wp->dot = {p.first, 0};
     int status = line_delete(at_end ? p.total - 1 : p.total, FALSE);
     if (status == TRUE) status = line_insert_string(text);
     if (status == TRUE && !at_end) status = line_newline();
@@ -176,11 +175,9 @@ int fill_paragraph(int, int) {
     }
     Window* wp = cw();
     Line* header = ed.current_buffer->header_line;
-    Line* point_line = wp->dot_line;
-    int32_t point_offset = wp->dot_offset;
+    const Position point = wp->dot;
     auto put_point_back = [&] {
-        wp->dot_line = point_line;
-        wp->dot_offset = point_offset;
+        wp->dot = point;
         wp->flags |= UPD_MOVE;
     };
 
@@ -196,7 +193,7 @@ int fill_paragraph(int, int) {
         message_abort("%%Out of memory");
         return FALSE;
     }
-    PointPlace where = copy_paragraph(p, block.get(), point_line, point_offset);
+    PointPlace where = copy_paragraph(p, block.get(), point);
     if (where.aborted) {
         put_point_back();
         return stopped_by_abort_key();
@@ -213,8 +210,8 @@ int fill_paragraph(int, int) {
     } else if (where.place == Place::after && !at_end) {
         status = forward_bytes(where.ahead);
     } else if (where.place == Place::after) {
-        wp->dot_line = header; // the point was at the end of the buffer
-        wp->dot_offset = 0;
+        wp->dot.line = header; // the point was at the end of the buffer
+        wp->dot.offset = 0;
     } else {
         put_point_back(); // its line, before the paragraph, is untouched
     }
@@ -230,10 +227,9 @@ int kill_paragraph(int, int n) {
     Window* wp = cw();
     while (n-- > 0 && wp->buffer->first_line() != wp->buffer->header_line) {
         next_paragraph(FALSE, 1);
-        wp->mark_line[0] = wp->dot_line;
-        wp->mark_offset[0] = wp->dot_offset;
+        wp->marks[0] = wp->dot;
         previous_paragraph(FALSE, 1);
-        wp->dot_offset = 0;
+        wp->dot.offset = 0;
         int status = kill_region(FALSE, 1);
         if (status != TRUE) return status;
         line_delete(2, TRUE); // the last line end and the blank line's

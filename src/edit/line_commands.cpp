@@ -36,7 +36,7 @@ int newline(int, int n) {
     if (in_view_mode()) return view_refusal();
     if (n < 0) return FALSE;
     Buffer* bp = cw()->buffer;
-    if (n == 1 && (bp->modes & MD_CMODE) && cw()->dot_line != bp->header_line)
+    if (n == 1 && (bp->modes & MD_CMODE) && cw()->dot.line != bp->header_line)
         return cmode_newline();
     if ((bp->modes & MD_WRAP) && settings.fillcol > 0 && current_column() > settings.fillcol)
         run_hook(hooks.wraphook);
@@ -48,7 +48,7 @@ int newline_and_indent(int, int n) {
     if (n < 0) return FALSE;
     int h = settings.hardtab;
     while (n-- > 0) {
-        const Line* lp = cw()->dot_line;
+        const Line* lp = cw()->dot.line;
         int indent = 0;
         for (int32_t i = 0; i < lp->used; ++i) {
             char c = lp->text()[i];
@@ -72,14 +72,13 @@ int delete_blank_lines(int, int) {
     if (in_view_mode()) return view_refusal();
     Window* wp = cw();
     Line* header = wp->buffer->header_line;
-    Line* lp = wp->dot_line;
+    Line* lp = wp->dot.line;
     while (lp->used == 0 && lp != header->next) lp = lp->prev;
     if (lp == header) return TRUE; // an empty buffer
     long count = 0;
     for (Line* p = lp->next; p != header && p->used == 0; p = p->next) ++count;
     if (count == 0 || lp->next == header) return TRUE;
-    wp->dot_line = lp->next;
-    wp->dot_offset = 0;
+    wp->dot = {lp->next, 0};
     wp->flags |= UPD_MOVE;
     return line_delete(count, FALSE);
 }
@@ -91,25 +90,25 @@ namespace {
 bool kill_amount(int f, int n, long& amount) {
     Window* wp = cw();
     Line* header = wp->buffer->header_line;
-    Line* lp = wp->dot_line;
+    Line* lp = wp->dot.line;
     if (!f) {
-        amount = wp->dot_offset == lp->used ? 1 : lp->used - wp->dot_offset;
+        amount = wp->dot.offset == lp->used ? 1 : lp->used - wp->dot.offset;
         return true;
     }
     if (n == 0) {
-        amount = -static_cast<long>(wp->dot_offset);
+        amount = -static_cast<long>(wp->dot.offset);
         return true;
     }
     if (n > 0) {
         if (lp == header) return false;
-        amount = lp->used - wp->dot_offset + 1;
+        amount = lp->used - wp->dot.offset + 1;
         for (Line* next = lp->next; --n > 0; next = next->next) {
             if (next == header) return false;
             amount += next->used + 1;
         }
         return true;
     }
-    amount = wp->dot_offset;
+    amount = wp->dot.offset;
     for (Line* prev = lp; n++ < 0;) {
         if (prev->prev == header) return false;
         prev = prev->prev;
@@ -135,14 +134,14 @@ int kill_to_end_of_line(int f, int n) {
 // the line with it, and the new line end would add an empty one).
 int line_replace_text(std::string_view text) {
     Window* wp = cw();
-    wp->dot_offset = 0;
-    if (wp->dot_line == wp->buffer->header_line) return kill_to_end_of_line(TRUE, 1);
-    if (wp->dot_line->used > 0) {
+    wp->dot.offset = 0;
+    if (wp->dot.line == wp->buffer->header_line) return kill_to_end_of_line(TRUE, 1);
+    if (wp->dot.line->used > 0) {
         int status = kill_to_end_of_line(FALSE, 1);
         if (status != TRUE) return status;
     }
     int status = line_insert_string(text);
-    wp->dot_offset = 0;
+    wp->dot.offset = 0;
     return status;
 }
 

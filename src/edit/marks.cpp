@@ -17,7 +17,7 @@ int mark_number(int f, int n) {
 }
 
 bool mark_is_set(Window* wp, int m) {
-    if (wp->mark_line[m]) return true;
+    if (wp->marks[m].line) return true;
     message_write("No mark %d in this window", m);
     return false;
 }
@@ -27,8 +27,7 @@ bool mark_is_set(Window* wp, int m) {
 int set_mark(int f, int n) {
     Window* wp = ed.current_window;
     int m = mark_number(f, n);
-    wp->mark_line[m] = wp->dot_line;
-    wp->mark_offset[m] = wp->dot_offset;
+    wp->marks[m] = wp->dot;
     message_write("[Mark %d set]", m);
     return TRUE;
 }
@@ -36,8 +35,7 @@ int set_mark(int f, int n) {
 int remove_mark(int f, int n) {
     Window* wp = ed.current_window;
     int m = mark_number(f, n);
-    wp->mark_line[m] = nullptr;
-    wp->mark_offset[m] = 0;
+    wp->marks[m] = {};
     message_write("[Mark %d removed]", m);
     return TRUE;
 }
@@ -46,8 +44,8 @@ int exchange_point_and_mark(int f, int n) {
     Window* wp = ed.current_window;
     int m = mark_number(f, n);
     if (!mark_is_set(wp, m)) return FALSE;
-    std::swap(wp->dot_line, wp->mark_line[m]);
-    std::swap(wp->dot_offset, wp->mark_offset[m]);
+    std::swap(wp->dot.line, wp->marks[m].line);
+    std::swap(wp->dot.offset, wp->marks[m].offset);
     wp->flags |= UPD_MOVE;
     return TRUE;
 }
@@ -56,8 +54,7 @@ int goto_mark(int f, int n) {
     Window* wp = ed.current_window;
     int m = mark_number(f, n);
     if (!mark_is_set(wp, m)) return FALSE;
-    wp->dot_line = wp->mark_line[m];
-    wp->dot_offset = wp->mark_offset[m];
+    wp->dot = wp->marks[m];
     wp->flags |= UPD_MOVE;
     return TRUE;
 }

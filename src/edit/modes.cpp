@@ -40,7 +40,7 @@ int change_mode(bool add, bool global) {
     std::string prompt = global ? "Global mode to " : "Mode to ";
     prompt += add ? "add: " : "delete: ";
     std::string reply;
-    int status = prompt_line(prompt.c_str(), reply, 127);
+    int status = prompt_line(prompt.c_str(), reply, NREPLY_SHORT);
     if (status != TRUE) return status;
 
     bool foreground = !reply.empty() && reply[0] >= 'A' && reply[0] <= 'Z';

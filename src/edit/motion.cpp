@@ -16,10 +16,10 @@ StateReset reset_motion([] { goal_column = 0; });
 
 int current_column(bool indent_only) {
     const Window* wp = ed.current_window;
-    const Line* lp = wp->dot_line;
+    const Line* lp = wp->dot.line;
     int col = 0;
     int32_t len;
-    for (int32_t i = 0; i < wp->dot_offset && i < lp->used; i += len) {
+    for (int32_t i = 0; i < wp->dot.offset && i < lp->used; i += len) {
         char c = lp->text()[i];
         if (indent_only && c != ' ' && c != '\t') break;
         col = character_end(lp->text(), i, lp->used, col, true, &len);
@@ -41,103 +41,79 @@ int32_t goal_offset(const Line* lp) {
 
 int set_column(int target) {
     Window* wp = ed.current_window;
-    const Line* lp = wp->dot_line;
+    const Line* lp = wp->dot.line;
     int col = 0;
     int32_t i = 0, len;
     while (i < lp->used && col < target) {
         col = cluster_end(lp->text(), i, lp->used, col, true, &len);
         i += len;
     }
-    wp->dot_offset = i;
+    wp->dot.offset = i;
     return col >= target ? TRUE : FALSE;
 }
 
-int forward_character(int f, int n) {
-    if (n < 0) return backward_character(f, -n);
+namespace {
+// Moves the point n characters in one direction, a line end counting as
+// one: whole glyphs for the character commands, bytes for callers that
+// counted bytes. FALSE when the text ends first.
+int move_point(long n, bool forward, bool whole_glyphs) {
     Window* wp = ed.current_window;
+    const Line* header = wp->buffer->header_line;
+    Position& dot = wp->dot;
     while (n-- > 0) {
-        if (wp->dot_offset == wp->dot_line->used) {
-            if (wp->dot_line == wp->buffer->header_line) return FALSE;
-            wp->dot_line = wp->dot_line->next;
-            wp->dot_offset = 0;
+        if (forward ? dot.at_line_end() : dot.at_line_start()) {
+            if (!(forward ? dot.to_next_line(header) : dot.to_previous_line_end(header)))
+                return FALSE;
             wp->flags |= UPD_MOVE;
+        } else if (!whole_glyphs) {
+            dot.offset += forward ? 1 : -1;
         } else {
-            wp->dot_offset = next_char_offset(wp->dot_line, wp->dot_offset);
+            dot.offset = forward ? next_char_offset(dot.line, dot.offset)
+                                 : previous_char_offset(dot.line, dot.offset);
         }
     }
     return TRUE;
+}
+} // namespace
+
+int forward_character(int f, int n) {
+    if (n < 0) return backward_character(f, -n);
+    return move_point(n, true, true);
 }
 
 int backward_character(int f, int n) {
     if (n < 0) return forward_character(f, -n);
-    Window* wp = ed.current_window;
-    while (n-- > 0) {
-        if (wp->dot_offset > 0) {
-            wp->dot_offset = previous_char_offset(wp->dot_line, wp->dot_offset);
-            continue;
-        }
-        Line* prev = wp->dot_line->prev;
-        if (prev == wp->buffer->header_line) return FALSE;
-        wp->dot_line = prev;
-        wp->dot_offset = prev->used;
-        wp->flags |= UPD_MOVE;
-    }
-    return TRUE;
+    return move_point(n, false, true);
 }
 
 int forward_bytes(long n) {
-    Window* wp = ed.current_window;
-    while (n-- > 0) {
-        if (wp->dot_offset == wp->dot_line->used) {
-            if (wp->dot_line == wp->buffer->header_line) return FALSE;
-            wp->dot_line = wp->dot_line->next;
-            wp->dot_offset = 0;
-            wp->flags |= UPD_MOVE;
-        } else {
-            ++wp->dot_offset;
-        }
-    }
-    return TRUE;
+    return move_point(n, true, false);
 }
 
 int backward_bytes(long n) {
-    Window* wp = ed.current_window;
-    while (n-- > 0) {
-        if (wp->dot_offset > 0) {
-            --wp->dot_offset;
-            continue;
-        }
-        Line* prev = wp->dot_line->prev;
-        if (prev == wp->buffer->header_line) return FALSE;
-        wp->dot_line = prev;
-        wp->dot_offset = prev->used;
-        wp->flags |= UPD_MOVE;
-    }
-    return TRUE;
+    return move_point(n, false, false);
 }
 
 int beginning_of_line(int, int) {
-    ed.current_window->dot_offset = 0;
+    ed.current_window->dot.to_line_start();
     return TRUE;
 }
 
 int end_of_line(int, int) {
-    ed.current_window->dot_offset = ed.current_window->dot_line->used;
+    ed.current_window->dot.to_line_end();
     return TRUE;
 }
 
 int beginning_of_file(int, int) {
     Window* wp = ed.current_window;
-    wp->dot_line = wp->buffer->first_line();
-    wp->dot_offset = 0;
+    wp->dot = {wp->buffer->first_line(), 0};
     wp->flags |= UPD_MOVE;
     return TRUE;
 }
 
 int end_of_file(int, int) {
     Window* wp = ed.current_window;
-    wp->dot_line = wp->buffer->header_line;
-    wp->dot_offset = 0;
+    wp->dot = {wp->buffer->header_line, 0};
     wp->flags |= UPD_MOVE;
     return TRUE;
 }
@@ -165,12 +141,12 @@ int next_line(int f, int n) {
     if (n < 0) return previous_line(f, -n);
     Window* wp = ed.current_window;
     Line* header = wp->buffer->header_line;
-    if (wp->dot_line == header) return FALSE;
+    if (wp->dot.line == header) return FALSE;
     keep_goal_column();
-    Line* lp = wp->dot_line;
+    Line* lp = wp->dot.line;
     while (n-- > 0 && lp != header) lp = lp->next;
-    wp->dot_line = lp;
-    wp->dot_offset = goal_offset(lp);
+    wp->dot.line = lp;
+    wp->dot.offset = goal_offset(lp);
     wp->flags |= UPD_MOVE;
     return TRUE;
 }
@@ -179,12 +155,12 @@ int previous_line(int f, int n) {
     if (n < 0) return next_line(f, -n);
     Window* wp = ed.current_window;
     Line* header = wp->buffer->header_line;
-    if (wp->dot_line == header->next) return FALSE;
+    if (wp->dot.line == header->next) return FALSE;
     keep_goal_column();
-    Line* lp = wp->dot_line;
+    Line* lp = wp->dot.line;
     while (n-- > 0 && lp->prev != header) lp = lp->prev;
-    wp->dot_line = lp;
-    wp->dot_offset = goal_offset(lp);
+    wp->dot.line = lp;
+    wp->dot.offset = goal_offset(lp);
     wp->flags |= UPD_MOVE;
     return TRUE;
 }
@@ -207,7 +183,7 @@ int reply_number(const std::string& text) {
 int goto_line(int f, int n) {
     if (!f) {
         std::string reply;
-        int status = prompt_line("Line to GOTO: ", reply, 128);
+        int status = prompt_line("Line to GOTO: ", reply, NREPLY);
         if (status != TRUE) {
             message_write("[Aborted]");
             return status;
@@ -217,7 +193,6 @@ int goto_line(int f, int n) {
     if (n < 1) return FALSE;
     Window* wp = ed.current_window;
     if (wp->buffer->first_line() == wp->buffer->header_line) return FALSE;
-    wp->dot_line = wp->buffer->first_line();
-    wp->dot_offset = 0;
+    wp->dot = {wp->buffer->first_line(), 0};
     return next_line(f, n - 1);
 }

@@ -56,14 +56,12 @@ void show_below(Buffer* bp) {
     // What stood at the end of the visible part stands before the lines
     // that come back.
     Window* wp = ed.current_window;
-    if (wp->dot_line == header) {
-        wp->dot_line = chain;
-        wp->dot_offset = 0;
+    if (wp->dot.line == header) {
+        wp->dot = {chain, 0};
     }
     for (int i = 0; i < NMARKS; ++i)
-        if (wp->mark_line[i] == header) {
-            wp->mark_line[i] = chain;
-            wp->mark_offset[i] = 0;
+        if (wp->marks[i].line == header) {
+            wp->marks[i] = {chain, 0};
         }
     Line* last = chain;
     while (last->next) last = last->next;
@@ -87,33 +85,29 @@ int narrow_to_region(int, int) {
     Region r;
     int status = get_region(r);
     if (status != TRUE) return status;
-    wp->dot_line = r.line;
-    wp->dot_offset = 0;
-    long size = r.size + r.offset;
-    if (size <= r.line->used) {
+    wp->dot = {r.start.line, 0};
+    long size = r.size + r.start.offset;
+    if (size <= r.start.line->used) {
         message_write("%%Must narrow at least 1 full line");
         return FALSE;
     }
     // The first line below the region: a region ending inside a line
     // leaves that whole line outside.
     Line* header = bp->header_line;
-    Line* below = r.line;
+    Line* below = r.start.line;
     while (below != header && size > below->used) {
         size -= below->used + 1;
         below = below->next;
     }
-    hide_above(bp, r.line);
+    hide_above(bp, r.start.line);
     hide_from(bp, below);
     invalidate_line_numbers(bp);
     tell_text_rebuilt(bp);
     for_each_window([&](Window* w) {
         if (w->buffer != bp) return;
-        w->top_line = w->dot_line = r.line;
-        w->dot_offset = 0;
-        for (int i = 0; i < NMARKS; ++i) {
-            w->mark_line[i] = r.line;
-            w->mark_offset[i] = 0;
-        }
+        w->top_line = w->dot.line = r.start.line;
+        w->dot.offset = 0;
+        w->marks.fill({r.start.line, 0});
         w->flags |= UPD_HARD | UPD_MODE;
     });
     bp->flags |= BF_NARROWED;

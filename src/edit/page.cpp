@@ -16,7 +16,7 @@ bool point_in_view(const Window* wp) {
     const Line* header = wp->buffer->header_line;
     const Line* lp = wp->top_line;
     for (int i = 0; i < window_text_rows(wp); ++i) {
-        if (lp == wp->dot_line) return true;
+        if (lp == wp->dot.line) return true;
         if (lp == header) break;
         lp = lp->next;
     }
@@ -34,8 +34,7 @@ void frame_point(Window* wp) {
 }
 
 int finish_page(Window* wp) {
-    wp->dot_line = wp->top_line;
-    wp->dot_offset = 0;
+    wp->dot = {wp->top_line, 0};
     wp->flags |= UPD_HARD;
     return TRUE;
 }

@@ -20,7 +20,7 @@ bool starts_paragraph(const Line* lp) {
 // The end of a line is never in a word.
 bool in_word() {
     const Window* wp = ed.current_window;
-    return is_word_at(wp->dot_line->text(), wp->dot_offset, wp->dot_line->used);
+    return is_word_at(wp->dot.line->text(), wp->dot.offset, wp->dot.line->used);
 }
 
 // Steps forward until the point is in a word; false when the buffer ended.
@@ -43,21 +43,20 @@ int previous_paragraph(int f, int n) {
     Window* wp = ed.current_window;
     Line* first = wp->buffer->first_line();
     while (n-- > 0) {
-        const Line* was_line = wp->dot_line;
-        const int32_t was_offset = wp->dot_offset;
+        const Position was = wp->dot;
         // Step off the point first: on the first word of a paragraph the
         // command goes on to the previous paragraph instead of staying.
         if (backward_character(FALSE, 1) == TRUE) backward_to_word();
-        wp->dot_offset = 0;
-        while (wp->dot_line != first) {
-            if (starts_paragraph(wp->dot_line) ||
-                begins_with_one_of(wp->dot_line->prev, settings.fmtlead))
+        wp->dot.offset = 0;
+        while (wp->dot.line != first) {
+            if (starts_paragraph(wp->dot.line) ||
+                begins_with_one_of(wp->dot.line->prev, settings.fmtlead))
                 break;
-            wp->dot_line = wp->dot_line->prev;
+            wp->dot.line = wp->dot.line->prev;
         }
         forward_to_word();
         // At the start of the buffer every further step stays there.
-        if (wp->dot_line == was_line && wp->dot_offset == was_offset) break;
+        if (wp->dot == was) break;
     }
     wp->flags |= UPD_MOVE;
     return TRUE;
@@ -68,20 +67,19 @@ int next_paragraph(int f, int n) {
     Window* wp = ed.current_window;
     Line* header = wp->buffer->header_line;
     while (n-- > 0) {
-        const Line* was_line = wp->dot_line;
-        const int32_t was_offset = wp->dot_offset;
+        const Position was = wp->dot;
         bool on_word = forward_to_word();
-        wp->dot_offset = 0;
-        if (on_word && wp->dot_line != header) wp->dot_line = wp->dot_line->next;
-        while (wp->dot_line != header) {
-            if (starts_paragraph(wp->dot_line) ||
-                begins_with_one_of(wp->dot_line, settings.fmtlead))
+        wp->dot.offset = 0;
+        if (on_word && wp->dot.line != header) wp->dot.line = wp->dot.line->next;
+        while (wp->dot.line != header) {
+            if (starts_paragraph(wp->dot.line) ||
+                begins_with_one_of(wp->dot.line, settings.fmtlead))
                 break;
-            wp->dot_line = wp->dot_line->next;
+            wp->dot.line = wp->dot.line->next;
         }
         backward_to_word();
-        wp->dot_offset = wp->dot_line->used;
-        if (wp->dot_line == was_line && wp->dot_offset == was_offset) break;
+        wp->dot.offset = wp->dot.line->used;
+        if (wp->dot == was) break;
     }
     wp->flags |= UPD_MOVE;
     return TRUE;

@@ -12,32 +12,30 @@
 
 int get_region(Region& r) {
     Window* wp = ed.current_window;
-    Line* mark = wp->mark_line[0];
+    Line* mark = wp->marks[0].line;
     if (!mark) {
         message_write("No mark set in this window");
         return FALSE;
     }
-    Line* dot = wp->dot_line;
-    int32_t dot_off = wp->dot_offset;
-    int32_t mark_off = wp->mark_offset[0];
+    Line* dot = wp->dot.line;
+    int32_t dot_offset = wp->dot.offset;
+    int32_t mark_offset = wp->marks[0].offset;
     if (mark == dot) {
-        r.line = dot;
-        r.offset = std::min(dot_off, mark_off);
-        r.size = std::abs(dot_off - mark_off);
+        r.start = {dot, std::min(dot_offset, mark_offset)};
+        r.size = std::abs(dot_offset - mark_offset);
         return TRUE;
     }
     Line* header = wp->buffer->header_line;
     Line* fwd = dot;
     Line* back = dot;
-    long fsize = static_cast<long>(dot->used) - dot_off + 1;
-    long bsize = dot_off;
+    long fsize = static_cast<long>(dot->used) - dot_offset + 1;
+    long bsize = dot_offset;
     while (fwd != header || back->prev != header) {
         if (fwd != header) {
             fwd = fwd->next;
             if (fwd == mark) {
-                r.line = dot;
-                r.offset = dot_off;
-                r.size = fsize + mark_off;
+                r.start = {dot, dot_offset};
+                r.size = fsize + mark_offset;
                 return TRUE;
             }
             fsize += fwd->used + 1;
@@ -46,9 +44,8 @@ int get_region(Region& r) {
             back = back->prev;
             bsize += back->used + 1;
             if (back == mark) {
-                r.line = mark;
-                r.offset = mark_off;
-                r.size = bsize - mark_off;
+                r.start = {mark, mark_offset};
+                r.size = bsize - mark_offset;
                 return TRUE;
             }
         }
@@ -61,7 +58,7 @@ int region_text(std::string& out, size_t limit) {
     out.clear();
     Region r;
     // $region reads the region silently: no mark gives "ERROR", no message.
-    if (!ed.current_window || !ed.current_window->mark_line[0]) {
+    if (!ed.current_window || !ed.current_window->marks[0].line) {
         out = "ERROR";
         return FALSE;
     }
@@ -69,17 +66,11 @@ int region_text(std::string& out, size_t limit) {
         out = "ERROR";
         return FALSE;
     }
-    const Line* lp = r.line;
-    int32_t off = r.offset;
-    for (long left = r.size; left > 0 && out.size() < limit; --left) {
-        if (off == lp->used) {
-            out += '\r';
-            lp = lp->next;
-            off = 0;
-        } else {
-            out += lp->text()[off++];
-        }
-    }
+    walk_region(r, [&](int c, bool) {
+        if (out.size() >= limit) return false;
+        out += static_cast<char>(c);
+        return true;
+    });
     return TRUE;
 }
 
@@ -87,12 +78,11 @@ int region_line_count() {
     Region r;
     if (get_region(r) != TRUE) return 0;
     Window* wp = ed.current_window;
-    wp->dot_line = r.line;
-    wp->dot_offset = r.offset;
+    wp->dot = r.start;
     Line* header = wp->buffer->header_line;
-    long total = r.size + r.offset;
+    long total = r.size + r.start.offset;
     int lines = 0;
-    for (const Line* lp = r.line; total > 0 && lp != header; lp = lp->next) {
+    for (const Line* lp = r.start.line; total > 0 && lp != header; lp = lp->next) {
         ++lines;
         total -= lp->used + 1;
     }
@@ -113,34 +103,32 @@ int change_region_case(bool to_upper) {
     Window* wp = ed.current_window;
     // A line that grows may move, so the start is found again by counting
     // back over the changed text rather than kept as a pointer.
-    const bool point_at_start = wp->dot_line == r.line && wp->dot_offset == r.offset;
-    wp->dot_line = r.line;
-    wp->dot_offset = r.offset;
+    const bool point_at_start = wp->dot.line == r.start.line && wp->dot.offset == r.start.offset;
+    wp->dot = r.start;
     long changed = 0; // bytes of the region as it is now
     for (long left = r.size; left > 0;) {
-        Line* lp = wp->dot_line;
-        if (wp->dot_offset == lp->used) {
-            wp->dot_line = lp->next;
-            wp->dot_offset = 0;
+        Line* lp = wp->dot.line;
+        if (wp->dot.offset == lp->used) {
+            wp->dot = {lp->next, 0};
             --left;
             ++changed;
             continue;
         }
-        const int32_t old_length = next_char_length(lp->text(), wp->dot_offset, lp->used);
+        const int32_t old_length = next_char_length(lp->text(), wp->dot.offset, lp->used);
         const int32_t new_length = change_case_at_point(to_upper);
         if (new_length < 0) return FALSE;
-        wp->dot_offset += new_length;
+        wp->dot.offset += new_length;
         left -= old_length;
         changed += new_length;
     }
     while (point_at_start && changed > 0) {
-        if (wp->dot_offset >= changed) {
-            wp->dot_offset -= static_cast<int32_t>(changed);
+        if (wp->dot.offset >= changed) {
+            wp->dot.offset -= static_cast<int32_t>(changed);
             break;
         }
-        changed -= wp->dot_offset + 1;
-        wp->dot_line = wp->dot_line->prev;
-        wp->dot_offset = wp->dot_line->used;
+        changed -= wp->dot.offset + 1;
+        wp->dot.line = wp->dot.line->prev;
+        wp->dot.offset = wp->dot.line->used;
     }
     return TRUE;
 }

@@ -7,7 +7,7 @@
 namespace {
 
 int finish(bool to_line_start) {
-    if (to_line_start) ed.current_window->dot_offset = 0;
+    if (to_line_start) ed.current_window->dot.offset = 0;
     ed.this_command_flags &= ~CF_LINE;
     line_changed(UPD_EDIT);
     return TRUE;
@@ -22,8 +22,8 @@ int indent_region(int f, int n) {
     Window* wp = ed.current_window;
     bool cmode = wp->buffer->modes & MD_CMODE;
     for (int i = 0; i < lines; ++i) {
-        wp->dot_offset = 0;
-        Line* lp = wp->dot_line;
+        wp->dot.offset = 0;
+        Line* lp = wp->dot.line;
         bool directive = cmode && lp->used > 0 && lp->text()[0] == '#';
         if (!directive && tabs > 0) {
             int status = line_insert(tabs, '\t');
@@ -41,8 +41,8 @@ int undent_region(int f, int n) {
     Window* wp = ed.current_window;
     for (int i = 0; i < lines; ++i) {
         for (int k = 0; k < times; ++k) {
-            wp->dot_offset = 0;
-            Line* lp = wp->dot_line;
+            wp->dot.offset = 0;
+            Line* lp = wp->dot.line;
             if (lp->used == 0 || lp->text()[0] != '\t') break;
             int status = line_delete(1, FALSE);
             if (status != TRUE) return status;

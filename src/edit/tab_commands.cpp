@@ -26,13 +26,13 @@ Window* cw() {
 }
 
 char char_at_point() {
-    return cw()->dot_line->text()[cw()->dot_offset];
+    return cw()->dot.line->text()[cw()->dot.offset];
 }
 
 // Inserts k spaces and leaves the point before them.
 int insert_spaces_ahead(int k) {
     int status = line_insert(k, ' ');
-    if (status == TRUE) cw()->dot_offset -= k;
+    if (status == TRUE) cw()->dot.offset -= k;
     return status;
 }
 
@@ -54,7 +54,7 @@ template <class F> int for_lines(int f, int n, F per_line) {
 }
 
 int finish_lines(bool to_line_start) {
-    if (to_line_start) cw()->dot_offset = 0;
+    if (to_line_start) cw()->dot.offset = 0;
     ed.this_command_flags &= ~CF_LINE;
     line_changed(UPD_EDIT);
     return TRUE;
@@ -65,23 +65,23 @@ int finish_lines(bool to_line_start) {
 // its glyph.
 void step_over_character(int& col) {
     Window* wp = cw();
-    const unsigned char b = static_cast<unsigned char>(wp->dot_line->text()[wp->dot_offset]);
+    const unsigned char b = static_cast<unsigned char>(wp->dot.line->text()[wp->dot.offset]);
     if (b < 0x80 || !utf8_mode()) {
-        ++wp->dot_offset;
+        ++wp->dot.offset;
         ++col;
         return;
     }
     int32_t len;
-    col = char_end_column(wp->dot_line->text(), wp->dot_offset, wp->dot_line->used, col, &len);
-    wp->dot_offset += len;
+    col = char_end_column(wp->dot.line->text(), wp->dot.offset, wp->dot.line->used, col, &len);
+    wp->dot.offset += len;
 }
 
 int detab_line() {
     int h = settings.hardtab;
     Window* wp = cw();
-    wp->dot_offset = 0;
+    wp->dot.offset = 0;
     int col = 0;
-    while (wp->dot_offset < wp->dot_line->used) {
+    while (wp->dot.offset < wp->dot.line->used) {
         if (char_at_point() == '\t') {
             int spaces = h - col % h;
             int status = line_delete(1, FALSE);
@@ -96,14 +96,14 @@ int detab_line() {
 int entab_line() {
     int h = settings.hardtab;
     Window* wp = cw();
-    wp->dot_offset = 0;
+    wp->dot.offset = 0;
     int col = 0;
     int run = -1; // column where the open run of blanks began
-    while (wp->dot_offset < wp->dot_line->used) {
+    while (wp->dot.offset < wp->dot.line->used) {
         if (run >= 0 && run + h - run % h <= col) {
             int length = col - run;
             if (length >= 2) {
-                wp->dot_offset -= length;
+                wp->dot.offset -= length;
                 int status = line_delete(length, FALSE);
                 if (status == TRUE) status = line_insert(1, '\t');
                 if (status != TRUE) return status;
@@ -123,7 +123,7 @@ int entab_line() {
         }
         step_over_character(col);
     }
-    wp->dot_offset = 0;
+    wp->dot.offset = 0;
     return TRUE;
 }
 
@@ -131,16 +131,16 @@ int entab_line() {
 // line primitives, so that undo gives them back.
 int trim_line() {
     Window* wp = cw();
-    Line* lp = wp->dot_line;
+    Line* lp = wp->dot.line;
     if (lp == wp->buffer->header_line) return TRUE;
     int32_t end = lp->used;
-    while (end > wp->dot_offset && (lp->text()[end - 1] == ' ' || lp->text()[end - 1] == '\t'))
+    while (end > wp->dot.offset && (lp->text()[end - 1] == ' ' || lp->text()[end - 1] == '\t'))
         --end;
     if (end == lp->used) return TRUE;
-    int32_t saved = wp->dot_offset;
-    wp->dot_offset = end;
+    int32_t saved = wp->dot.offset;
+    wp->dot.offset = end;
     int status = line_delete(lp->used - end, FALSE);
-    wp->dot_offset = std::min(saved, wp->dot_line->used);
+    wp->dot.offset = std::min(saved, wp->dot.line->used);
     return status;
 }
 

@@ -23,18 +23,17 @@ bool backward() {
 // that count what the word scans pass over.
 long bytes_at_point() {
     const Window* wp = cw();
-    const int32_t here = wp->dot_offset;
-    if (here >= wp->dot_line->used) return 1;
-    return next_char_offset(wp->dot_line, here) - here;
+    const int32_t here = wp->dot.offset;
+    if (here >= wp->dot.line->used) return 1;
+    return next_char_offset(wp->dot.line, here) - here;
 }
 
 bool at_line_end() {
-    return cw()->dot_offset >= cw()->dot_line->used;
+    return cw()->dot.at_line_end();
 }
 
 int char_at_point() {
-    return at_line_end() ? '\r'
-                         : static_cast<unsigned char>(cw()->dot_line->text()[cw()->dot_offset]);
+    return cw()->dot.byte_here();
 }
 
 bool at_blank() {
@@ -51,11 +50,9 @@ void reset_sideways_scroll() {
 
 // A position to return to when a deletion finds nothing to delete.
 struct SavedPoint {
-    Line* line = cw()->dot_line;
-    int32_t offset = cw()->dot_offset;
+    Position at = cw()->dot;
     int restore(int status) const {
-        cw()->dot_line = line;
-        cw()->dot_offset = offset;
+        cw()->dot = at;
         cw()->flags |= UPD_MOVE;
         return status;
     }
@@ -96,7 +93,7 @@ bool skip_words(int n, long& count) {
 
 bool point_in_word() {
     const Window* wp = cw();
-    return !at_line_end() && is_word_at(wp->dot_line->text(), wp->dot_offset, wp->dot_line->used);
+    return !at_line_end() && is_word_at(wp->dot.line->text(), wp->dot.offset, wp->dot.line->used);
 }
 
 int wrap_word(int, int) {
@@ -105,7 +102,7 @@ int wrap_word(int, int) {
     while (!at_blank()) {
         ++k;
         if (!backward()) return FALSE;
-        if (cw()->dot_offset == 0) {
+        if (cw()->dot.offset == 0) {
             // No blank before the word: break the line at its end.
             end_of_line(FALSE, 1);
             return line_newline();

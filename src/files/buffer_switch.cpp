@@ -9,22 +9,14 @@
 namespace {
 
 void copy_positions(Window* to, const Window* from) {
-    to->dot_line = from->dot_line;
-    to->dot_offset = from->dot_offset;
-    for (int i = 0; i < NMARKS; ++i) {
-        to->mark_line[i] = from->mark_line[i];
-        to->mark_offset[i] = from->mark_offset[i];
-    }
+    to->dot = from->dot;
+    to->marks = from->marks;
     to->first_col = from->first_col;
 }
 
 void copy_buffer_to_window(const Buffer* bp, Window* wp) {
-    wp->dot_line = bp->dot_line;
-    wp->dot_offset = bp->dot_offset;
-    for (int i = 0; i < NMARKS; ++i) {
-        wp->mark_line[i] = bp->mark_line[i];
-        wp->mark_offset[i] = bp->mark_offset[i];
-    }
+    wp->dot = bp->dot;
+    wp->marks = bp->marks;
     wp->first_col = bp->first_col;
 }
 
@@ -43,11 +35,9 @@ int switch_buffer(Buffer* bp) {
         // The window shows the buffer while it is read, so that the read
         // works on the current window and buffer as everywhere else.
         wp->buffer = bp;
-        wp->dot_line = bp->header_line;
-        wp->dot_offset = 0;
+        wp->dot = {bp->header_line, 0};
         read_into_buffer(bp->file_name, !(bp->modes & MD_VIEW));
-        bp->dot_line = bp->first_line();
-        bp->dot_offset = 0;
+        bp->dot = {bp->first_line(), 0};
         go_to_open_place(bp);
         bp->active = true;
     }

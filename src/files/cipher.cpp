@@ -62,7 +62,7 @@ int ask_key() {
     std::string key;
     bool echo = settings.disinp;
     settings.disinp = false;
-    int status = prompt_line("Encryption String: ", key, 127);
+    int status = prompt_line("Encryption String: ", key, NREPLY_SHORT);
     settings.disinp = echo;
     if (status != TRUE) {
         wipe(key);

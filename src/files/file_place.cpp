@@ -62,7 +62,6 @@ void go_to_open_place(Buffer* bp) {
     if (lp != header)
         for (int32_t c = 1; c < bp->open_column && offset < lp->used; ++c)
             offset = next_char_offset(lp, offset);
-    bp->dot_line = lp;
-    bp->dot_offset = offset;
+    bp->dot = {lp, offset};
     bp->open_line = bp->open_column = 0;
 }

@@ -82,7 +82,7 @@ int replace_text_with(const std::vector<std::string>& lines) {
     size_t head = 0;
     bool point_above = false;
     for (; first != header && head < lines.size() && first->view() == lines[head]; ++head) {
-        point_above |= first == wp->dot_line;
+        point_above |= first == wp->dot.line;
         first = first->next;
     }
     const Line* stop = first->prev;
@@ -96,21 +96,18 @@ int replace_text_with(const std::vector<std::string>& lines) {
     if (first == end && head == tail) return TRUE; // the same text
     const bool at_end = end == header;
 
-    Line* keep_line = wp->dot_line;
-    const int32_t keep_offset = wp->dot_offset;
+    const Position keep = wp->dot;
     record_undo(UNDO_CPOS, 0, 0); // undo brings the point back here
-    wp->dot_line = first;
-    wp->dot_offset = 0;
+    wp->dot = {first, 0};
     const long changed = chars_between(first, end);
     int status = changed ? line_delete(changed, FALSE) : TRUE;
     if (status == TRUE && tail > head) {
         if (at_end) {
             // On the end-of-text position: open the new last line first and
             // fill it without a line break, as an inserted file is.
-            if (wp->dot_line == header) {
+            if (wp->dot.line == header) {
                 status = line_newline();
-                wp->dot_line = header->prev;
-                wp->dot_offset = 0;
+                wp->dot = {header->prev, 0};
             }
             if (status == TRUE) status = line_insert_string(joined(lines, head, tail, false));
         } else {
@@ -119,13 +116,11 @@ int replace_text_with(const std::vector<std::string>& lines) {
     }
     // The point goes where the change begins, unless it was above it.
     if (point_above) {
-        wp->dot_line = keep_line;
-        wp->dot_offset = keep_offset;
+        wp->dot = keep;
     } else {
         Line* lp = bp->first_line();
         for (size_t i = 0; i < head && lp != header; ++i) lp = lp->next;
-        wp->dot_line = lp;
-        wp->dot_offset = 0;
+        wp->dot = {lp, 0};
     }
     wp->flags |= UPD_HARD | UPD_MOVE;
     return status;

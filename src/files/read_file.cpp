@@ -43,7 +43,7 @@ void tell_of_interrupted_save(const std::string& file_name) {
 
 // Puts the top of the window up to half its rows above the point.
 void reframe_around_point(Window* wp, Buffer* bp) {
-    Line* lp = wp->dot_line;
+    Line* lp = wp->dot.line;
     for (int i = wp->rows / 2; i > 0 && lp->prev != bp->header_line; --i) lp = lp->prev;
     wp->top_line = lp;
 }
@@ -84,22 +84,6 @@ void show_new_buffer_on_its_screen(Buffer* bp) {
     Screen* sp = find_screen_by_name(bp->name);
     if (!sp) sp = create_screen(bp->name, bp);
     if (sp) switch_screen(sp, false);
-}
-
-// Every window of the current screen showing bp starts at its first line.
-void reset_windows(Buffer* bp) {
-    for (Window* wp = ed.window_list; wp; wp = wp->next) {
-        if (wp->buffer != bp) continue;
-        wp->top_line = wp->dot_line = bp->first_line();
-        wp->dot_offset = 0;
-        for (int i = 0; i < NMARKS; ++i) {
-            wp->mark_line[i] = nullptr;
-            wp->mark_offset[i] = 0;
-        }
-        wp->flags |= UPD_HARD | UPD_MODE;
-    }
-    bp->dot_line = bp->first_line();
-    bp->dot_offset = 0;
 }
 
 // Appends the open file's lines to bp; returns the status that ended it.
@@ -211,7 +195,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
         update_display(true);
     }
     tell_of_interrupted_save(file_name);
-    reset_windows(bp);
+    rewind_windows(bp);
     if (view_only) {
         bp->modes |= MD_VIEW;
         mark_all_windows(UPD_MODE);
@@ -257,35 +241,31 @@ int insert_file_here(const std::string& file_name) {
     }
     file_close();
 
-    wp->dot_offset = 0;
+    wp->dot.offset = 0;
     // The text goes in above the current line: the window's marks on that
     // line move to its start, as the point does.
     bool on_point_line[NMARKS];
-    for (int m = 0; m < NMARKS; ++m) on_point_line[m] = wp->mark_line[m] == wp->dot_line;
+    for (int m = 0; m < NMARKS; ++m) on_point_line[m] = wp->marks[m].line == wp->dot.line;
     if (count > 0) {
-        if (wp->dot_line == bp->header_line) {
+        if (wp->dot.line == bp->header_line) {
             // At the end of the buffer the last inserted line becomes the
             // last line: open it first and fill it without a line break.
             line_newline();
-            wp->dot_line = bp->header_line->prev;
-            wp->dot_offset = 0;
+            wp->dot = {bp->header_line->prev, 0};
             text.pop_back();
             line_insert_string(text);
-            wp->dot_line = bp->header_line;
-            wp->dot_offset = 0;
+            wp->dot = {bp->header_line, 0};
         } else {
             line_insert_string(text);
         }
     }
     for (int m = 0; m < NMARKS; ++m)
         if (on_point_line[m]) {
-            wp->mark_line[m] = wp->dot_line;
-            wp->mark_offset[m] = 0;
+            wp->marks[m] = {wp->dot.line, 0};
         }
     if (read_stopped_early(ended)) bp->flags |= BF_TRUNCATED;
     report_lines("Inserted", ended, count);
     wp->flags |= UPD_HARD | UPD_MODE;
-    bp->dot_line = wp->dot_line;
-    bp->dot_offset = wp->dot_offset;
+    bp->dot = wp->dot;
     return ended == FIO_ERROR ? FALSE : TRUE;
 }

@@ -48,7 +48,7 @@ bool list_entries(const std::string& shown_dir, const std::string& prefix,
 
 int show_files(int, int) {
     std::string typed;
-    int status = prompt_line("Directory to show: ", typed, 127);
+    int status = prompt_line("Directory to show: ", typed, NREPLY_SHORT);
     if (status == ABORT) return ABORT;
     Buffer* bp = find_buffer("File List", true, BF_INVISIBLE);
     if (!bp || clear_buffer(bp) != TRUE) {

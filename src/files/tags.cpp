@@ -163,17 +163,11 @@ void split_fields(const std::string& line, std::string& file, std::string& addre
     address = line.substr(i);
 }
 
-void set_point(Line* lp, int32_t off) {
-    cw()->dot_line = lp;
-    cw()->dot_offset = off;
-    cw()->flags |= UPD_MOVE;
-}
-
 void swap_point_and_mark() {
     Window* wp = cw();
-    if (!wp->mark_line[0]) return;
-    std::swap(wp->dot_line, wp->mark_line[0]);
-    std::swap(wp->dot_offset, wp->mark_offset[0]);
+    if (!wp->marks[0].line) return;
+    std::swap(wp->dot.line, wp->marks[0].line);
+    std::swap(wp->dot.offset, wp->marks[0].offset);
     wp->flags |= UPD_MOVE;
 }
 
@@ -201,11 +195,11 @@ bool next_entry(TagsFile& t, std::string& entry) {
 // and pattern of the lookup; the caller restores them.
 int find_definition(const std::string& address) {
     Buffer* bp = ed.current_buffer;
-    set_point(bp->first_line(), 0);
+    set_point({bp->first_line(), 0});
     if (long n = line_address(address)) {
         Line* lp = bp->first_line();
         while (--n > 0 && lp->next != bp->header_line) lp = lp->next;
-        set_point(lp, 0);
+        set_point({lp, 0});
         return TRUE;
     }
     bp->modes = (bp->modes | MD_EXACT) & ~MD_MAGIC;
@@ -234,8 +228,7 @@ int look_up_tag(const char* not_found, bool retag) {
     uint32_t saved_modes = 0;
     if (tags.same_file || find_file_buffer(file, true) == TRUE) {
         if (tags.same_file && !retag) {
-            cw()->mark_line[0] = cw()->dot_line;
-            cw()->mark_offset[0] = cw()->dot_offset;
+            cw()->marks[0] = cw()->dot;
         }
         searched = ed.current_buffer;
         saved_modes = searched->modes;
@@ -261,8 +254,8 @@ int look_up_tag(const char* not_found, bool retag) {
 int tag_word(int, int) {
     if (ed.restricted_mode) return restricted_refusal();
     Window* wp = cw();
-    Line* lp = wp->dot_line;
-    const int32_t off = wp->dot_offset;
+    Line* lp = wp->dot.line;
+    const int32_t off = wp->dot.offset;
     if (!find_tags_file()) {
         message_write("[Sorry, can't find any 'tags']");
         return FALSE;

@@ -209,13 +209,13 @@ int read_macro_argument(std::string& text) {
     // The macro language evaluates the line's next token whatever state the
     // prompt side is in; the answer is cut like any other reply.
     int status = read_whole_macro_argument(text);
-    if (text.size() > 127) text.resize(127);
+    if (text.size() > NREPLY - 1) text.resize(NREPLY - 1);
     return status;
 }
 
 CommandFnPtr prompt_command_name(const char* prompt) {
     std::string name;
-    if (complete_name(prompt, nullptr, CMP_COMMAND, 128, name) != TRUE) return nullptr;
+    if (complete_name(prompt, nullptr, CMP_COMMAND, NREPLY, name) != TRUE) return nullptr;
     return command_by_name(name);
 }
 

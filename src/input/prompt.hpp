@@ -20,6 +20,10 @@ KeyCode read_command_key();
 int key_to_char(KeyCode c);
 KeyCode char_to_key(int c);
 int ask_yes_no(const std::string& prompt);
+// Answer sizes of the prompts: the room for the answer and its end, so an
+// answer keeps at most size - 1 characters.
+inline constexpr int NREPLY = 128;              // most answers: 127 characters
+inline constexpr int NREPLY_SHORT = NREPLY - 1; // a few keep one less: 126
 // The line editor; `text` holds the answer, at most size - 1 characters.
 int edit_line(std::string& text, int size, KeyCode terminator);
 int read_string(const char* prompt, std::string& text, int size, KeyCode terminator);

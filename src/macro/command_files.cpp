@@ -220,7 +220,7 @@ int execute_file(int, int n) {
     // file and the command line's @files run.
     if (ed.restricted_mode) return restricted_refusal();
     std::string name;
-    int status = prompt_line("File to execute: ", name, 127);
+    int status = prompt_line("File to execute: ", name, NREPLY_SHORT);
     if (status != TRUE) return status;
     // NAME.cmd first: a bare NAME is too often a program on PATH.
     std::string path;

@@ -135,18 +135,18 @@ int set_buffer_flags(const std::string& v) {
 // sequence; a stray byte is its own value.
 std::string current_char() {
     Window* wp = cw();
-    if (wp->dot_line == cb()->header_line || wp->dot_offset >= wp->dot_line->used) return "13";
-    Utf8Char ch = decode_utf8(wp->dot_line->text(), wp->dot_offset, wp->dot_line->used);
+    if (wp->dot.line == cb()->header_line || wp->dot.offset >= wp->dot.line->used) return "13";
+    Utf8Char ch = decode_utf8(wp->dot.line->text(), wp->dot.offset, wp->dot.line->used);
     if (ch.code_point >= 0) return num(ch.code_point);
-    return num(static_cast<unsigned char>(wp->dot_line->text()[wp->dot_offset]));
+    return num(static_cast<unsigned char>(wp->dot.line->text()[wp->dot.offset]));
 }
 
 int set_current_char(const std::string& v) {
     if (refuse_in_view()) return FALSE;
     Window* wp = cw();
-    if (wp->dot_line != cb()->header_line) {
-        int32_t here = wp->dot_offset;
-        long count = here < wp->dot_line->used ? next_char_offset(wp->dot_line, here) - here : 1;
+    if (wp->dot.line != cb()->header_line) {
+        int32_t here = wp->dot.offset;
+        long count = here < wp->dot.line->used ? next_char_offset(wp->dot.line, here) - here : 1;
         int status = line_delete(count, FALSE);
         if (status != TRUE) return status;
     }
@@ -167,7 +167,7 @@ int window_line() {
     // first row will show the first line.
     Line* top = cw()->top_line;
     if (top == cb()->header_line) top = top->next;
-    for (Line* lp = top; lp != cw()->dot_line; lp = lp->next) {
+    for (Line* lp = top; lp != cw()->dot.line; lp = lp->next) {
         if (lp == cb()->header_line) return 0;
         ++row;
     }
@@ -178,11 +178,10 @@ int window_line() {
 int move_lines(int count) {
     Window* wp = cw();
     Line* header = cb()->header_line;
-    Line* lp = wp->dot_line;
+    Line* lp = wp->dot.line;
     for (; count > 0 && lp != header; --count) lp = lp->next;
     for (; count < 0 && lp->prev != header; ++count) lp = lp->prev;
-    wp->dot_line = lp;
-    wp->dot_offset = 0;
+    wp->dot = {lp, 0};
     wp->flags |= UPD_MOVE;
     return count == 0 ? TRUE : FALSE;
 }
@@ -306,7 +305,7 @@ const EnvVariable env_table[] = {
     {"curchar", 'N', current_char, set_current_char},
     {"curcol", 'N', [] { return num(current_column()); },
      [](const std::string& v) { return set_column(n_of(v)); }},
-    {"curline", 'N', [] { return num(line_number_of(cb(), cw()->dot_line)); },
+    {"curline", 'N', [] { return num(line_number_of(cb(), cw()->dot.line)); },
      [](const std::string& v) { return goto_line(TRUE, n_of(v)); }},
     {"curwidth", 'N', [] { return num(term->cols); },
      [](const std::string& v) { return change_screen_width(TRUE, n_of(v)); }},
@@ -372,7 +371,7 @@ const EnvVariable env_table[] = {
     {"linenums", 'B', [] { return truth(settings.linenums); },
      [](const std::string& v) { return set_redrawing(settings.linenums, v); }},
     TEXT_VAR("lterm", lterm, 127),
-    READ_ONLY("lwidth", num(cw()->dot_line->used)),
+    READ_ONLY("lwidth", num(cw()->dot.line->used)),
     READ_ONLY("match", last_match()),
     {"mmove", 'N', [] { return num(settings.mmove); },
      [](const std::string& v) {

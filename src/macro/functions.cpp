@@ -189,29 +189,26 @@ std::string mid(Args a) {
     return chars_between(s, starts, from, from + static_cast<size_t>(count));
 }
 
-bool mark_of(int n, const Line*& lp, int32_t& offset) {
+bool mark_of(int n, Position& at) {
     Window* wp = ed.current_window;
-    if (n < 0 || n >= NMARKS || !wp->mark_line[n]) {
+    if (n < 0 || n >= NMARKS || !wp->marks[n].line) {
         message_write("No mark %d in this window", n);
         return false;
     }
-    lp = wp->mark_line[n];
-    offset = wp->mark_offset[n];
+    at = wp->marks[n];
     return true;
 }
 
 std::string mark_column(Args a) {
-    const Line* lp;
-    int32_t offset;
-    if (!mark_of(i(a[0]), lp, offset)) return "-1";
-    return int_to_text(column_of(lp, offset));
+    Position at;
+    if (!mark_of(i(a[0]), at)) return "-1";
+    return int_to_text(column_of(at.line, at.offset));
 }
 
 std::string mark_line(Args a) {
-    const Line* lp;
-    int32_t offset;
-    if (!mark_of(i(a[0]), lp, offset)) return "0";
-    return int_to_text(line_number_of(ed.current_buffer, lp));
+    Position at;
+    if (!mark_of(i(a[0]), at)) return "0";
+    return int_to_text(line_number_of(ed.current_buffer, at.line));
 }
 
 std::string reverse(Args a) {

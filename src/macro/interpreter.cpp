@@ -136,12 +136,10 @@ void point_at_line(Buffer* bp, size_t index) {
     for (size_t k = 0; k < index && lp != bp->header_line; ++k) lp = lp->next;
     for_each_window([&](Window* wp) {
         if (wp->buffer != bp) return;
-        wp->dot_line = lp;
-        wp->dot_offset = 0;
+        wp->dot = {lp, 0};
         wp->flags |= UPD_HARD;
     });
-    bp->dot_line = lp;
-    bp->dot_offset = 0;
+    bp->dot = {lp, 0};
 }
 
 std::vector<std::string> snapshot(Buffer* bp) {

@@ -50,8 +50,8 @@ bool read_buffer_line(const std::string& name, std::string& value) {
     Buffer* bp = find_buffer(name, false, 0);
     if (!bp) return false;
     Window* wp = reading_window(bp);
-    Line*& lp = wp ? wp->dot_line : bp->dot_line;
-    int32_t& offset = wp ? wp->dot_offset : bp->dot_offset;
+    Line*& lp = wp ? wp->dot.line : bp->dot.line;
+    int32_t& offset = wp ? wp->dot.offset : bp->dot.offset;
     if (lp == bp->header_line) {
         value = "<END>";
         return true;

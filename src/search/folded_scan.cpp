@@ -38,35 +38,36 @@ std::vector<int32_t> pattern_chars(const std::string& pattern) {
 }
 
 // Reads the character at p and moves past it; false at the end.
-bool read_forward(const TextStream& ts, Pos& p, int32_t& c) {
+bool read_forward(const TextStream& ts, Position& p, int32_t& c) {
     if (ts.at_end(p)) return false;
-    if (p.off == p.lp->used) {
+    if (p.offset == p.line->used) {
         c = '\r';
-        p = {p.lp->next, 0};
+        p = {p.line->next, 0};
         return true;
     }
     int32_t len;
-    c = folded(decoded(p.lp->text(), p.off, p.lp->used, len));
-    p.off += len;
+    c = folded(decoded(p.line->text(), p.offset, p.line->used, len));
+    p.offset += len;
     return true;
 }
 
 // Reads the character before p and moves before it; false at the start.
-bool read_back(const TextStream& ts, Pos& p, int32_t& c) {
-    if (p.off == 0) {
-        if (p.lp->prev == ts.header) return false;
-        p = {p.lp->prev, p.lp->prev->used};
+bool read_back(const TextStream& ts, Position& p, int32_t& c) {
+    if (p.offset == 0) {
+        if (p.line->prev == ts.header) return false;
+        p = {p.line->prev, p.line->prev->used};
         c = '\r';
         return true;
     }
-    const int32_t len = previous_char_length(p.lp->text(), p.off);
+    const int32_t len = previous_char_length(p.line->text(), p.offset);
     int32_t ignored;
-    c = folded(decoded(p.lp->text(), p.off - len, p.lp->used, ignored));
-    p.off -= len;
+    c = folded(decoded(p.line->text(), p.offset - len, p.line->used, ignored));
+    p.offset -= len;
     return true;
 }
 
-bool matches_forward(const TextStream& ts, const std::vector<int32_t>& pat, Pos p, Pos& end) {
+bool matches_forward(const TextStream& ts, const std::vector<int32_t>& pat, Position p,
+                     Position& end) {
     for (int32_t want : pat) {
         int32_t c;
         if (!read_forward(ts, p, c) || c != want) return false;
@@ -75,7 +76,8 @@ bool matches_forward(const TextStream& ts, const std::vector<int32_t>& pat, Pos 
     return true;
 }
 
-bool matches_back(const TextStream& ts, const std::vector<int32_t>& pat, Pos p, Pos& start) {
+bool matches_back(const TextStream& ts, const std::vector<int32_t>& pat, Position p,
+                  Position& start) {
     for (size_t k = pat.size(); k-- > 0;) {
         int32_t c;
         if (!read_back(ts, p, c) || c != pat[k]) return false;
@@ -129,8 +131,8 @@ struct CharKmp {
 
 } // namespace
 
-bool folded_scan(const TextStream& ts, const std::string& text, Direction dir, Pos from, Pos& at,
-                 Pos& after) {
+bool folded_scan(const TextStream& ts, const std::string& text, Direction dir, Position from,
+                 Position& at, Position& after) {
     std::vector<int32_t> chars = pattern_chars(text);
     if (chars.empty()) return false;
     if (dir == REVERSE) std::reverse(chars.begin(), chars.end());
@@ -138,21 +140,22 @@ bool folded_scan(const TextStream& ts, const std::string& text, Direction dir, P
     const int m = kmp.size();
     // Where each of the last m characters read began: the match's first
     // one is where it lies (its text-order end when reading backward).
-    std::vector<Pos> began(static_cast<size_t>(m));
+    std::vector<Position> began(static_cast<size_t>(m));
     // ASCII bytes that cannot begin a match are passed over without
     // decoding while nothing is matched; anything above ASCII may fold to
     // the first character.
     bool may_start[0x80];
     for (int b = 0; b < 0x80; ++b) may_start[b] = folded(b) == kmp.pat[0];
-    Pos p = from;
+    Position p = from;
     int k = 0;
     for (long i = 0;; ++i) {
         if (dir == FORWARD && k == 0 && !ts.at_end(p)) {
-            const auto* bytes = reinterpret_cast<const unsigned char*>(p.lp->text());
-            while (p.off < p.lp->used && bytes[p.off] < 0x80 && !may_start[bytes[p.off]]) ++p.off;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(p.line->text());
+            while (p.offset < p.line->used && bytes[p.offset] < 0x80 && !may_start[bytes[p.offset]])
+                ++p.offset;
         }
         if ((i & 65535) == 65535 && ts.poll()) return false;
-        const Pos before = p;
+        const Position before = p;
         int32_t c;
         if (!(dir == FORWARD ? read_forward(ts, p, c) : read_back(ts, p, c))) return false;
         began[static_cast<size_t>(i % m)] = before;
@@ -164,19 +167,20 @@ bool folded_scan(const TextStream& ts, const std::string& text, Direction dir, P
     }
 }
 
-bool folded_match_at(const TextStream& ts, const std::string& text, Pos p, Pos& end) {
+bool folded_match_at(const TextStream& ts, const std::string& text, Position p, Position& end) {
     return matches_forward(ts, pattern_chars(text), p, end);
 }
 
-bool folded_match_before(const TextStream& ts, const std::string& text, Pos p, Pos& start) {
+bool folded_match_before(const TextStream& ts, const std::string& text, Position p,
+                         Position& start) {
     return matches_back(ts, pattern_chars(text), p, start);
 }
 
-long text_distance(const TextStream& ts, Pos from, Pos to) {
+long text_distance(const TextStream& ts, Position from, Position to) {
     long n = 0;
-    while (from.lp != to.lp && !ts.at_end(from)) {
-        n += from.lp->used - from.off + 1;
-        from = {from.lp->next, 0};
+    while (from.line != to.line && !ts.at_end(from)) {
+        n += from.line->used - from.offset + 1;
+        from = {from.line->next, 0};
     }
-    return n + (to.off - from.off);
+    return n + (to.offset - from.offset);
 }

@@ -12,13 +12,14 @@ bool may_need_folding(const TextStream& ts, const std::string& text);
 bool needs_folded_scan(const TextStream& ts, const std::string& text);
 // As skip_scan, with text in text order; characters compare by their case
 // mappings, and a match may be longer or shorter than text in bytes.
-bool folded_scan(const TextStream& ts, const std::string& text, Direction dir, Pos from, Pos& at,
-                 Pos& after);
+bool folded_scan(const TextStream& ts, const std::string& text, Direction dir, Position from,
+                 Position& at, Position& after);
 // Whether text (in text order) lies at p, compared as folded_scan does;
 // end is the place after it.
-bool folded_match_at(const TextStream& ts, const std::string& text, Pos p, Pos& end);
+bool folded_match_at(const TextStream& ts, const std::string& text, Position p, Position& end);
 // The same backward: whether text (in text order) ends at p; start is
 // where it begins.
-bool folded_match_before(const TextStream& ts, const std::string& text, Pos p, Pos& start);
+bool folded_match_before(const TextStream& ts, const std::string& text, Position p,
+                         Position& start);
 // Bytes from one place to a later one, a line end counting one.
-long text_distance(const TextStream& ts, Pos from, Pos to);
+long text_distance(const TextStream& ts, Position from, Position to);

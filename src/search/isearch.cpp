@@ -20,33 +20,23 @@ constexpr int ECHO_LIMIT = 64;
 Window* cw() {
     return ed.current_window;
 }
-Pos point() {
-    return {cw()->dot_line, cw()->dot_offset};
-}
-void set_point(Pos p) {
-    cw()->dot_line = p.lp;
-    cw()->dot_offset = p.off;
-    cw()->flags |= UPD_MOVE;
-}
 
 // Marks 10 and 11 hold the match that is shown. A step that the text at
 // the point satisfies without a scan moves them too, so the whole typed
 // text is shown and not only the character that started the match.
-void set_shown_match(Pos begin, Pos end) {
+void set_shown_match(Position begin, Position end) {
     Window* wp = cw();
-    wp->mark_line[10] = begin.lp;
-    wp->mark_offset[10] = begin.off;
-    wp->mark_line[11] = end.lp;
-    wp->mark_offset[11] = end.off;
+    wp->marks[10] = begin;
+    wp->marks[11] = end;
 }
 
 // Forward, the match grows from `from` to `to`: its far end follows when it
 // ended at `from`; a first character starts a match of its own.
-void grow_shown_match(Pos from, Pos to, size_t typed) {
+void grow_shown_match(Position from, Position to, size_t typed) {
     Window* wp = cw();
-    if (wp->mark_line[10] && wp->mark_line[11] == from.lp && wp->mark_offset[11] == from.off) {
-        wp->mark_line[11] = to.lp;
-        wp->mark_offset[11] = to.off;
+    if (wp->marks[10].line && wp->marks[11].line == from.line &&
+        wp->marks[11].offset == from.offset) {
+        wp->marks[11] = to;
     } else if (typed == 1) {
         set_shown_match(from, to);
     }
@@ -80,7 +70,7 @@ class SearchRun {
     int count_ = 0;
     int replay_ = -1;
     std::string saved_pattern_;
-    Pos start_;
+    Position start_;
     int typed_ = 0;
     bool matching_ = true;
     bool aborted_ = false; // the abort key came during a scan
@@ -142,11 +132,11 @@ class SearchRun {
     // the text at the point does not go on with c.
     bool one_step(int c) {
         TextStream ts = current_stream();
-        Pos p = point();
+        Position p = cw()->dot;
         if (c >= 0x80 && utf8_mode() && !ts.exact) return folded_step();
         if (dir_ == FORWARD) {
             if (!ts.at_end(p) && ts.chars_equal(TextStream::char_at(p), c)) {
-                Pos from = p;
+                Position from = p;
                 ts.step_forward(p);
                 grow_shown_match(from, p, search.pattern.size());
                 set_point(p);
@@ -154,7 +144,7 @@ class SearchRun {
             }
             return search_once();
         }
-        const Pos begin = p;
+        const Position begin = p;
         for (char ch : search.pattern) {
             int t;
             if (!ts.next_char(p, FORWARD, t) || !ts.chars_equal(static_cast<unsigned char>(ch), t))
@@ -169,12 +159,12 @@ class SearchRun {
     // must follow the point; in reverse the whole text must lie at it.
     bool folded_step() {
         TextStream ts = current_stream();
-        Pos p = point();
+        Position p = cw()->dot;
         const auto used = static_cast<int32_t>(search.pattern.size());
         const int32_t last = used - previous_char_length(search.pattern.data(), used);
         if (decode_utf8(search.pattern.data(), last, used).code_point < 0)
             return true; // the typed character is not complete yet
-        Pos end;
+        Position end;
         if (dir_ == REVERSE) {
             if (!folded_match_at(ts, search.pattern, p, end)) return search_once();
             set_shown_match(p, end);
@@ -243,7 +233,7 @@ class SearchRun {
 
     int loop() {
         saved_pattern_ = search.pattern;
-        start_ = point();
+        start_ = cw()->dot;
         clear_magic_pattern();
         start_pass();
         for (;;) {
@@ -303,7 +293,7 @@ int incremental_search(int, int) {
 }
 
 int reverse_incremental_search(int, int) {
-    Pos p = point();
+    Position p = cw()->dot;
     // A match beginning at the point is not the one wanted.
     if (current_stream().step_back(p)) set_point(p);
     return finish(SearchRun(REVERSE).run());

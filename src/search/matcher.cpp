@@ -40,8 +40,8 @@ struct StepBudget {
 };
 StepBudget budget;
 
-bool match_from(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos& p,
-                long& len, MatchRecord& rec);
+bool match_from(const TextStream& ts, const PatternList& list, size_t first, Direction dir,
+                Position& p, long& len, MatchRecord& rec);
 
 bool in_class(const ClassBitmap& bm, int c) {
     return bm[(c >> 3) & 31] & (1 << (c & 7));
@@ -53,11 +53,11 @@ int other_case(int c) {
     return c;
 }
 
-bool word_after(Pos p) {
-    return is_word_at(p.lp->text(), p.off, p.lp->used);
+bool word_after(Position p) {
+    return is_word_at(p.line->text(), p.offset, p.line->used);
 }
-bool word_before(Pos p) {
-    return is_word_before(p.lp->text(), p.off, p.lp->used);
+bool word_before(Position p) {
+    return is_word_before(p.line->text(), p.offset, p.line->used);
 }
 
 } // namespace
@@ -81,16 +81,16 @@ bool element_accepts(const TextStream& ts, const PatternElement& e, int c) {
     }
 }
 
-bool assertion_holds(const PatternElement& e, Pos q) {
+bool assertion_holds(const PatternElement& e, Position q) {
     switch (e.type()) {
     case PE_BOL:
-        return q.off == 0;
+        return q.offset == 0;
     case PE_EOL:
-        return q.off == q.lp->used;
+        return q.offset == q.line->used;
     case PE_BOW:
         return word_after(q) && !word_before(q);
     case PE_EOW:
-        return q.off != 0 && !word_after(q) && word_before(q);
+        return q.offset != 0 && !word_after(q) && word_before(q);
     default:
         return false;
     }
@@ -98,15 +98,15 @@ bool assertion_holds(const PatternElement& e, Pos q) {
 
 namespace {
 
-bool match_closure(const TextStream& ts, const PatternList& list, size_t i, Direction dir, Pos& p,
-                   long& len, MatchRecord& rec) {
+bool match_closure(const TextStream& ts, const PatternList& list, size_t i, Direction dir,
+                   Position& p, long& len, MatchRecord& rec) {
     const PatternElement& e = list[i];
     const long minimum = e.closure() == PC_PLUS ? 1 : 0;
     const long maximum = e.closure() == PC_QUESTION ? 1 : -1;
-    Pos q = p;
+    Position q = p;
     long run = 0;
     while (maximum < 0 || run < maximum) {
-        Pos next = q;
+        Position next = q;
         int c;
         if (!ts.next_char(next, dir, c) || !element_accepts(ts, e, c)) break;
         q = next;
@@ -114,7 +114,7 @@ bool match_closure(const TextStream& ts, const PatternList& list, size_t i, Dire
     }
     if (run < minimum || !budget.spend(run)) return false;
     for (;;) {
-        Pos rest = q;
+        Position rest = q;
         long rest_len = len + run;
         if (match_from(ts, list, i + 1, dir, rest, rest_len, rec)) {
             p = rest;
@@ -131,9 +131,9 @@ bool match_closure(const TextStream& ts, const PatternList& list, size_t i, Dire
     }
 }
 
-bool match_from(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos& p,
-                long& len, MatchRecord& rec) {
-    Pos q = p;
+bool match_from(const TextStream& ts, const PatternList& list, size_t first, Direction dir,
+                Position& p, long& len, MatchRecord& rec) {
+    Position q = p;
     long n = len;
     for (size_t i = first; i < list.size(); ++i) {
         if (!budget.spend()) return false;
@@ -152,7 +152,7 @@ bool match_from(const TextStream& ts, const PatternList& list, size_t first, Dir
                 // Reverse elements hold their text read backward.
                 const std::string in_order = dir == FORWARD ? s : std::string(s.rbegin(), s.rend());
                 if (needs_folded_scan(ts, in_order)) {
-                    Pos end;
+                    Position end;
                     if (dir == FORWARD ? !folded_match_at(ts, in_order, q, end)
                                        : !folded_match_before(ts, in_order, q, end))
                         return false;
@@ -209,7 +209,7 @@ bool other_engine_fits(const TextStream& ts, const PatternList& list, Direction 
     return true;
 }
 
-void step(const TextStream& ts, Direction dir, Pos& s) {
+void step(const TextStream& ts, Direction dir, Position& s) {
     if (dir == FORWARD)
         ts.step_forward(s);
     else
@@ -218,10 +218,10 @@ void step(const TextStream& ts, Direction dir, Pos& s) {
 
 } // namespace
 
-bool match_list(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos& p,
-                long& len, MatchRecord& rec) {
+bool match_list(const TextStream& ts, const PatternList& list, size_t first, Direction dir,
+                Position& p, long& len, MatchRecord& rec) {
     budget.reset(other_engine_fits(ts, list, dir));
-    Pos q = p;
+    Position q = p;
     long n = len;
     if (match_from(ts, list, first, dir, q, n, rec)) {
         p = q;
@@ -229,15 +229,15 @@ bool match_list(const TextStream& ts, const PatternList& list, size_t first, Dir
         return true;
     }
     if (!budget.spent) return false;
-    Pos begin;
+    Position begin;
     if (!vm_find(ts, list, first, dir, p, true, len, begin, q, rec)) return false;
     p = q;
     len = rec.length;
     return true;
 }
 
-bool find_next_match(const TextStream& ts, const PatternList& list, Direction dir, Pos from,
-                     Pos& begin, Pos& finish, MatchRecord& rec) {
+bool find_next_match(const TextStream& ts, const PatternList& list, Direction dir, Position from,
+                     Position& begin, Position& finish, MatchRecord& rec) {
     if (list.empty()) return false;
     budget.reset(other_engine_fits(ts, list, dir));
     const bool skip = list[0].type() == PE_SKIPSTR;
@@ -246,12 +246,12 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
     const PatternElement& e0 = list[0];
     const bool one_char_first = e0.type() >= PE_CHAR && e0.type() <= PE_NCLASS &&
                                 (e0.closure() == 0 || e0.closure() == PC_PLUS);
-    Pos s = from;
+    Position s = from;
     for (long tries = 0;; ++tries) {
         if (dir == FORWARD ? ts.at_end(s) : ts.at_start(s)) return false;
         if ((tries & 1023) == 1023 && ts.poll()) return false;
         if (one_char_first) {
-            Pos t = s;
+            Position t = s;
             int c;
             if (ts.next_char(t, dir, c) && !element_accepts(ts, e0, c)) {
                 step(ts, dir, s);
@@ -259,7 +259,7 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
             }
         }
         budget.new_attempt();
-        Pos at = s, q = s;
+        Position at = s, q = s;
         long len = 0;
         size_t first = 0;
         if (skip) {
@@ -284,9 +284,9 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
         if (!skip && (e0.closure() == PC_STAR || e0.closure() == PC_PLUS)) {
             // Every later start inside the run the leading closure took
             // would retry a subset of the places that just failed.
-            for (Pos t = s;;) {
+            for (Position t = s;;) {
                 int c;
-                Pos next = t;
+                Position next = t;
                 if (!ts.next_char(next, dir, c) || !element_accepts(ts, e0, c)) break;
                 s = t = next;
             }
@@ -295,21 +295,21 @@ bool find_next_match(const TextStream& ts, const PatternList& list, Direction di
     }
 }
 
-std::string text_from(const TextStream& ts, Pos p, long length) {
+std::string text_from(const TextStream& ts, Position p, long length) {
     std::string out;
     out.reserve(static_cast<size_t>(length));
     while (length > 0 && !ts.at_end(p)) {
-        long room = p.lp->used - p.off;
+        long room = p.line->used - p.offset;
         if (room > 0) {
             long take = room < length ? room : length;
-            out.append(p.lp->text() + p.off, static_cast<size_t>(take));
+            out.append(p.line->text() + p.offset, static_cast<size_t>(take));
             length -= take;
-            p.off += static_cast<int32_t>(take);
+            p.offset += static_cast<int32_t>(take);
             continue;
         }
         out += '\r';
         --length;
-        p = {p.lp->next, 0};
+        p = {p.line->next, 0};
     }
     return out;
 }

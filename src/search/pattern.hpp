@@ -12,14 +12,6 @@
 
 #include "core/core.hpp"
 
-// A place in the text: a line and a byte offset 0..used. The character at a
-// place is the byte there, or CR when the offset is the line's length.
-struct Pos {
-    Line* lp = nullptr;
-    int32_t off = 0;
-    bool operator==(const Pos&) const = default;
-};
-
 enum Direction { FORWARD = 0, REVERSE = 1 };
 
 // The text as one stream of characters over a line ring whose header line
@@ -37,33 +29,16 @@ struct TextStream {
         return aborted;
     }
 
-    bool at_end(Pos p) const { return p.lp == header; }
-    bool at_start(Pos p) const { return p.off == 0 && p.lp->prev == header; }
+    bool at_end(Position p) const { return p.at_text_end(header); }
+    bool at_start(Position p) const { return p.at_text_start(header); }
     // The character at p (forward reading); p must not be the end.
-    static int char_at(Pos p) {
-        return p.off == p.lp->used ? '\r' : static_cast<unsigned char>(p.lp->text()[p.off]);
-    }
+    static int char_at(Position p) { return p.byte_here(); }
     // Consumes one character forward; false at the end of the buffer.
-    bool step_forward(Pos& p) const {
-        if (p.lp == header) return false;
-        if (p.off < p.lp->used)
-            ++p.off;
-        else
-            p = {p.lp->next, 0};
-        return true;
-    }
+    bool step_forward(Position& p) const { return p.next_byte(header); }
     // Consumes the character before p; false at the start of the buffer.
-    bool step_back(Pos& p) const {
-        if (p.off > 0) {
-            --p.off;
-            return true;
-        }
-        if (p.lp->prev == header) return false;
-        p = {p.lp->prev, p.lp->prev->used};
-        return true;
-    }
+    bool step_back(Position& p) const { return p.previous_byte(header); }
     // Reads the next character in the direction and moves over it.
-    bool next_char(Pos& p, Direction dir, int& c) const {
+    bool next_char(Position& p, Direction dir, int& c) const {
         if (dir == FORWARD) {
             if (at_end(p)) return false;
             c = char_at(p);
@@ -73,8 +48,8 @@ struct TextStream {
         c = char_at(p);
         return true;
     }
-    bool advance(Pos& p, long n) const; // n characters forward
-    bool retreat(Pos& p, long n) const; // n characters backward
+    bool advance(Position& p, long n) const; // n characters forward
+    bool retreat(Position& p, long n) const; // n characters backward
     bool chars_equal(int a, int b) const;
 };
 
@@ -92,8 +67,8 @@ void build_skip_table(SkipTable& t, const std::string& pattern);
 // table's text lies (read along the direction). Forward, `at` is the text
 // start and `after` the position past it; in reverse `at` is the text-order
 // end and `after` the text-order start.
-bool skip_scan(const TextStream& ts, const SkipTable& t, Direction dir, Pos from, Pos& at,
-               Pos& after);
+bool skip_scan(const TextStream& ts, const SkipTable& t, Direction dir, Position from, Position& at,
+               Position& after);
 
 enum PatternKind : uint16_t {
     PE_END = 0,
@@ -144,9 +119,9 @@ bool compile_pattern(const std::string& text, CompiledPattern& out);
 // What one match covered: text-order start, length in characters, and the
 // per-group start and length.
 struct MatchRecord {
-    Pos start;
+    Position start;
     long length = 0;
-    Pos group_start[NGROUPS + 1];
+    Position group_start[NGROUPS + 1];
     long group_open_len[NGROUPS + 1] = {};
     long group_close_len[NGROUPS + 1] = {};
     long group_length(int g) const {
@@ -157,27 +132,28 @@ struct MatchRecord {
 
 // Matches the list from index `first` at p along the direction, with `len`
 // characters already matched; on success p is where matching stopped.
-bool match_list(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos& p,
-                long& len, MatchRecord& rec);
+bool match_list(const TextStream& ts, const PatternList& list, size_t first, Direction dir,
+                Position& p, long& len, MatchRecord& rec);
 
 // Finds the next match starting at `from` (never begun at the end of the
 // buffer forward, nor at its start in reverse). `begin` is where the
 // attempt began, `finish` where it ended (in the direction of travel).
-bool find_next_match(const TextStream& ts, const PatternList& list, Direction dir, Pos from,
-                     Pos& begin, Pos& finish, MatchRecord& rec);
+bool find_next_match(const TextStream& ts, const PatternList& list, Direction dir, Position from,
+                     Position& begin, Position& finish, MatchRecord& rec);
 
 // Does the one-character element (PE_CHAR .. PE_NCLASS) accept c? Does the
 // position test (PE_BOL .. PE_EOW) hold at q?
 bool element_accepts(const TextStream& ts, const PatternElement& e, int c);
-bool assertion_holds(const PatternElement& e, Pos q);
+bool assertion_holds(const PatternElement& e, Position q);
 
 // The matches of the backtracking matcher found by running every choice
 // side by side: the cost is the text passed times the list's length. The
 // list runs from index `first`, with `len0` characters matched already;
 // anchored, only an attempt begun at `from` counts, else the first match
 // from there on as find_next_match finds it.
-bool vm_find(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos from,
-             bool anchored, long len0, Pos& begin, Pos& finish, MatchRecord& rec);
+bool vm_find(const TextStream& ts, const PatternList& list, size_t first, Direction dir,
+             Position from, bool anchored, long len0, Position& begin, Position& finish,
+             MatchRecord& rec);
 
 // The text of `length` characters from p, line ends as CR.
-std::string text_from(const TextStream& ts, Pos p, long length);
+std::string text_from(const TextStream& ts, Position p, long length);

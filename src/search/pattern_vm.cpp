@@ -72,7 +72,7 @@ std::vector<Inst> compile_program(const PatternList& list, size_t first, int& gr
 }
 
 struct GroupRec {
-    Pos start;
+    Position start;
     long open_len = 0;
     long close_len = 0;
 };
@@ -82,7 +82,7 @@ using Groups = std::array<GroupRec, NGROUPS + 1>;
 // group records (`stride` of them, group 0 unused).
 struct ThreadList {
     std::vector<int> pc;
-    std::vector<Pos> start;
+    std::vector<Position> start;
     std::vector<long> start_index;
     std::vector<GroupRec> groups;
     size_t stride = 1;
@@ -108,9 +108,9 @@ class Machine {
     }
 
     // Runs from `from`; anchored: only an attempt begun there counts.
-    bool run(Pos from, bool anchored, const PatternList& list, Pos& begin, Pos& finish,
-             MatchRecord& rec) {
-        Pos pos = from;
+    bool run(Position from, bool anchored, const PatternList& list, Position& begin,
+             Position& finish, MatchRecord& rec) {
+        Position pos = from;
         long index = 0;
         bool matched = false;
         if (anchored) {
@@ -121,7 +121,7 @@ class Machine {
         }
         for (long steps = 0; !current_.empty(); ++steps) {
             if ((steps & 4095) == 4095 && ts_.poll()) return false;
-            Pos next = pos;
+            Position next = pos;
             int c = 0;
             const bool have = ts_.next_char(next, dir_, c);
             ++generation_;
@@ -172,15 +172,15 @@ class Machine {
         for (size_t g = 0; g < current_.stride; ++g) to[g] = from[g];
     }
 
-    bool can_begin(Pos p) const { return dir_ == FORWARD ? !ts_.at_end(p) : !ts_.at_start(p); }
+    bool can_begin(Position p) const { return dir_ == FORWARD ? !ts_.at_end(p) : !ts_.at_start(p); }
 
     // Moves p to the next place where the list's first element can match;
     // false when there is none.
-    bool to_candidate(const PatternList& list, Pos& p) const {
+    bool to_candidate(const PatternList& list, Position& p) const {
         if (!can_begin(p)) return false;
         const PatternElement& e0 = list[0];
         if (e0.type() == PE_SKIPSTR) {
-            Pos at, after;
+            Position at, after;
             if (!skip_scan(ts_, *e0.skip, dir_, p, at, after)) return false;
             p = at;
             return true;
@@ -189,7 +189,7 @@ class Machine {
                                     (e0.closure() == 0 || e0.closure() == PC_PLUS);
         if (!one_char_first) return true;
         for (long steps = 0; can_begin(p); ++steps) {
-            Pos t = p;
+            Position t = p;
             int c;
             if (ts_.next_char(t, dir_, c) && element_accepts(ts_, e0, c)) return true;
             if ((steps & 65535) == 65535 && ts_.poll()) return false;
@@ -203,7 +203,7 @@ class Machine {
 
     // Starts an attempt at the first place from pos where one survives its
     // first position tests; false when there is none.
-    bool seed(const PatternList& list, ThreadList& l, Pos& pos, long& index) {
+    bool seed(const PatternList& list, ThreadList& l, Position& pos, long& index) {
         for (long tries = 0;; ++tries) {
             if (!to_candidate(list, pos)) return false;
             if ((tries & 65535) == 65535 && ts_.poll()) return false;
@@ -218,14 +218,14 @@ class Machine {
         }
     }
 
-    void start_thread(ThreadList& l, Pos at, long index) {
+    void start_thread(ThreadList& l, Position at, long index) {
         const Groups g{};
         add(l, 0, at, index, g, at, index);
     }
 
     // Follows the places reached without reading a character, in priority
     // order, and queues the threads that wait for one (or have matched).
-    void add(ThreadList& l, int pc, Pos start, long start_index, const Groups& g, Pos at,
+    void add(ThreadList& l, int pc, Position start, long start_index, const Groups& g, Position at,
              long index) {
         unsigned& seen = seen_[static_cast<size_t>(pc)];
         if (seen == generation_) return;
@@ -265,7 +265,8 @@ class Machine {
         }
     }
 
-    void record(size_t i, Pos at, long index, Pos& begin, Pos& finish, MatchRecord& rec) const {
+    void record(size_t i, Position at, long index, Position& begin, Position& finish,
+                MatchRecord& rec) const {
         begin = current_.start[i];
         finish = at;
         rec.length = len0_ + index - current_.start_index[i];
@@ -281,8 +282,9 @@ class Machine {
 
 } // namespace
 
-bool vm_find(const TextStream& ts, const PatternList& list, size_t first, Direction dir, Pos from,
-             bool anchored, long len0, Pos& begin, Pos& finish, MatchRecord& rec) {
+bool vm_find(const TextStream& ts, const PatternList& list, size_t first, Direction dir,
+             Position from, bool anchored, long len0, Position& begin, Position& finish,
+             MatchRecord& rec) {
     if (list.empty() || first > list.size()) return false;
     Machine m(ts, list, first, dir, len0);
     return m.run(from, anchored, list, begin, finish, rec);

@@ -28,14 +28,6 @@ const char* const HELP_LINE =
 Window* cw() {
     return ed.current_window;
 }
-Pos point() {
-    return {cw()->dot_line, cw()->dot_offset};
-}
-void set_point(Pos p) {
-    cw()->dot_line = p.lp;
-    cw()->dot_offset = p.off;
-    cw()->flags |= UPD_MOVE;
-}
 
 bool use_compiled() {
     return rs.special && current_magic();
@@ -206,14 +198,14 @@ struct MouseMovesOff {
 struct ReplaceRun {
     bool query = false;
     long limit = -1; // matches to visit, -1 for all
-    Pos start;
+    Position start;
     bool have_last = false; // the last replacement can be undone
-    Pos last;               // just after its inserted text
+    Position last;          // just after its inserted text
     long matches = 0, substitutions = 0;
 
     int replace_this() {
         Line* before_start = nullptr;
-        if (cw()->dot_line == start.lp) before_start = start.lp->prev;
+        if (cw()->dot.line == start.line) before_start = start.line->prev;
         long length = search.match.length;
         int status = replace_match(length, rs.text, rs.special);
         if (before_start) start = {before_start->next, 0};
@@ -226,7 +218,7 @@ struct ReplaceRun {
     // match again and asks about it once more.
     int undo_last() {
         TextStream ts = current_stream();
-        Pos p = last;
+        Position p = last;
         have_last = false;
         ts.retreat(p, rs.inserted);
         set_point(p);
@@ -234,7 +226,7 @@ struct ReplaceRun {
         int status = replace_match(rs.inserted, restore, false);
         if (status != TRUE) return status;
         --substitutions;
-        p = point();
+        p = cw()->dot;
         ts.retreat(p, static_cast<long>(restore.size()));
         set_point(p);
         search.match.start = p;
@@ -246,7 +238,7 @@ struct ReplaceRun {
 
     static bool match_reaches_end() {
         TextStream ts = current_stream();
-        Pos end = search.match.start;
+        Position end = search.match.start;
         return !ts.advance(end, search.match.length) || ts.at_end(end);
     }
 
@@ -267,7 +259,7 @@ struct ReplaceRun {
                 return REPLACE_AND_STOP;
             case 'n':
             case 'N': {
-                Pos p = point();
+                Position p = cw()->dot;
                 current_stream().step_forward(p);
                 set_point(p);
                 return SKIP;
@@ -317,7 +309,7 @@ struct ReplaceRun {
             }
             if (status != TRUE) return status;
             ++matches;
-            last_on_last_line = cw()->dot_line->next == ed.current_buffer->header_line;
+            last_on_last_line = cw()->dot.line->next == ed.current_buffer->header_line;
             // A class can take the last line's end too: what replaces it
             // ends up in front of the same line end, which would match again
             // for ever.
@@ -338,7 +330,7 @@ struct ReplaceRun {
             if (query) {
                 if (stop_after) break;
                 have_last = true;
-                last = point();
+                last = cw()->dot;
                 try {
                     rs.saved = search.group_text[0];
                 } catch (const std::bad_alloc&) {
@@ -369,7 +361,7 @@ int replace_command(bool query, int f, int n) {
     ReplaceRun run;
     run.query = query;
     run.limit = f ? n : -1;
-    run.start = point();
+    run.start = cw()->dot;
     return run.run();
 }
 

@@ -26,6 +26,11 @@ void init_search_state() {
     build_skip_tables();
 }
 
+void set_point(Position p) {
+    cw()->dot = p;
+    cw()->flags |= UPD_MOVE;
+}
+
 TextStream current_stream() {
     return {ed.current_buffer->header_line, (ed.current_buffer->modes & MD_EXACT) != 0,
             abort_key_typed};
@@ -111,10 +116,10 @@ int save_match() {
     return TRUE;
 }
 
-int match_here(const PatternList& list, Direction dir, Pos& p) {
+int match_here(const PatternList& list, Direction dir, Position& p) {
     MatchRecord rec;
     long len = 0;
-    Pos q = p;
+    Position q = p;
     if (!match_list(current_stream(), list, 0, dir, q, len, rec)) return FALSE;
     p = q;
     return TRUE;
@@ -124,14 +129,13 @@ int scan_for_match(const PatternList& list, Direction dir, bool point_after, int
                    bool skip_empty_at_point) {
     TextStream ts = current_stream();
     Window* wp = cw();
-    Pos from{wp->dot_line, wp->dot_offset};
-    Pos begin, finish;
+    Position from = wp->dot;
+    Position begin, finish;
     MatchRecord rec;
     for (;;) {
         if (!find_next_match(ts, list, dir, from, begin, finish, rec))
             return ts.aborted ? stopped_by_abort_key() : FALSE;
-        bool repeat =
-            skip_empty_at_point && rec.length == 0 && begin == Pos{wp->dot_line, wp->dot_offset};
+        bool repeat = skip_empty_at_point && rec.length == 0 && begin == wp->dot;
         if (!repeat && --count <= 0) break;
         // Not yet the match asked for: go on from its far end, so that a
         // match right behind it is found, or one character on after an
@@ -144,16 +148,11 @@ int scan_for_match(const PatternList& list, Direction dir, bool point_after, int
         else
             ts.step_back(from);
     }
-    wp->mark_line[10] = begin.lp;
-    wp->mark_offset[10] = begin.off;
-    wp->mark_line[11] = finish.lp;
-    wp->mark_offset[11] = finish.off;
-    wp->flags |= UPD_MOVE;
-    Pos text_start = dir == FORWARD ? begin : finish;
-    Pos text_end = dir == FORWARD ? finish : begin;
-    Pos point = point_after ? text_end : text_start;
-    wp->dot_line = point.lp;
-    wp->dot_offset = point.off;
+    wp->marks[10] = begin;
+    wp->marks[11] = finish;
+    const Position text_start = dir == FORWARD ? begin : finish;
+    const Position text_end = dir == FORWARD ? finish : begin;
+    set_point(point_after ? text_end : text_start);
     search.match = rec;
     return save_match();
 }

@@ -18,6 +18,8 @@ struct SearchState {
 };
 extern SearchState search;
 
+// Moves the current window's point to p.
+void set_point(Position p);
 // The stream of the current buffer with its EXACT mode.
 TextStream current_stream();
 bool current_magic();
@@ -32,7 +34,7 @@ const PatternList& search_list(Direction dir);
 // skip_empty_at_point: an empty match right at the point does not count.
 int scan_for_match(const PatternList& list, Direction dir, bool point_after, int count,
                    bool skip_empty_at_point = false);
-int match_here(const PatternList& list, Direction dir, Pos& p);
+int match_here(const PatternList& list, Direction dir, Position& p);
 int save_match();
 // hunt-forward and hunt-backward after their argument was folded.
 int hunt(Direction dir, int n);

@@ -15,29 +15,29 @@
 #include "search/folded_scan.hpp"
 #include "search/pattern.hpp"
 
-bool TextStream::advance(Pos& p, long n) const {
+bool TextStream::advance(Position& p, long n) const {
     while (n > 0) {
-        if (p.lp == header) return false;
-        long room = p.lp->used - p.off;
+        if (p.line == header) return false;
+        long room = p.line->used - p.offset;
         if (n <= room) {
-            p.off += static_cast<int32_t>(n);
+            p.offset += static_cast<int32_t>(n);
             return true;
         }
         n -= room + 1;
-        p = {p.lp->next, 0};
+        p = {p.line->next, 0};
     }
     return true;
 }
 
-bool TextStream::retreat(Pos& p, long n) const {
+bool TextStream::retreat(Position& p, long n) const {
     while (n > 0) {
-        if (n <= p.off) {
-            p.off -= static_cast<int32_t>(n);
+        if (n <= p.offset) {
+            p.offset -= static_cast<int32_t>(n);
             return true;
         }
-        n -= p.off + 1;
-        if (p.lp->prev == header) return false;
-        p = {p.lp->prev, p.lp->prev->used};
+        n -= p.offset + 1;
+        if (p.line->prev == header) return false;
+        p = {p.line->prev, p.line->prev->used};
     }
     return true;
 }
@@ -113,15 +113,15 @@ struct Kmp {
 };
 
 // A literal holding a line end, read along the stream.
-bool stream_scan(const TextStream& ts, const SkipTable& t, Direction dir, Pos from, Pos& at,
-                 Pos& after) {
+bool stream_scan(const TextStream& ts, const SkipTable& t, Direction dir, Position from,
+                 Position& at, Position& after) {
     const Kmp kmp(t.text, ts.exact);
     const long m = kmp.size();
-    Pos p = from;
+    Position p = from;
     long since_poll = 0;
     for (int k = 0, c; ts.next_char(p, dir, c);) {
         if ((k = kmp.step(k, c)) == m) {
-            Pos other = p;
+            Position other = p;
             if (dir == FORWARD) {
                 ts.retreat(other, m);
                 at = other;
@@ -252,16 +252,17 @@ struct LineLiteral {
     }
 };
 
-bool line_scan_forward(const TextStream& ts, LineLiteral& lit, Pos p, Pos& at, Pos& after) {
+bool line_scan_forward(const TextStream& ts, LineLiteral& lit, Position p, Position& at,
+                       Position& after) {
     const int32_t m = static_cast<int32_t>(lit.text.size());
     long scanned = 0, hits = 0;
-    for (; p.lp != ts.header; p = {p.lp->next, 0}) {
+    for (; p.line != ts.header; p = {p.line->next, 0}) {
         if (ts.poll()) return false;
-        const int32_t used = p.lp->used;
-        if (used - p.off < m) continue;
-        const char* text = p.lp->text();
+        const int32_t used = p.line->used;
+        if (used - p.offset < m) continue;
+        const char* text = p.line->text();
         const char* found = nullptr;
-        const char* lo = text + p.off; // the first start left to try
+        const char* lo = text + p.offset; // the first start left to try
         if (!lit.dense) {
             lit.anchor.reset();
             // The anchors of the starts lo .. used - m.
@@ -278,7 +279,7 @@ bool line_scan_forward(const TextStream& ts, LineLiteral& lit, Pos p, Pos& at, P
                 if (lit.dense) break;
             }
             if (!found && !lit.dense) {
-                scanned += used - p.off;
+                scanned += used - p.offset;
                 lit.adapt(scanned, hits);
                 continue; // the whole line was looked at
             }
@@ -287,23 +288,24 @@ bool line_scan_forward(const TextStream& ts, LineLiteral& lit, Pos p, Pos& at, P
         }
         if (!found && used - (lo - text) >= m) found = lit.find_dense(lo, text + used);
         if (found) {
-            at = {p.lp, static_cast<int32_t>(found - text)};
-            after = {p.lp, at.off + m};
+            at = {p.line, static_cast<int32_t>(found - text)};
+            after = {p.line, at.offset + m};
             return true;
         }
     }
     return false;
 }
 
-bool line_scan_reverse(const TextStream& ts, LineLiteral& lit, Pos p, Pos& at, Pos& after) {
+bool line_scan_reverse(const TextStream& ts, LineLiteral& lit, Position p, Position& at,
+                       Position& after) {
     const int32_t m = static_cast<int32_t>(lit.text.size());
     long scanned = 0, hits = 0;
     for (;;) {
         if (ts.poll()) return false;
-        if (p.off >= m) {
-            const char* text = p.lp->text();
+        if (p.offset >= m) {
+            const char* text = p.line->text();
             const char* s = nullptr;
-            const char* top = text + p.off; // the match must end by here
+            const char* top = text + p.offset; // the match must end by here
             if (!lit.dense) {
                 lit.anchor.reset();
                 const char* lo = text + lit.k;
@@ -319,17 +321,17 @@ bool line_scan_reverse(const TextStream& ts, LineLiteral& lit, Pos p, Pos& at, P
                     if (lit.dense) break;
                 }
                 if (!s && lit.dense) top = hi - lit.k + m - 1;
-                scanned += p.off;
+                scanned += p.offset;
             }
             if (!s && lit.dense && top - text >= m) s = lit.reverse_kmp.rfind(text, top);
             if (s) {
-                after = {p.lp, static_cast<int32_t>(s - text)};
-                at = {p.lp, after.off + m};
+                after = {p.line, static_cast<int32_t>(s - text)};
+                at = {p.line, after.offset + m};
                 return true;
             }
         }
-        if (p.lp->prev == ts.header) return false;
-        p = {p.lp->prev, p.lp->prev->used};
+        if (p.line->prev == ts.header) return false;
+        p = {p.line->prev, p.line->prev->used};
     }
 }
 
@@ -355,8 +357,8 @@ LineLiteral& forward_literal(const std::string& text, bool exact) {
 
 } // namespace
 
-bool skip_scan(const TextStream& ts, const SkipTable& t, Direction dir, Pos from, Pos& at,
-               Pos& after) {
+bool skip_scan(const TextStream& ts, const SkipTable& t, Direction dir, Position from, Position& at,
+               Position& after) {
     if (t.last_index < 0) return false;
     if (may_need_folding(ts, t.text)) {
         // The reverse table holds the text read backward.

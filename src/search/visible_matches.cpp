@@ -33,8 +33,8 @@ struct Painter {
     TextStream ts;
     const PatternList* list;
     bool magic;
-    int cols;    // text columns of the window
-    Pos carry{}; // where a match begun on an earlier row ends
+    int cols;         // text columns of the window
+    Position carry{}; // where a match begun on an earlier row ends
     bool carrying = false;
 
     // Cells [from, to) of the window's text columns, as row cells.
@@ -51,12 +51,12 @@ struct Painter {
         int32_t k = 0;
         int col = 0;
         if (carrying) {
-            if (carry.lp != lp) {
+            if (carry.line != lp) {
                 add(out, shift, 0, line_column(lp, lp->used) + 1);
                 return out;
             }
             carrying = false;
-            k = carry.off;
+            k = carry.offset;
             col = line_column(lp, k);
             add(out, shift, 0, col);
         }
@@ -68,10 +68,10 @@ struct Painter {
         const int right = shift + cols;
         MatchRecord rec;
         while (k <= lp->used && col < right) {
-            Pos p{lp, k};
+            Position p{lp, k};
             long len = 0;
             if (match_list(ts, *list, 0, FORWARD, p, len, rec) && len > 0) {
-                if (p.lp != lp) {
+                if (p.line != lp) {
                     // Runs past the line end: the rest of the row, and on.
                     add(out, shift, col, line_column(lp, lp->used) + 1);
                     carry = p;
@@ -80,10 +80,10 @@ struct Painter {
                 }
                 int end = col;
                 int32_t n;
-                for (int32_t i = k; i < p.off; i += n)
+                for (int32_t i = k; i < p.offset; i += n)
                     end = char_end_column(text, i, lp->used, end, &n);
                 add(out, shift, col, end);
-                k = p.off;
+                k = p.offset;
                 col = end;
                 continue;
             }
@@ -143,7 +143,7 @@ void paint_window(Window* wp, bool on) {
                 set_ranges(row, {});
             continue;
         } else {
-            int shift = wp->first_col + ((row.flags & VF_EXTENDED) ? disp.line_offset : 0);
+            int shift = wp->first_col + ((row.flags & VF_EXTENDED) ? disp.line_shift_cols : 0);
             set_ranges(row, painter.line_ranges(lp, shift));
         }
         if (lp != bp->header_line) lp = lp->next;

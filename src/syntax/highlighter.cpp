@@ -550,7 +550,7 @@ bool refresh_colours(Window* wp, Buffer* bp, SyntaxState* st) {
     const bool all_rows = std::exchange(st->recheck, false);
     for (size_t i = 0; i < shown.size(); ++i) {
         const Line* lp = shown[i].line;
-        if (!fresh && (all_rows || lp != wp->dot_line)) {
+        if (!fresh && (all_rows || lp != wp->dot.line)) {
             auto it = old.find(lp);
             if (it == old.end() || it->second != colours[i]) others_changed = true;
         }

@@ -24,8 +24,8 @@ Window* add_second_window() {
     Window* second = new_window();
     second->buffer = first->buffer;
     ++first->buffer->window_count;
-    second->top_line = second->dot_line = first->dot_line;
-    second->dot_offset = first->dot_offset;
+    second->top_line = second->dot.line = first->dot.line;
+    second->dot.offset = first->dot.offset;
     int rows = first->rows;
     first->rows = rows / 2;
     second->top_row = first->rows + 1;
@@ -37,12 +37,12 @@ Window* add_second_window() {
 TEST(Line, FirstInsertGetsCapacity16AndTheSeventeenthGrowsTo32) {
     Editor e;
     ASSERT_EQ(line_insert(1, 'a'), TRUE);
-    EXPECT_EQ(cw()->dot_line->size, 16);
+    EXPECT_EQ(cw()->dot.line->size, 16);
     ASSERT_EQ(line_insert(15, 'b'), TRUE);
-    EXPECT_EQ(cw()->dot_line->size, 16);
+    EXPECT_EQ(cw()->dot.line->size, 16);
     ASSERT_EQ(line_insert(1, 'c'), TRUE);
-    EXPECT_EQ(cw()->dot_line->size, 32);
-    EXPECT_EQ(cw()->dot_line->used, 17);
+    EXPECT_EQ(cw()->dot.line->size, 32);
+    EXPECT_EQ(cw()->dot.line->used, 17);
     EXPECT_EQ(e.text(), "a" + std::string(15, 'b') + "c");
 }
 
@@ -50,16 +50,15 @@ TEST(Line, OtherWindowsPointAtTheInsertionStaysInFront) {
     Editor e;
     e.type("abcd");
     Window* other = add_second_window();
-    other->dot_offset = 2;
-    cw()->dot_offset = 2;
-    other->mark_line[3] = cw()->dot_line;
-    other->mark_offset[3] = 3;
+    other->dot.offset = 2;
+    cw()->dot.offset = 2;
+    other->marks[3] = {cw()->dot.line, 3};
     ASSERT_EQ(line_insert(2, 'x'), TRUE);
     EXPECT_EQ(e.text(), "abxxcd");
-    EXPECT_EQ(cw()->dot_offset, 4);
-    EXPECT_EQ(other->dot_offset, 2);
-    EXPECT_EQ(other->mark_offset[3], 5);
-    EXPECT_EQ(other->dot_line, cw()->dot_line);
+    EXPECT_EQ(cw()->dot.offset, 4);
+    EXPECT_EQ(other->dot.offset, 2);
+    EXPECT_EQ(other->marks[3].offset, 5);
+    EXPECT_EQ(other->dot.line, cw()->dot.line);
 }
 
 TEST(Line, ShownInTwoWindowsAnInsertionFlagsBothHard) {
@@ -87,42 +86,42 @@ TEST(Line, FirstChangeAfterASaveAlsoFlagsTheModeLine) {
 TEST(Line, NewlineAtOffsetZeroLeavesThePointOnTheSplitLine) {
     Editor e;
     e.type("abc");
-    cw()->dot_offset = 0;
-    Line* before = cw()->dot_line;
+    cw()->dot.offset = 0;
+    Line* before = cw()->dot.line;
     ASSERT_EQ(line_newline(), TRUE);
     EXPECT_EQ(e.text(), "\nabc");
-    EXPECT_EQ(cw()->dot_line, before);
-    EXPECT_EQ(cw()->dot_offset, 0);
+    EXPECT_EQ(cw()->dot.line, before);
+    EXPECT_EQ(cw()->dot.offset, 0);
 }
 
 TEST(Line, DeletingBackwardMovesMarksAcrossTheRemovedRange) {
     Editor e;
     e.type("abcdefgh");
-    cw()->dot_offset = 5;
+    cw()->dot.offset = 5;
     Window* other = add_second_window();
-    other->mark_line[0] = other->mark_line[1] = cw()->dot_line;
-    other->mark_offset[0] = 4;
-    other->mark_offset[1] = 7;
+    other->marks[0].line = other->marks[1].line = cw()->dot.line;
+    other->marks[0].offset = 4;
+    other->marks[1].offset = 7;
     ASSERT_EQ(line_delete(-3, FALSE), TRUE);
     EXPECT_EQ(e.text(), "abfgh");
-    EXPECT_EQ(cw()->dot_offset, 2);
-    EXPECT_EQ(other->mark_offset[0], 2);
-    EXPECT_EQ(other->mark_offset[1], 4);
+    EXPECT_EQ(cw()->dot.offset, 2);
+    EXPECT_EQ(other->marks[0].offset, 2);
+    EXPECT_EQ(other->marks[1].offset, 4);
 }
 
 TEST(Line, DeleteAtTheBufferEnds) {
     Editor e;
     EXPECT_EQ(line_delete(-1, FALSE), FALSE); // empty buffer
     e.type("ab");
-    cw()->dot_offset = 0;
+    cw()->dot.offset = 0;
     EXPECT_EQ(line_delete(-1, FALSE), FALSE); // start of the first line
-    cw()->dot_offset = 2;
+    cw()->dot.offset = 2;
     EXPECT_EQ(line_delete(1, FALSE), TRUE); // end of a non-empty last line: unchanged
     EXPECT_EQ(e.text(), "ab");
     line_newline();
     EXPECT_EQ(e.text(), "ab\n");
     ASSERT_EQ(line_delete(1, TRUE), TRUE); // empty last line is removed
-    EXPECT_EQ(cw()->dot_line, ed.current_buffer->header_line);
+    EXPECT_EQ(cw()->dot.line, ed.current_buffer->header_line);
     EXPECT_EQ(kill_text(), "\r");
     EXPECT_EQ(line_delete(1, FALSE), FALSE); // on the header line
 }
@@ -132,15 +131,14 @@ TEST(Line, KillingAcrossALineBreakPutsACarriageReturnInTheKill) {
     e.type("ab");
     line_newline();
     e.type("cd");
-    cw()->dot_line = cw()->dot_line->prev;
-    cw()->dot_offset = 1;
+    cw()->dot = {cw()->dot.line->prev, 1};
     kill_next_slot();
     ASSERT_EQ(line_delete(4, TRUE), TRUE);
     EXPECT_EQ(kill_text(), "b\rcd");
     EXPECT_EQ(e.text(), "a");
     e.type("");
     kill_next_slot();
-    cw()->dot_offset = 1;
+    cw()->dot.offset = 1;
     line_insert_string("xyz");
     ASSERT_EQ(line_delete(-3, TRUE), TRUE);
     EXPECT_EQ(kill_text(), "xyz");
@@ -152,14 +150,12 @@ TEST(Line, JoinMovesPositionsOfTheSecondLine) {
     line_newline();
     e.type("cd");
     Window* other = add_second_window();
-    other->dot_line = cw()->dot_line;
-    other->dot_offset = 1;
-    cw()->dot_line = cw()->dot_line->prev;
-    cw()->dot_offset = 2;
+    other->dot = {cw()->dot.line, 1};
+    cw()->dot = {cw()->dot.line->prev, 2};
     ASSERT_EQ(line_join(), TRUE);
     EXPECT_EQ(e.text(), "abcd");
-    EXPECT_EQ(other->dot_line, cw()->dot_line);
-    EXPECT_EQ(other->dot_offset, 3);
+    EXPECT_EQ(other->dot.line, cw()->dot.line);
+    EXPECT_EQ(other->dot.offset, 3);
 }
 
 TEST(Line, InsertStringBreaksLinesAtCarriageReturnsAndLogsOneEntry) {
@@ -182,9 +178,9 @@ TEST(Line, LongLinesBeyond32KBytesAreHeldWhole) {
     Editor e;
     std::string big(100000, 'x');
     ASSERT_EQ(line_insert_string(big), TRUE);
-    cw()->dot_offset = 50000;
+    cw()->dot.offset = 50000;
     ASSERT_EQ(line_insert(1, 'Y'), TRUE);
-    EXPECT_EQ(cw()->dot_line->used, 100001);
+    EXPECT_EQ(cw()->dot.line->used, 100001);
     ASSERT_EQ(line_delete(-1, FALSE), TRUE);
     EXPECT_EQ(e.text(), big);
 }
@@ -192,7 +188,7 @@ TEST(Line, LongLinesBeyond32KBytesAreHeldWhole) {
 TEST(Line, OverwriteKeepsATabUntilItsLastByteOffset) {
     Editor e;
     line_insert_string("\tz");
-    cw()->dot_offset = 0;
+    cw()->dot.offset = 0;
     ASSERT_EQ(line_overwrite_char('a'), TRUE);
     EXPECT_EQ(e.text(), "a\tz");
 }
@@ -212,13 +208,13 @@ TEST(Line, ViewModeRefusesEveryPrimitive) {
 TEST(Line, AllocationFailureLeavesTextAndPositions) {
     Editor e;
     e.type(std::string(16, 'a')); // a full line: the next byte must reallocate
-    int32_t before = cw()->dot_offset;
+    int32_t before = cw()->dot.offset;
     clear_all_undo();
     ed.current_buffer->last_used = 0; // nothing to reclaim
     fail_next_allocations(1);
     EXPECT_EQ(line_insert(1, 'b'), FALSE);
     EXPECT_EQ(e.text(), std::string(16, 'a'));
-    EXPECT_EQ(cw()->dot_offset, before);
+    EXPECT_EQ(cw()->dot.offset, before);
     EXPECT_EQ(e.message(), "%Out of memory");
 }
 
@@ -226,7 +222,7 @@ TEST(Line, AppendLineMovesASavedPointOffTheHeader) {
     Editor e;
     Buffer* list = find_buffer("[list]", true, BF_INVISIBLE);
     ASSERT_EQ(buffer_append_line(list, "first"), TRUE);
-    EXPECT_EQ(list->dot_line, list->first_line());
+    EXPECT_EQ(list->dot.line, list->first_line());
     ASSERT_EQ(buffer_append_line(list, "second"), TRUE);
     EXPECT_EQ(e.text_of("[list]"), "first\nsecond");
 }

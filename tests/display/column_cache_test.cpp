@@ -16,12 +16,12 @@ namespace {
 
 int point_column() {
     const Window* wp = ed.current_window;
-    return line_column(wp->dot_line, wp->dot_offset);
+    return line_column(wp->dot.line, wp->dot.offset);
 }
 
 int fresh_column() {
     const Window* wp = ed.current_window;
-    return column_of(wp->dot_line, wp->dot_offset);
+    return column_of(wp->dot.line, wp->dot.offset);
 }
 
 // Tabs, control characters and high bytes over a few thousand bytes.
@@ -123,7 +123,7 @@ TEST(ColumnCacheUtf8, AgreesWithAFreshCount) {
     std::string text;
     for (int i = 0; i < 800; ++i) text += i % 3 ? "\xc3\xa9" : (i % 5 ? "\xe6\x97\xa5" : "a\t");
     line_insert_string(text);
-    Line* lp = ed.current_window->dot_line;
+    Line* lp = ed.current_window->dot.line;
     for (int32_t off = 0; off <= lp->used; ++off) {
         unsigned char b = static_cast<unsigned char>(off < lp->used ? lp->text()[off] : 0);
         if ((b & 0xc0) == 0x80) continue; // not the start of a character

@@ -76,9 +76,9 @@ TEST(LineNumbers, RegionHighlightAndMouseSkipTheGutter) {
     fill_numbered(3);
     number_lines(e);
     Window* wp = ed.current_window;
-    wp->mark_line[10] = wp->mark_line[11] = nth_line(wp->buffer, 2);
-    wp->mark_offset[10] = 1;
-    wp->mark_offset[11] = 4;
+    wp->marks[10].line = wp->marks[11].line = nth_line(wp->buffer, 2);
+    wp->marks[10].offset = 1;
+    wp->marks[11].offset = 4;
     e.keys("");
     for (int c = 0; c < 8; ++c) EXPECT_EQ(e.terminal().cell(1, c).reverse, c >= 3 && c < 6) << c;
     struct {

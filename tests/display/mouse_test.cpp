@@ -125,16 +125,16 @@ TEST(Mouse, MovingAfterARightPressExtendsTheHighlight) {
     e.mouse('e', 2, 1);
     e.mouse('m', 4, 3);
     Window* wp = ed.current_window;
-    EXPECT_EQ(wp->mark_line[10], nth_line(wp->buffer, 2));
-    EXPECT_EQ(wp->mark_offset[10], 2);
-    EXPECT_EQ(wp->mark_line[11], nth_line(wp->buffer, 4));
-    EXPECT_EQ(wp->mark_offset[11], 4);
+    EXPECT_EQ(wp->marks[10].line, nth_line(wp->buffer, 2));
+    EXPECT_EQ(wp->marks[10].offset, 2);
+    EXPECT_EQ(wp->marks[11].line, nth_line(wp->buffer, 4));
+    EXPECT_EQ(wp->marks[11].offset, 4);
     EXPECT_TRUE(e.terminal().cell(2, 0).reverse);
 
     settings.hilight = 16;
     e.mouse('e', 1, 5);
     e.mouse('m', 3, 6);
-    EXPECT_EQ(wp->mark_line[11], nth_line(wp->buffer, 4));
+    EXPECT_EQ(wp->marks[11].line, nth_line(wp->buffer, 4));
 }
 
 } // namespace

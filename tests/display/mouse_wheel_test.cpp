@@ -75,7 +75,7 @@ TEST_F(Wheel, ScrollsTheWindowUnderTheMouseNotTheCurrentOne) {
     e.mouse('D', 0, 15);
     EXPECT_EQ(ed.current_window, top); // the wheel does not move the cursor
     EXPECT_EQ(line_number(bottom, bottom->top_line), 4);
-    EXPECT_EQ(line_number(bottom, bottom->dot_line), 4);
+    EXPECT_EQ(line_number(bottom, bottom->dot.line), 4);
     EXPECT_EQ(line_number(top, top->top_line), 1);
     EXPECT_EQ(e.row(11), "line 4");
 }

@@ -7,6 +7,7 @@
 #include "display/message.hpp"
 #include "display/screen.hpp"
 #include "display/terminal.hpp"
+#include "display/window.hpp"
 #include "files/files.hpp"
 #include "support/display_setup.hpp"
 #include "support/editor_fixture.hpp"
@@ -29,8 +30,8 @@ TEST(Screen, FindScreenCreatesOrSwitches) {
     EXPECT_EQ(e.message(), "[Switched to screen TWO]");
     EXPECT_EQ(screen_names(), (Names{"TWO", "MAIN"}));
     EXPECT_EQ(ed.current_buffer->name, "main");
-    EXPECT_EQ(ed.current_window->dot_line, nth_line(ed.current_buffer, 4));
-    EXPECT_EQ(ed.current_window->dot_offset, 2);
+    EXPECT_EQ(ed.current_window->dot.line, nth_line(ed.current_buffer, 4));
+    EXPECT_EQ(ed.current_window->dot.offset, 2);
     EXPECT_EQ(ed.current_buffer->window_count, 2);
     e.keys("A-F MAIN RET");
     EXPECT_EQ(e.message(), "[Switched to screen MAIN]");
@@ -41,7 +42,7 @@ TEST(Screen, FindScreenCreatesOrSwitches) {
 TEST(Screen, NewScreenWithThePointAtTheEndShowsText) {
     Editor e;
     fill_numbered(5);
-    ed.current_window->dot_line = ed.current_buffer->header_line;
+    ed.current_window->dot.line = ed.current_buffer->header_line;
     e.keys("A-F TWO RET");
     EXPECT_EQ(e.row(0), "line 1");
     EXPECT_EQ(disp.cursor_row, 5);
@@ -88,8 +89,7 @@ TEST(Screen, DeleteScreenRefusalsAndCleanUp) {
     switch_buffer(other);
     buffer_append_line(other, "a");
     buffer_append_line(other, "b");
-    ed.current_window->dot_line = nth_line(other, 2);
-    ed.current_window->dot_offset = 1;
+    ed.current_window->dot = {nth_line(other, 2), 1};
     cycle_screens(FALSE, 1); // back to MAIN
     ASSERT_EQ(ed.current_screen->name, "MAIN");
     struct {
@@ -108,8 +108,8 @@ TEST(Screen, DeleteScreenRefusalsAndCleanUp) {
         }
     }
     EXPECT_EQ(other->window_count, 0);
-    EXPECT_EQ(other->dot_line, nth_line(other, 2));
-    EXPECT_EQ(other->dot_offset, 1);
+    EXPECT_EQ(other->dot.line, nth_line(other, 2));
+    EXPECT_EQ(other->dot.offset, 1);
     EXPECT_EQ(check_invariants(), "");
 }
 
@@ -151,7 +151,7 @@ TEST(Screen, OverlappingScreensRepaintBackToFront) {
     switch_screen(small, false);
     switch_buffer(other);
     for (int i = 0; i < 5; ++i) buffer_append_line(other, std::string(20, 's'));
-    ed.current_window->dot_line = other->first_line();
+    ed.current_window->dot.line = other->first_line();
     ASSERT_EQ(change_screen_size(TRUE, 8), TRUE);
     ASSERT_EQ(change_screen_width(TRUE, 30), TRUE);
     ASSERT_EQ(change_screen_row(TRUE, 5), TRUE);
@@ -172,6 +172,35 @@ TEST(Screen, OverlappingScreensRepaintBackToFront) {
     EXPECT_EQ(e.row(5), std::string(70, 'm'));
     EXPECT_EQ(term->row_origin, 0);
     EXPECT_EQ(check_invariants(), "");
+}
+
+// The old text is gone once a file is read over it: every window of the
+// buffer, on this screen and on the others, starts again at the new first
+// line without marks, and so does the buffer's saved point.
+TEST(Screen, ReadingAFileRewindsTheBuffersWindowsOnEveryScreen) {
+    Editor e;
+    fill_numbered(30);
+    move_point_to(20, 3);
+    e.keys("M-.");
+    e.keys("A-F TWO RET");
+    Window* on_two = ed.current_window;
+    move_point_to(25, 1);
+    e.keys("M-.");
+    e.keys("A-F MAIN RET");
+    TempDir dir;
+    dir.write("new", "first\nsecond\n");
+    ASSERT_EQ(read_into_buffer(dir.file("new"), false), TRUE);
+    Buffer* bp = ed.current_buffer;
+    for (const Window* wp : {ed.current_window, on_two}) {
+        EXPECT_EQ(wp->top_line, bp->first_line());
+        EXPECT_EQ(wp->dot, (Position{bp->first_line(), 0}));
+        for (const Position& mark : wp->marks) EXPECT_EQ(mark.line, nullptr);
+    }
+    EXPECT_EQ(bp->dot, (Position{bp->first_line(), 0}));
+    EXPECT_EQ(check_invariants(), "");
+    e.keys("A-F TWO RET");
+    EXPECT_EQ(e.row(0), "first");
+    EXPECT_EQ(e.line(), 1);
 }
 
 } // namespace

@@ -118,9 +118,9 @@ TEST(SoftWrap, LineNumbersOnTheFirstRowOfEachLine) {
     EXPECT_EQ(e.offset(), 81);
     // The region highlight and the visible matches follow the rows.
     Window* wp = ed.current_window;
-    wp->mark_line[10] = wp->mark_line[11] = wp->buffer->first_line();
-    wp->mark_offset[10] = 70;
-    wp->mark_offset[11] = 90;
+    wp->marks[10].line = wp->marks[11].line = wp->buffer->first_line();
+    wp->marks[10].offset = 70;
+    wp->marks[11].offset = 90;
     e.keys("");
     for (int c = 0; c < 80; ++c) {
         EXPECT_EQ(e.terminal().cell(0, c).reverse, c >= 72) << c;

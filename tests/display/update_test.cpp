@@ -179,10 +179,9 @@ TEST(Display, RegionBetweenMarksTenAndElevenIsReversed) {
     Editor e;
     fill_numbered(5); // "line 1" .. "line 5"
     Window* wp = ed.current_window;
-    wp->mark_line[11] = nth_line(wp->buffer, 2);
-    wp->mark_offset[11] = 2;
-    wp->mark_line[10] = nth_line(wp->buffer, 4); // given in reverse order
-    wp->mark_offset[10] = 3;
+    wp->marks[11] = {nth_line(wp->buffer, 2), 2};
+    wp->marks[10].line = nth_line(wp->buffer, 4); // given in reverse order
+    wp->marks[10].offset = 3;
     redisplay();
     auto rev = [&](int r, int c) { return e.terminal().cell(r, c).reverse; };
     EXPECT_FALSE(rev(0, 0));

@@ -207,7 +207,7 @@ TEST(Window, MoveWindowKeepsThePointInView) {
     redisplay();
     ASSERT_EQ(move_window_down(TRUE, 30), TRUE);
     EXPECT_EQ(ed.current_window->top_line, nth_line(ed.current_buffer, 31));
-    EXPECT_EQ(ed.current_window->dot_line, nth_line(ed.current_buffer, 42)); // 22 / 2 below
+    EXPECT_EQ(ed.current_window->dot.line, nth_line(ed.current_buffer, 42)); // 22 / 2 below
     redisplay();
     EXPECT_EQ(e.row(0), "line 31");
     move_window_up(TRUE, 1000); // never onto the header line
@@ -285,9 +285,9 @@ TEST(Window, ListBufferInAWindowWithoutPopUps) {
     ASSERT_EQ(window_count_on_screen(), 2);
     Window* shown = ed.window_list->next; // the lower half: the point was in the upper one
     EXPECT_EQ(shown->buffer, list);
-    EXPECT_EQ(shown->dot_line, list->first_line());
+    EXPECT_EQ(shown->dot.line, list->first_line());
     EXPECT_TRUE(list->modes & MD_VIEW);
-    EXPECT_EQ(cw->dot_line, nth_line(ed.current_buffer, 3));
+    EXPECT_EQ(cw->dot.line, nth_line(ed.current_buffer, 3));
     redisplay();
     EXPECT_EQ(e.row(shown->top_row), "Screen         Buffers");
     EXPECT_EQ(e.row(shown->top_row + 2), "MAIN           main");
@@ -315,6 +315,27 @@ TEST(Window, RedrawDisplayPutsThePointsLine) {
     }
 }
 
+// An argument beyond the window clamps to its edge, whatever its low eight
+// bits say (256 would be the centre, 200 a row from the bottom), with and
+// without soft wrap, which frames on its own.
+TEST(Window, RedrawDisplayClampsLargeArguments) {
+    for (bool wrap : {false, true}) {
+        Editor e(24, 80, {"-i$softwrap", wrap ? "TRUE" : "FALSE"});
+        fill_numbered(100);
+        move_point_to(50);
+        struct {
+            int n, row;
+        } cases[] = {{5, 4},    {-5, 17},  {200, 21},     {256, 21},
+                     {-200, 0}, {-256, 0}, {1000000, 21}, {-1000000, 0}};
+        for (auto [n, row] : cases) {
+            redraw_display(TRUE, n);
+            redisplay();
+            EXPECT_EQ(disp.cursor_row, row) << n << (wrap ? " wrapped" : "");
+            EXPECT_EQ(e.row(row), "line 50");
+        }
+    }
+}
+
 // A split right after a buffer switch, with no redisplay between (a command
 // file, a keyboard macro or typed-ahead keys), frames the window first.
 TEST(Window, SplitAfterASwitchDoesNotWaitForTheRedisplay) {
@@ -323,7 +344,7 @@ TEST(Window, SplitAfterASwitchDoesNotWaitForTheRedisplay) {
         Editor e;
         Buffer* bp = find_buffer("other", true, 0);
         for (int k = 1; k <= 40; ++k) buffer_append_line(bp, "line " + std::to_string(k));
-        bp->dot_line = bp->first_line()->next->next; // line 3
+        bp->dot.line = bp->first_line()->next->next; // line 3
         ASSERT_EQ(execute_command_line("select-buffer other"), TRUE);
         if (redisplay_between) redisplay();
         ASSERT_EQ(execute_command_line("split-current-window"), TRUE);

@@ -173,7 +173,7 @@ TEST(Abbrev, NothingIsDeletedWhenThePointLeftTheWord) {
     set_abbrev("teh", "the");
     ed.current_buffer->modes = MD_ABBREV;
     e.type("xy teh");
-    ed.current_window->dot_offset = 2;
+    ed.current_window->dot.offset = 2;
     expand_typed_word();
     EXPECT_EQ(e.text(), "xy teh");
     EXPECT_FALSE(typed_word_is_abbrev());

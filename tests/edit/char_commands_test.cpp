@@ -99,7 +99,7 @@ TEST(TrimRegion, RemovesTrailingBlanksAndPullsPositionsIn) {
     set_mark_at(1, 5);
     e.keys("ESC 2 ^X^T");
     EXPECT_EQ(e.text(), "ab\ncd\nef");
-    EXPECT_EQ(cw()->mark_offset[0], 2);
+    EXPECT_EQ(cw()->marks[0].offset, 2);
 }
 
 struct FenceCase {

@@ -32,8 +32,8 @@ std::string positions_fault() {
             } while (lp != bp->header_line);
             why = std::string(what) + " not on a line of its buffer";
         };
-        on_ring(wp->dot_line, wp->dot_offset, "point");
-        for (int i = 0; i < NMARKS; ++i) on_ring(wp->mark_line[i], wp->mark_offset[i], "mark");
+        on_ring(wp->dot.line, wp->dot.offset, "point");
+        for (int i = 0; i < NMARKS; ++i) on_ring(wp->marks[i].line, wp->marks[i].offset, "mark");
     });
     return why;
 }

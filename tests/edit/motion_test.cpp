@@ -13,9 +13,9 @@ TEST(CharacterMotion, ForwardReachesTheEndOfBufferPositionThenFails) {
     Editor e;
     fill("ab", 1, 2);
     EXPECT_EQ(forward_character(FALSE, 1), TRUE);
-    EXPECT_EQ(cw()->dot_line, ed.current_buffer->header_line);
+    EXPECT_EQ(cw()->dot.line, ed.current_buffer->header_line);
     EXPECT_EQ(forward_character(FALSE, 1), FALSE);
-    EXPECT_EQ(cw()->dot_line, ed.current_buffer->header_line);
+    EXPECT_EQ(cw()->dot.line, ed.current_buffer->header_line);
 }
 
 TEST(CharacterMotion, BackwardAtTheStartFailsAndKeepsThePoint) {
@@ -33,7 +33,7 @@ TEST(LineMotion, LastLineToEndOfBufferAndBack) {
     Editor e;
     fill("abcdef", 1, 4);
     e.keys("^N");
-    EXPECT_EQ(cw()->dot_line, ed.current_buffer->header_line);
+    EXPECT_EQ(cw()->dot.line, ed.current_buffer->header_line);
     EXPECT_EQ(next_line(FALSE, 1), FALSE);
     e.keys("^P");
     EXPECT_EQ(e.line(), 1);
@@ -45,17 +45,16 @@ TEST(LineMotion, ColumnArithmeticOfTabsAndHighBytes) {
     Editor e;
     fill("\txyz", 1, 0);
     goal_column = 5;
-    EXPECT_EQ(goal_offset(cw()->dot_line), 0); // the tab covers columns 0-7
+    EXPECT_EQ(goal_offset(cw()->dot.line), 0); // the tab covers columns 0-7
     goal_column = 8;
-    EXPECT_EQ(goal_offset(cw()->dot_line), 1);
+    EXPECT_EQ(goal_offset(cw()->dot.line), 1);
 
     settings.disphigh = true;
     fill("\xe9z");
-    cw()->dot_line = line_at(2);
-    cw()->dot_offset = 1;
+    cw()->dot = {line_at(2), 1};
     EXPECT_EQ(current_column(), 3);
     goal_column = 1;
-    EXPECT_EQ(goal_offset(cw()->dot_line), 1);
+    EXPECT_EQ(goal_offset(cw()->dot.line), 1);
     settings.hardtab = 0;
     EXPECT_EQ(column_of(line_at(1), 1), 2); // a tab without stops is a control character
 }
@@ -78,7 +77,7 @@ TEST_P(NextPage, ScrollsByTheWindowLessTheOverlap) {
     settings.modeflag = GetParam().modeflag;
     EXPECT_EQ(next_page(FALSE, 1), TRUE);
     EXPECT_EQ(line_number_of(ed.current_buffer, cw()->top_line), GetParam().expected_top);
-    EXPECT_EQ(cw()->dot_line, cw()->top_line);
+    EXPECT_EQ(cw()->dot.line, cw()->top_line);
     EXPECT_EQ(e.offset(), 0);
 }
 
@@ -126,7 +125,7 @@ TEST(Paragraphs, NoWordAnywhereEndsOnTheEndOfBuffer) {
     Editor e;
     fill("...\n  --\n", 2, 2);
     EXPECT_EQ(previous_paragraph(FALSE, 1), TRUE);
-    EXPECT_EQ(cw()->dot_line, ed.current_buffer->header_line);
+    EXPECT_EQ(cw()->dot.line, ed.current_buffer->header_line);
 }
 
 TEST(BufferEnds, BeginningAndEndOfFile) {
@@ -136,7 +135,7 @@ TEST(BufferEnds, BeginningAndEndOfFile) {
     EXPECT_EQ(e.line(), 1);
     EXPECT_EQ(e.offset(), 0);
     e.keys("M->");
-    EXPECT_EQ(cw()->dot_line, ed.current_buffer->header_line);
+    EXPECT_EQ(cw()->dot.line, ed.current_buffer->header_line);
 }
 
 struct MarkCase {
@@ -151,8 +150,8 @@ TEST_P(MarkNumber, ArgumentIsTakenModulo16IntoRange) {
     fill("abc", 1, 2);
     e.keys(GetParam().keys);
     EXPECT_EQ(e.message(), "[Mark " + std::to_string(GetParam().mark) + " set]");
-    EXPECT_EQ(cw()->mark_line[GetParam().mark], cw()->dot_line);
-    EXPECT_EQ(cw()->mark_offset[GetParam().mark], 2);
+    EXPECT_EQ(cw()->marks[GetParam().mark].line, cw()->dot.line);
+    EXPECT_EQ(cw()->marks[GetParam().mark].offset, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Marks, MarkNumber,
@@ -169,8 +168,8 @@ TEST(Marks, ExchangeGotoAndRemove) {
     e.keys("ESC 3 M-. ^N ^E ESC 3 ^X^X");
     EXPECT_EQ(e.line(), 1);
     EXPECT_EQ(e.offset(), 1);
-    EXPECT_EQ(cw()->mark_line[3], line_at(2));
-    EXPECT_EQ(cw()->mark_offset[3], 3);
+    EXPECT_EQ(cw()->marks[3].line, line_at(2));
+    EXPECT_EQ(cw()->marks[3].offset, 3);
     e.keys("ESC 3 M-^G");
     EXPECT_EQ(e.line(), 2);
     e.keys("ESC 3 ^X SPC");

@@ -29,8 +29,8 @@ TEST_P(GetRegion, StartAndSize) {
     set_mark_at(c.mark_line, c.mark_offset);
     Region r;
     ASSERT_EQ(get_region(r), TRUE);
-    EXPECT_EQ(r.line, line_at(c.start_line));
-    EXPECT_EQ(r.offset, c.start_offset);
+    EXPECT_EQ(r.start.line, line_at(c.start_line));
+    EXPECT_EQ(r.start.offset, c.start_offset);
     EXPECT_EQ(r.size, c.size);
 }
 
@@ -84,9 +84,9 @@ TEST(Narrow, LinesThreeToFiveThenWiden) {
     EXPECT_EQ(e.message(), "[Buffer is narrowed]");
     EXPECT_EQ(e.text(), "l3\nl4\nl5");
     EXPECT_TRUE(ed.current_buffer->flags & BF_NARROWED);
-    EXPECT_EQ(cw()->mark_line[0], line_at(1));
+    EXPECT_EQ(cw()->marks[0].line, line_at(1));
     e.keys("M->");
-    EXPECT_EQ(cw()->dot_line, ed.current_buffer->header_line);
+    EXPECT_EQ(cw()->dot.line, ed.current_buffer->header_line);
     e.keys("^X>");
     EXPECT_EQ(e.message(), "[Buffer is widened]");
     EXPECT_EQ(e.text(), "l1\nl2\nl3\nl4\nl5\nl6\nl7");

@@ -201,7 +201,7 @@ TEST(UnicodeCase, MarksFollowALengthChange) {
     fill("\xe2\xb1\xa5\xe2\xb1\xa5 end");
     e.keys("^E ESC 3 M-. ^A ESC U");
     EXPECT_EQ(e.text(), "\xc8\xba\xc8\xba end");
-    EXPECT_EQ(ed.current_window->mark_offset[3], 8);
+    EXPECT_EQ(ed.current_window->marks[3].offset, 8);
 }
 
 TEST(UnicodeCase, SearchesFoldLettersBeyondAscii) {

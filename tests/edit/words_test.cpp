@@ -68,8 +68,7 @@ TEST(Words, WordCharsChangeMotionButNotCountWords) {
     end_of_word(FALSE, 1);
     EXPECT_EQ(e.offset(), 7); // and so does the digit
     // count-words counts letters and digits whatever $wchars says.
-    ed.current_window->mark_line[0] = ed.current_buffer->first_line();
-    ed.current_window->mark_offset[0] = 0;
+    ed.current_window->marks[0] = {ed.current_buffer->first_line(), 0};
     end_of_line(FALSE, 1);
     EXPECT_EQ(count_words(FALSE, 1), TRUE);
     EXPECT_EQ(e.message(), "Words 5 Chars 16 Lines 1 Avg chars/word 3.20");
@@ -239,15 +238,14 @@ TEST(Words, TypedParagraphWrapsOnScreen) {
 TEST(Words, CountWordsOverTheRegion) {
     Editor e;
     type_text("one two\nthree", 1, 0);
-    ed.current_window->mark_line[0] = ed.current_buffer->first_line();
-    ed.current_window->mark_offset[0] = 0;
+    ed.current_window->marks[0] = {ed.current_buffer->first_line(), 0};
     point_at(2, 5);
     EXPECT_EQ(count_words(FALSE, 1), TRUE);
     EXPECT_EQ(e.message(), "Words 3 Chars 13 Lines 2 Avg chars/word 4.33");
     point_at(1, 0);
     EXPECT_EQ(count_words(FALSE, 1), TRUE);
     EXPECT_EQ(e.message(), "Words 0 Chars 0 Lines 1 Avg chars/word 0.00");
-    ed.current_window->mark_line[0] = nullptr;
+    ed.current_window->marks[0].line = nullptr;
     EXPECT_EQ(count_words(FALSE, 1), FALSE);
     EXPECT_EQ(e.message(), "No mark set in this window");
 }

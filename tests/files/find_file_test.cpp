@@ -191,7 +191,7 @@ TEST(InsertFile, LinesGoAboveThePointLine) {
         dir.write("ins", "A\nB\n");
         Editor e(24, 80, {dir.file("f")});
         settings.yankflag = c.yankflag;
-        ed.current_window->dot_line =
+        ed.current_window->dot.line =
             c.at_end ? ed.current_buffer->header_line : ed.current_buffer->first_line()->next;
         answer(e, "^X^I", dir.file("ins"));
         EXPECT_EQ(e.message(), "[Inserted 2 lines]");
@@ -212,18 +212,15 @@ TEST(InsertFile, MarksOnThePointLineGoToItsStart) {
     Editor e(24, 80, {dir.file("f")});
     Window* wp = ed.current_window;
     Line* two = ed.current_buffer->first_line()->next;
-    wp->dot_line = two;
-    wp->dot_offset = 1;
-    wp->mark_line[1] = two;
-    wp->mark_offset[1] = 2;
-    wp->mark_line[2] = two->next;
-    wp->mark_offset[2] = 1;
+    wp->dot = {two, 1};
+    wp->marks[1] = {two, 2};
+    wp->marks[2] = {two->next, 1};
     answer(e, "^X^I", dir.file("ins"));
     ASSERT_EQ(e.text(), "one\nA\nB\ntwo\nthree");
-    EXPECT_EQ(wp->mark_line[1], wp->dot_line);
-    EXPECT_EQ(wp->mark_offset[1], 0);
-    EXPECT_EQ(wp->mark_line[2], wp->dot_line->next); // another line keeps its offset
-    EXPECT_EQ(wp->mark_offset[2], 1);
+    EXPECT_EQ(wp->marks[1].line, wp->dot.line);
+    EXPECT_EQ(wp->marks[1].offset, 0);
+    EXPECT_EQ(wp->marks[2].line, wp->dot.line->next); // another line keeps its offset
+    EXPECT_EQ(wp->marks[2].offset, 1);
 }
 
 TEST(Restricted, FileCommandsAreRefused) {

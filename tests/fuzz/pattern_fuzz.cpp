@@ -31,19 +31,19 @@ std::string stream_of(const LineRing& ring) {
     return s;
 }
 
-long index_of(const LineRing& ring, Pos p) {
+long index_of(const LineRing& ring, Position p) {
     long i = 0;
-    for (Line* lp = ring.first(); lp != p.lp; lp = lp->next) {
+    for (Line* lp = ring.first(); lp != p.line; lp = lp->next) {
         if (lp == ring.header()) std::abort();
         i += lp->used + 1;
     }
-    return i + p.off;
+    return i + p.offset;
 }
 
 void walk(const TextStream& ts, const LineRing& ring, const CompiledPattern& cp, Direction dir) {
     const std::string stream = stream_of(ring);
-    Pos p = dir == FORWARD ? Pos{ring.first(), 0} : Pos{ring.header(), 0};
-    Pos begin, finish;
+    Position p = dir == FORWARD ? Position{ring.first(), 0} : Position{ring.header(), 0};
+    Position begin, finish;
     MatchRecord rec;
     for (int n = 0; n <= static_cast<int>(stream.size()) + 1; ++n) {
         if (!find_next_match(ts, dir == FORWARD ? cp.forward : cp.reverse, dir, p, begin, finish,
@@ -58,7 +58,7 @@ void walk(const TextStream& ts, const LineRing& ring, const CompiledPattern& cp,
             check(gs >= start && gs + rec.group_length(g) <= start + rec.length);
         }
         // Progress: on past a non-empty match, one character on after an empty one.
-        Pos next = rec.length > 0 ? finish : begin;
+        Position next = rec.length > 0 ? finish : begin;
         if (rec.length == 0 && !(dir == FORWARD ? ts.step_forward(next) : ts.step_back(next)))
             return;
         p = next;
@@ -71,15 +71,15 @@ void check_skip_scan(const TextStream& ts, const LineRing& ring, const std::stri
     std::string stream = stream_of(ring);
     SkipTable t;
     build_skip_table(t, pat);
-    Pos at, after;
+    Position at, after;
     size_t want = stream.find(pat);
-    bool got = skip_scan(ts, t, FORWARD, Pos{ring.first(), 0}, at, after);
+    bool got = skip_scan(ts, t, FORWARD, Position{ring.first(), 0}, at, after);
     check(got == (want != std::string::npos));
     if (got) check(index_of(ring, at) == static_cast<long>(want));
     SkipTable r;
     build_skip_table(r, std::string(pat.rbegin(), pat.rend()));
     want = stream.rfind(pat);
-    got = skip_scan(ts, r, REVERSE, Pos{ring.header(), 0}, at, after);
+    got = skip_scan(ts, r, REVERSE, Position{ring.header(), 0}, at, after);
     check(got == (want != std::string::npos));
     if (got) check(index_of(ring, after) == static_cast<long>(want));
 }

@@ -65,13 +65,17 @@ TEST(SampleStartupFile, ChangesNothingAsShippedAndRunsWhenSwitchedOn) {
     const std::string sample = read_file(QUORVEX_SOURCE_DIR "/doc/vexil.rc");
     {
         Editor e;
+        auto entry = [](const KeyBinding* kb) {
+            const char* name = binding_target_name(kb);
+            return key_to_text(kb->key) + "=" + (name ? name : "");
+        };
         std::vector<std::string> before;
         for (const KeyBinding* kb = binds.table; kb->kind != KB_NONE; ++kb)
-            before.push_back(key_to_text(kb->key) + "=" + (binding_target_name(kb) ?: ""));
+            before.push_back(entry(kb));
         EXPECT_EQ(run_command_file(QUORVEX_SOURCE_DIR "/doc/vexil.rc"), TRUE) << e.message();
         std::vector<std::string> after;
         for (const KeyBinding* kb = binds.table; kb->kind != KB_NONE; ++kb)
-            after.push_back(key_to_text(kb->key) + "=" + (binding_target_name(kb) ?: ""));
+            after.push_back(entry(kb));
         EXPECT_EQ(after, before);
         EXPECT_EQ(settings.gmode, 0u);
     }

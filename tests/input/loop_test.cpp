@@ -104,7 +104,7 @@ TEST(Loop, ExitAsksWhenBuffersChangedAndNoKeepsEditing) {
 }
 
 int veto_exit(int, int) {
-    settings.gflags &= ~4;
+    settings.gflags &= ~GFLAG_EXITING;
     return TRUE;
 }
 

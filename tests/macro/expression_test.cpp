@@ -223,8 +223,7 @@ TEST(Tokens, BufferLinesReadOneAfterAnother) {
     // The current buffer is read from the point, which follows the read.
     buffer_append_line(ed.current_buffer, "one");
     buffer_append_line(ed.current_buffer, "two");
-    ed.current_window->dot_line = ed.current_buffer->first_line();
-    ed.current_window->dot_offset = 1;
+    ed.current_window->dot = {ed.current_buffer->first_line(), 1};
     EXPECT_EQ(eval("#main"), "ne");
     EXPECT_EQ(e.line(), 2);
     EXPECT_EQ(eval("#main"), "two");

@@ -93,8 +93,7 @@ TEST(Variables, RenamingKeepsTheBufferListSortedAndUnique) {
 TEST(Variables, PointVariables) {
     Editor e;
     buffer_append_line(ed.current_buffer, "ab\tc");
-    ed.current_window->dot_line = ed.current_buffer->first_line();
-    ed.current_window->dot_offset = 4;
+    ed.current_window->dot = {ed.current_buffer->first_line(), 4};
     EXPECT_EQ(var("$curchar"), "13");
     EXPECT_EQ(var("$curcol"), "9");
     EXPECT_EQ(var("$lwidth"), "4");

@@ -42,7 +42,8 @@ std::string run_on_pty(const TempDir& dir, const std::string& file_name) {
         if (::chdir(dir.path().c_str()) != 0) _exit(97);
         setenv("TERM", "xterm", 1);
         setenv("HOME", dir.path().c_str(), 1);
-        execl(QUORVEX_BINARY, "quorvex", "@show.cmd", file_name.c_str(), (char*)nullptr);
+        execl(QUORVEX_BINARY, "quorvex", "@show.cmd", file_name.c_str(),
+              static_cast<char*>(nullptr));
         _exit(98);
     }
     std::string out;

@@ -131,9 +131,9 @@ TEST(ScenarioChars, TrimMovesOtherWindowsPoints) {
     e.keys("M-< ^E ^X2 M-. ^A ^X^T");
     EXPECT_EQ(e.text(), "ab\ncd");
     for (Window* wp = ed.window_list; wp; wp = wp->next) {
-        EXPECT_LE(wp->dot_offset, 2);
-        if (wp->mark_line[0]) {
-            EXPECT_LE(wp->mark_offset[0], 2);
+        EXPECT_LE(wp->dot.offset, 2);
+        if (wp->marks[0].line) {
+            EXPECT_LE(wp->marks[0].offset, 2);
         }
     }
 }

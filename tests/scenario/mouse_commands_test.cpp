@@ -109,15 +109,15 @@ TEST(ScenarioMouse, MoveAfterRightPressFollowsHighlight) {
         e.keys("M-X set RET $hilight RET 10 RET");
         e.mouse('e', 1, 0);
         e.mouse('m', 4, 0);
-        EXPECT_EQ(ed.current_window->mark_offset[11], 4);
-        EXPECT_EQ(ed.current_window->mark_offset[10], 1);
+        EXPECT_EQ(ed.current_window->marks[11].offset, 4);
+        EXPECT_EQ(ed.current_window->marks[10].offset, 1);
     }
     Editor off;
     off.type("hello world");
     off.keys("M-X set RET $hilight RET 16 RET");
     off.mouse('e', 1, 0);
     off.mouse('m', 4, 0);
-    EXPECT_EQ(ed.current_window->mark_line[11], nullptr);
+    EXPECT_EQ(ed.current_window->marks[11].line, nullptr);
 }
 
 } // namespace

@@ -85,10 +85,10 @@ TEST(Isearch, ShownMatchCoversTheWholeTypedText) {
         load_text("x ret ret", 1, c.offset);
         e.keys(c.keys);
         const Window* wp = ed.current_window;
-        ASSERT_NE(wp->mark_line[10], nullptr);
-        EXPECT_EQ(wp->mark_line[10], wp->mark_line[11]);
-        EXPECT_EQ(wp->mark_offset[10], c.begin);
-        EXPECT_EQ(wp->mark_offset[11], c.end);
+        ASSERT_NE(wp->marks[10].line, nullptr);
+        EXPECT_EQ(wp->marks[10].line, wp->marks[11].line);
+        EXPECT_EQ(wp->marks[10].offset, c.begin);
+        EXPECT_EQ(wp->marks[11].offset, c.end);
     }
 }
 

@@ -49,7 +49,7 @@ void expect_engines_agree(const std::string& text, const std::string& pattern, b
         const PatternList& list = dir == FORWARD ? cp.forward : cp.reverse;
         for (Line* lp = ring.first(); lp != ring.header(); lp = lp->next)
             for (int32_t off = 0; off <= lp->used; ++off) {
-                Pos from{lp, off}, b1, f1, b2, f2;
+                Position from{lp, off}, b1, f1, b2, f2;
                 MatchRecord r1, r2;
                 bool ok1 = find_next_match(ts, list, dir, from, b1, f1, r1);
                 bool ok2 = vm_find(ts, list, 0, dir, from, false, 0, b2, f2, r2);
@@ -62,11 +62,11 @@ void expect_engines_agree(const std::string& text, const std::string& pattern, b
                     EXPECT_EQ(f1, f2) << pattern;
                 }
                 // Anchored at the place, as match_here runs it.
-                Pos p1 = from;
+                Position p1 = from;
                 long len1 = 0;
                 MatchRecord a1, a2;
                 bool anchored1 = match_list(ts, list, 0, dir, p1, len1, a1);
-                Pos b3, p2;
+                Position b3, p2;
                 bool anchored2 = vm_find(ts, list, 0, dir, from, true, 0, b3, p2, a2);
                 ASSERT_EQ(anchored1, anchored2) << pattern << " anchored at offset " << off;
                 if (anchored1) {
@@ -148,10 +148,10 @@ TEST(PatternEngines, HandOverKeepsTheGreedyMatchAndGroups) {
         TextStream ts{ring.header(), false};
         CompiledPattern cp;
         ASSERT_TRUE(compile_pattern(c.pattern, cp));
-        Pos begin, finish;
+        Position begin, finish;
         MatchRecord rec;
         ASSERT_TRUE(
-            find_next_match(ts, cp.forward, FORWARD, Pos{ring.first(), 0}, begin, finish, rec))
+            find_next_match(ts, cp.forward, FORWARD, Position{ring.first(), 0}, begin, finish, rec))
             << c.pattern;
         Found f = describe(ts, true, rec, cp.group_count);
         std::string want = c.match;

@@ -138,8 +138,8 @@ TEST(Search, HuntRepeatsAndSearchPointOneWalksThroughMatches) {
     EXPECT_EQ(e.offset(), 4);
     e.keys("A-S");
     EXPECT_EQ(e.offset(), 8);
-    EXPECT_EQ(ed.current_window->mark_offset[10], 8);
-    EXPECT_EQ(ed.current_window->mark_offset[11], 11);
+    EXPECT_EQ(ed.current_window->marks[10].offset, 8);
+    EXPECT_EQ(ed.current_window->marks[11].offset, 11);
     // An unrelated command in between: the match at the point is found again.
     e.keys("^F ^B A-S");
     EXPECT_EQ(e.offset(), 8);
@@ -153,8 +153,8 @@ TEST(Search, SearchPointTwoLeavesReverseMatchEnd) {
     EXPECT_EQ(e.offset(), 11);
     e.keys("A-R");
     EXPECT_EQ(e.offset(), 7);
-    EXPECT_EQ(ed.current_window->mark_offset[10], 7);
-    EXPECT_EQ(ed.current_window->mark_offset[11], 4);
+    EXPECT_EQ(ed.current_window->marks[10].offset, 7);
+    EXPECT_EQ(ed.current_window->marks[11].offset, 4);
 }
 
 TEST(Search, EmptyAnswerKeepsOldPatternAndAbortKeepsPoint) {
@@ -185,14 +185,14 @@ TEST(Search, AssigningPatternDropsCompiledPattern) {
 std::vector<std::pair<int, long>> all_matches(const PatternList& list, Direction dir) {
     TextStream ts = current_stream();
     Buffer* bp = ed.current_buffer;
-    Pos p = dir == FORWARD ? Pos{bp->first_line(), 0} : Pos{bp->header_line, 0};
+    Position p = dir == FORWARD ? Position{bp->first_line(), 0} : Position{bp->header_line, 0};
     std::vector<std::pair<int, long>> found;
-    Pos begin, finish;
+    Position begin, finish;
     MatchRecord rec;
     while (find_next_match(ts, list, dir, p, begin, finish, rec)) {
         int line = 0;
-        for (Line* lp = bp->first_line(); lp != rec.start.lp; lp = lp->next) ++line;
-        found.emplace_back(line * 1000 + rec.start.off, rec.length);
+        for (Line* lp = bp->first_line(); lp != rec.start.line; lp = lp->next) ++line;
+        found.emplace_back(line * 1000 + rec.start.offset, rec.length);
         p = finish;
     }
     if (dir == REVERSE) std::reverse(found.begin(), found.end());
@@ -226,7 +226,7 @@ void check_skip_scan_against_naive(const std::string& text, const std::string& p
     for (char& c : stream)
         if (c == '\n') c = '\r';
     Buffer* bp = ed.current_buffer;
-    std::vector<Pos> pos_of(stream.size() + 1);
+    std::vector<Position> pos_of(stream.size() + 1);
     {
         size_t i = 0;
         for (Line* lp = bp->first_line(); lp != bp->header_line; lp = lp->next)
@@ -249,7 +249,7 @@ void check_skip_scan_against_naive(const std::string& text, const std::string& p
             build_skip_table(fwd, pat);
             build_skip_table(rev, std::string(pat.rbegin(), pat.rend()));
             size_t from = rng() % stream.size();
-            Pos at, after;
+            Position at, after;
             size_t want = hay.find(needle, from);
             bool got = skip_scan(ts, fwd, FORWARD, pos_of[from], at, after);
             ASSERT_EQ(got, want != std::string::npos) << pat << " from " << from;
@@ -332,8 +332,7 @@ TEST(Search, LeadingClosureOnLongLineStaysLinear) {
     e.keys("^S a*x ESC");
     EXPECT_EQ(e.line(), 2);
     EXPECT_EQ(e.offset(), 3);
-    ed.current_window->dot_line = e.buffer()->first_line();
-    ed.current_window->dot_offset = 0;
+    ed.current_window->dot = {e.buffer()->first_line(), 0};
     e.keys("^S .+y ESC");
     EXPECT_EQ(e.message(), "Not found ");
     e.keys("^S [^b]*b ESC");

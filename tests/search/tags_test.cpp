@@ -38,7 +38,7 @@ struct TagFixture {
             Buffer* bp = find_buffer(name, true, 0);
             bp->file_name = dir.file(name);
             append_lines(bp, name[0] == 'a' ? A_C : B_C);
-            bp->dot_line = bp->first_line();
+            bp->dot.line = bp->first_line();
         }
         e.buffer()->file_name = dir.file("main.c");
         load_text(MAIN_C, line, offset);
@@ -133,13 +133,13 @@ TEST(Tags, EachDirectoryKeepsItsOwnOpenTagsFile) {
         Buffer* bp = find_buffer(name, true, 0);
         bp->file_name = dir->file(name);
         append_lines(bp, text);
-        bp->dot_line = bp->first_line();
+        bp->dot.line = bp->first_line();
     }
     load_text("one two");
     auto tag_from = [&](TempDir& dir, int offset) {
         switch_buffer(find_buffer("main", false, 0));
         ed.current_buffer->file_name = dir.file("m.c");
-        ed.current_window->dot_offset = offset;
+        ed.current_window->dot.offset = offset;
         return tag_word(FALSE, 1) == TRUE ? ed.current_buffer->name : e.message();
     };
     EXPECT_EQ(tag_from(d1, 0), "x.c");

@@ -47,13 +47,11 @@ inline void append_lines(Buffer* bp, const std::string& text) {
 }
 
 inline void point_at(int line, int offset) {
-    cw()->dot_line = line_at(line);
-    cw()->dot_offset = offset;
+    cw()->dot = {line_at(line), offset};
 }
 
 inline void set_mark_at(int line, int offset, int m = 0) {
-    cw()->mark_line[m] = line_at(line);
-    cw()->mark_offset[m] = offset;
+    cw()->marks[m] = {line_at(line), offset};
 }
 
 // Puts the text in the current buffer and the view on its first line.

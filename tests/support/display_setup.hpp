@@ -16,8 +16,8 @@ template <class F> void fill_lines(int count, F make) {
     for (int i = 1; i <= count; ++i) buffer_append_line(bp, make(i));
     for (Window* wp = ed.window_list; wp; wp = wp->next) {
         if (wp->buffer != bp) continue;
-        wp->top_line = wp->dot_line = bp->first_line();
-        wp->dot_offset = 0;
+        wp->top_line = wp->dot.line = bp->first_line();
+        wp->dot.offset = 0;
         wp->flags |= UPD_HARD | UPD_MODE;
     }
 }
@@ -30,8 +30,7 @@ inline void fill_numbered(int count) {
 // told it moved.
 inline void move_point_to(int line, int offset = 0) {
     Window* wp = ed.current_window;
-    wp->dot_line = nth_line(wp->buffer, line);
-    wp->dot_offset = offset;
+    wp->dot = {nth_line(wp->buffer, line), offset};
     wp->flags |= UPD_MOVE;
 }
 

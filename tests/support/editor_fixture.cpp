@@ -183,10 +183,10 @@ std::string Editor::list_text(const std::string& name) const {
 }
 
 int Editor::line() const {
-    return line_number_of(ed.current_buffer, ed.current_window->dot_line);
+    return line_number_of(ed.current_buffer, ed.current_window->dot.line);
 }
 int Editor::offset() const {
-    return ed.current_window->dot_offset;
+    return ed.current_window->dot.offset;
 }
 std::string Editor::message() const {
     return last_message;
