@@ -114,10 +114,11 @@ void reparse_after_edit(benchmark::State& state) {
     }
     TSParser* parser = ts_parser_new();
     ts_parser_set_language(parser, c->language());
-    TSTree* tree = ts_parser_parse_string(parser, nullptr, text.data(), text.size());
+    auto length = [&] { return static_cast<uint32_t>(text.size()); };
+    TSTree* tree = ts_parser_parse_string(parser, nullptr, text.data(), length());
     auto reparse = [&](TSInputEdit e) {
         ts_tree_edit(tree, &e);
-        TSTree* fresh = ts_parser_parse_string(parser, tree, text.data(), text.size());
+        TSTree* fresh = ts_parser_parse_string(parser, tree, text.data(), length());
         ts_tree_delete(tree);
         tree = fresh;
     };
