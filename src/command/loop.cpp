@@ -136,7 +136,43 @@ int overwrite_typed(int c, int& n) {
     return status;
 }
 
+// The terminal changed size: the current screen is fitted to it (should
+// the window commands refuse, the size is taken all the same) and drawn
+// again.
+void follow_resize() {
+    const TerminalSize size = term->size();
+    if (!ed.current_window) { // still starting: nothing to refit yet
+        term->last_row = size.rows - 1;
+        term->cols = size.cols;
+        return;
+    }
+    display_resized();
+    if (size.cols != term->cols) {
+        change_screen_width(TRUE, size.cols);
+        if (term->cols != size.cols) {
+            term->cols = size.cols;
+            term->margin = size.cols / 10;
+            term->scroll_size = size.cols - 2 * (size.cols / 10);
+        }
+    }
+    if (size.rows - 1 != term->last_row) {
+        change_screen_size(TRUE, size.rows);
+        term->last_row = size.rows - 1;
+    }
+    mark_screen_garbage();
+    update_display(true);
+}
+
 } // namespace
+
+void follow_terminal_event(char event) {
+    if (event == TERMINAL_RESIZED) {
+        follow_resize();
+    } else if (event == TERMINAL_CONTINUED) {
+        mark_screen_garbage();
+        if (ed.current_window) update_display(true);
+    }
+}
 
 int self_insert(KeyCode c, int, int n) {
     Buffer* bp = ed.current_buffer;

@@ -12,6 +12,9 @@ int run_editor();
 // Frees every buffer, screen and subsystem state.
 void shutdown_editor();
 int edit_loop();
+// Refits and redraws the screen for a terminal event (display/terminal.hpp);
+// every key reader hands the events here.
+void follow_terminal_event(char event);
 int execute_key(KeyCode c, int f, int n);
 // Inserts an unbound printable character (the self-insert path).
 int self_insert(KeyCode c, int f, int n);

@@ -169,6 +169,7 @@ void after_arguments(CommandLine& cl) {
 int init_editor() {
     ed.exit_requested = false;
     ed.buffer_list = nullptr;
+    terminal_event_handler = follow_terminal_event;
     if (display_open() != TRUE) {
         request_exit(1);
         return FALSE;

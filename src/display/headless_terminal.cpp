@@ -3,8 +3,10 @@
 // cancelled rather than blocking; the command loop stops at the end of input.
 #include "display/headless_terminal.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "core/core.hpp"
 #include "input/input.hpp"
@@ -16,12 +18,7 @@ HeadlessTerminal::HeadlessTerminal(int rows, int columns) : rows_(rows), columns
     cols = columns_;
     max_rows = last_row;
     max_cols = cols;
-    grow_image();
-}
-
-void HeadlessTerminal::grow_image() {
-    image_.resize(static_cast<size_t>(rows_));
-    for (auto& row : image_) row.resize(static_cast<size_t>(columns_));
+    image_.grow(rows_, columns_);
 }
 
 int HeadlessTerminal::open() {
@@ -74,58 +71,9 @@ int HeadlessTerminal::get_char() {
     return 0;
 }
 
-void HeadlessTerminal::put_char(int c) {
-    if (c == '\n' || c == '\r') {
-        ++row_;
-        col_ = 0;
-        return;
-    }
-    if (c == '\b') {
-        if (col_ > 0) --col_;
-        put_char(' ');
-        if (col_ > 0) --col_;
-        return;
-    }
-    if (row_ >= 0 && row_ < rows_ && col_ >= 0 && col_ < columns_) {
-        Cell& cell = image_[static_cast<size_t>(row_)][static_cast<size_t>(col_)];
-        cell.ch = static_cast<char32_t>(c < 0 ? c & 0xff : c);
-        cell.fore = fore_;
-        cell.back = back_;
-        cell.reverse = rev_;
-    }
-    ++col_;
-}
-
 int HeadlessTerminal::flush() {
     ++flushes_;
     return TRUE;
-}
-
-void HeadlessTerminal::move(int row, int col) {
-    row_ = row;
-    col_ = col;
-}
-
-void HeadlessTerminal::erase_eol() {
-    if (row_ < 0 || row_ >= rows_) return;
-    for (int c = col_ < 0 ? 0 : col_; c < columns_; ++c) {
-        Cell& cell = image_[static_cast<size_t>(row_)][static_cast<size_t>(c)];
-        cell = Cell{U' ', fore_, back_, rev_};
-    }
-    // Like a console, the erase leaves the cursor at the end of the row.
-    if (col_ < columns_) col_ = columns_;
-}
-
-void HeadlessTerminal::erase_eop() {
-    int r0 = row_, c0 = col_;
-    erase_eol();
-    for (int r = r0 + 1; r < rows_; ++r) {
-        row_ = r;
-        col_ = 0;
-        erase_eol();
-    }
-    row_ = r0;
-    col_ = c0;
 }
 
 int HeadlessTerminal::beep() {
@@ -134,19 +82,20 @@ int HeadlessTerminal::beep() {
 }
 
 void HeadlessTerminal::resize(int rows, int columns) {
-    rows_ = rows;
-    columns_ = columns;
-    last_row = rows - 1;
-    cols = columns;
-    if (max_rows < last_row) max_rows = last_row;
-    if (max_cols < cols) max_cols = cols;
-    grow_image();
+    rows_ = std::max(rows, 3);
+    columns_ = std::max(columns, 10);
+    if (max_rows < rows_ - 1) max_rows = rows_ - 1;
+    if (max_cols < columns_) max_cols = columns_;
+    image_.grow(rows_, columns_);
+    feed(std::string{'\0', static_cast<char>(TERMINAL_EVENT_FLAGS), TERMINAL_RESIZED});
 }
 
 std::string HeadlessTerminal::row_text(int row) const {
     std::string s;
     if (row < 0 || row >= rows_) return s;
-    for (const Cell& c : image_[static_cast<size_t>(row)]) {
+    const Cell* cells = image_.row(row);
+    for (int col = 0; col < columns_; ++col) {
+        const Cell& c = cells[col];
         if (c.ch == static_cast<char32_t>(WIDE_RIGHT_HALF)) continue;
         if (utf8_mode() && c.ch >= 0x80)
             for (char32_t cp : cell_code_points(c.ch)) s += encode_utf8(cp);
@@ -157,5 +106,7 @@ std::string HeadlessTerminal::row_text(int row) const {
 }
 
 const Cell& HeadlessTerminal::cell(int row, int col) const {
-    return image_.at(static_cast<size_t>(row)).at(static_cast<size_t>(col));
+    if (row < 0 || row >= image_.rows() || col < 0 || col >= image_.columns())
+        throw std::out_of_range("no such cell");
+    return image_.row(row)[col];
 }

@@ -147,7 +147,7 @@ void put_cursor_back() {
 // the next redraw.
 void keep_above(const std::string& text) {
     const int row = term->last_row - 1;
-    if (row < 0 || text.empty() || static_cast<size_t>(row) >= disp.pscreen.size()) return;
+    if (row < 0 || text.empty() || static_cast<size_t>(row) >= disp.vscreen.size()) return;
     move_cursor(row, 0);
     int col = 0;
     auto put = [&col](int c) {
@@ -164,7 +164,6 @@ void keep_above(const std::string& text) {
         }
     }
     for (; col < term->cols; ++col) term->put_char(' ');
-    disp.pscreen[static_cast<size_t>(row)].flags |= PF_UNKNOWN;
     disp.vscreen[static_cast<size_t>(row)].flags |= VF_CHANGED;
     disp.term_col = 1000;
     move_cursor(term->last_row, 0);

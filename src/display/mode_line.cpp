@@ -41,8 +41,8 @@ void build_mode_line(Window* wp) {
     row.flags |= VF_CHANGED;
     row.rev_start = 0;
     row.rev_end = term->cols;
-    row.req_fore = 7;
-    row.req_back = 0;
+    row.fore = 7;
+    row.back = 0;
     const bool current = wp == ed.current_window;
     const char fill = current ? '=' : disp.has_reverse ? ' ' : '-';
     const Buffer* bp = wp->buffer;

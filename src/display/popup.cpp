@@ -22,8 +22,8 @@ void render_popup_row(int row, const Line* lp) {
     virtual_put_text(lp->text(), lp->used);
     virtual_erase_eol();
     VideoRow& v = disp.vscreen[static_cast<size_t>(row)];
-    v.req_fore = disp.default_fore;
-    v.req_back = disp.default_back;
+    v.fore = disp.default_fore;
+    v.back = disp.default_back;
     v.rev_start = NO_REVERSE_START;
     v.rev_end = NO_REVERSE_END;
     v.match_ranges.clear();
@@ -51,7 +51,7 @@ int pop_up_buffer(Buffer* bp) {
     Line* rule =
         buffer_append_line(bp, std::string(42, '-')) == TRUE ? bp->header_line->prev : nullptr;
     bp->flags = (bp->flags & ~BF_CHANGED) | changed;
-    mouse_moves_enabled = false;
+    enable_mouse_moves(false);
     ensure_screen_images();
     const int page = settings.modeflag ? term->last_row - 1 : term->last_row;
     int row = 0;
@@ -77,6 +77,6 @@ int pop_up_buffer(Buffer* bp) {
         old_last->end = old_end;
     }
     mark_all_windows();
-    mouse_moves_enabled = true;
+    enable_mouse_moves(true);
     return TRUE;
 }

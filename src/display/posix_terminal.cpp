@@ -2,7 +2,8 @@
 // it with a second image of what the terminal shows and sends only the
 // difference, in one write, with the cursor placed last. Input is read with
 // poll so that a lone ESC can be told from the start of a sequence and a
-// window-size change is noticed while waiting for a key.
+// window-size change or a return from a stop is noticed while waiting for a
+// key; both are reported as events among the keys (display/terminal.hpp).
 #include "display/posix_terminal.hpp"
 
 #include <fcntl.h>
@@ -20,27 +21,15 @@
 #include <vector>
 
 #include "core/core.hpp"
+#include "display/cell_image.hpp"
 #include "display/key_decoder.hpp"
 #include "display/terminal_modes.hpp"
-#include "display/update.hpp"
-#include "display/window.hpp"
 
 namespace {
 
-constexpr int DEFAULT_FORE = 7, DEFAULT_BACK = 0;
-constexpr uint32_t UNKNOWN = 0xffffffffu; // a cell whose screen content is not known
+constexpr char32_t UNKNOWN = 0xffffffffu; // a cell whose screen content is not known
 
-struct TermCell {
-    uint32_t ch = ' ';
-    uint8_t fore = DEFAULT_FORE, back = DEFAULT_BACK;
-    bool rev = false;
-    bool same_look(const TermCell& o) const {
-        return fore == o.fore && back == o.back && rev == o.rev;
-    }
-    bool operator==(const TermCell& o) const { return ch == o.ch && same_look(o); }
-};
-
-bool is_right_half(const TermCell& c) {
+bool is_right_half(const Cell& c) {
     return c.ch == static_cast<uint32_t>(WIDE_RIGHT_HALF);
 }
 
@@ -73,29 +62,34 @@ class PosixTerminal : public Terminal {
     }
     int get_char() override;
     void put_char(int c) override;
-    void put_cell(int c);
     int flush() override;
     void move(int row, int col) override {
-        row_ = vis_row_ = row;
-        col_ = vis_col_ = col;
+        wanted_.move(row, col);
+        vis_row_ = row;
+        vis_col_ = col;
     }
-    void erase_eol() override;
-    void erase_eop() override;
+    void erase_eol() override { wanted_.erase_eol(); }
+    void erase_eop() override { wanted_.erase_eop(); }
     void clear_desk() override { erase_eop(); }
     int beep() override {
         pending_ += '\a';
         return TRUE;
     }
-    void reverse(int on) override { rev_ = on != 0; }
+    void reverse(int on) override { wanted_.set_reverse(on != 0); }
     // Sent with the next flush that owns the terminal, so never into the
     // middle of a child's output.
     void send_clipboard(const std::string& base64) override {
         pending_ += "\x1b]52;c;" + base64 + "\a";
     }
     int resolution(int) override { return TRUE; }
-    void set_fore(int color) override { fore_ = static_cast<uint8_t>(color & 15); }
-    void set_back(int color) override { back_ = static_cast<uint8_t>(color & 15); }
+    void set_fore(int color) override { wanted_.set_fore(color); }
+    void set_back(int color) override { wanted_.set_back(color); }
     bool typeahead() override;
+    TerminalSize size() override { return {std::max(phys_rows_, 3), std::max(phys_cols_, 10)}; }
+    void want_mouse_moves(bool on) override { moves_wanted_ = on; }
+    void set_default_colours(int fore, int back) override {
+        default_pair_ = fore == DEFAULT_FORE && back == DEFAULT_BACK;
+    }
     // A "dumb" terminal, or NO_COLOR in the environment, asks for no colours.
     bool has_colours() override {
         const char* t = std::getenv("TERM");
@@ -114,17 +108,17 @@ class PosixTerminal : public Terminal {
     int esc_delay_ = 25;
 
     // The images: wanted_ is what the editor drew, shown_ what the terminal
-    // has. Both are alloc_rows_ by alloc_cols_ and only grow.
-    int alloc_rows_ = 0, alloc_cols_ = 0;
-    std::vector<TermCell> wanted_, shown_;
+    // has. Both are the same size and only grow.
+    CellImage wanted_, shown_;
     int phys_rows_ = 24, phys_cols_ = 80; // the terminal's real size
     bool full_repaint_ = true;
     bool terminal_defaults_ = true; // grey on black sent as SGR 39/49
+    bool default_pair_ = true;      // the editor's default colours are grey on black
+    bool moves_wanted_ = true;
 
-    int row_ = 0, col_ = 0;         // where put_char writes
-    int vis_row_ = 0, vis_col_ = 0; // where the cursor is left at flush
-    uint8_t fore_ = DEFAULT_FORE, back_ = DEFAULT_BACK;
-    bool rev_ = false;
+    // Where the cursor is left at flush: where the last move or character
+    // left it (an erase leaves it where it was, as on a terminal).
+    int vis_row_ = 0, vis_col_ = 0;
 
     // What the terminal itself is at: its attributes and cursor, known from
     // one flush to the next because nothing else writes to it meanwhile.
@@ -135,48 +129,33 @@ class PosixTerminal : public Terminal {
     // between terminals, but a carriage return is certain to reach column 0
     // of this row.
     int wrap_row_ = -1;
-    TermCell out_look_;
+    Cell out_look_;
     bool out_look_known_ = false;
 
     KeyDecoder decoder_;
     std::string input_; // decoded protocol bytes not yet delivered
     size_t input_head_ = 0;
 
-    TermCell* wanted_row(int r) {
-        return &wanted_[static_cast<size_t>(r) * static_cast<size_t>(alloc_cols_)];
-    }
-    TermCell* shown_row(int r) {
-        return &shown_[static_cast<size_t>(r) * static_cast<size_t>(alloc_cols_)];
-    }
     void grow_images(int rows, int columns);
     void read_size(int& rows, int& columns);
     void take_size();
-    void handle_resize();
-    void handle_signals();
-    void erase_cells(int row, int from_col);
+    void report(char event);
+    bool handle_signals();
 
     void out_move(int row, int col);
-    void out_look(const TermCell& c);
+    void out_look(const Cell& c);
     void out_char(uint32_t ch);
-    void out_cell(int row, int col, const TermCell& c);
+    void out_cell(int row, int col, const Cell& c);
     void repaint_row(int r, int ncols);
     void scroll_band(int nrows, int ncols);
     bool read_input(int timeout_ms);
 };
 
 void PosixTerminal::grow_images(int rows, int columns) {
-    rows = std::max(rows, alloc_rows_);
-    columns = std::max(columns, alloc_cols_);
-    if (rows == alloc_rows_ && columns == alloc_cols_) return;
-    std::vector<TermCell> w(static_cast<size_t>(rows) * static_cast<size_t>(columns));
-    std::vector<TermCell> s(w.size(), TermCell{UNKNOWN});
-    for (int r = 0; r < alloc_rows_; ++r)
-        std::copy_n(wanted_row(r), alloc_cols_,
-                    &w[static_cast<size_t>(r) * static_cast<size_t>(columns)]);
-    wanted_.swap(w);
-    shown_.swap(s);
-    alloc_rows_ = rows;
-    alloc_cols_ = columns;
+    if (rows <= wanted_.rows() && columns <= wanted_.columns()) return;
+    wanted_.grow(rows, columns);
+    shown_.grow(wanted_.rows(), wanted_.columns());
+    shown_.fill(Cell{UNKNOWN});
     full_repaint_ = true;
 }
 
@@ -239,51 +218,11 @@ int PosixTerminal::close() {
 }
 
 void PosixTerminal::put_char(int c) {
-    put_cell(c);
+    wanted_.put(c);
     // Like a real terminal, the cursor follows what is written: the display
     // and the message line skip a move to where writing left the cursor.
-    vis_row_ = row_;
-    vis_col_ = col_;
-}
-
-void PosixTerminal::put_cell(int c) {
-    if (c == '\n' || c == '\r') {
-        ++row_;
-        col_ = 0;
-        return;
-    }
-    if (c == '\b') {
-        if (col_ > 0) --col_;
-        put_cell(' ');
-        if (col_ > 0) --col_;
-        vis_col_ = col_;
-        return;
-    }
-    if (c < 0) c &= 0xff; // a byte that went through a signed char
-    if (row_ >= 0 && row_ < alloc_rows_ && col_ >= 0 && col_ < alloc_cols_)
-        wanted_row(row_)[col_] = TermCell{static_cast<uint32_t>(c), fore_, back_, rev_};
-    ++col_;
-    // As on a real terminal, writing leaves the cursor after what was
-    // written: the display counts on that and skips a move to that spot.
-    vis_row_ = row_;
-    vis_col_ = col_;
-}
-
-void PosixTerminal::erase_cells(int row, int from_col) {
-    if (row < 0 || row >= alloc_rows_) return;
-    TermCell blank{' ', fore_, back_, rev_};
-    std::fill(wanted_row(row) + std::clamp(from_col, 0, alloc_cols_), wanted_row(row) + alloc_cols_,
-              blank);
-}
-
-void PosixTerminal::erase_eol() {
-    erase_cells(row_, col_);
-    col_ = std::max(col_, cols);
-}
-
-void PosixTerminal::erase_eop() {
-    erase_cells(row_, col_);
-    for (int r = std::max(row_ + 1, 0); r < alloc_rows_; ++r) erase_cells(r, 0);
+    vis_row_ = wanted_.cursor_row();
+    vis_col_ = wanted_.cursor_col();
 }
 
 // ---- output ----
@@ -315,12 +254,12 @@ void PosixTerminal::out_move(int row, int col) {
         // Rewriting a few unchanged cells is shorter than a cursor move.
         bool rewrite = gap <= 3;
         for (int c = out_col_; rewrite && c < col; ++c) {
-            const TermCell& cell = wanted_row(row)[c];
+            const Cell& cell = wanted_.row(row)[c];
             rewrite = cell.ch >= 0x20 && cell.ch < 0x7f && out_look_known_ &&
-                      cell.same_look(out_look_) && shown_row(row)[c] == cell;
+                      cell.same_look(out_look_) && shown_.row(row)[c] == cell;
         }
         if (rewrite) {
-            for (int c = out_col_; c < col; ++c) out_ += static_cast<char>(wanted_row(row)[c].ch);
+            for (int c = out_col_; c < col; ++c) out_ += static_cast<char>(wanted_.row(row)[c].ch);
             out_col_ = col;
             return;
         }
@@ -361,7 +300,7 @@ void PosixTerminal::out_move(int row, int col) {
 // (100-107). Grey on black, the editor's default pair, is shown as the
 // terminal's own default colours, so the editor looks right on light and dark
 // terminals alike, unless the default colours were changed.
-void PosixTerminal::out_look(const TermCell& c) {
+void PosixTerminal::out_look(const Cell& c) {
     if (out_look_known_ && c.same_look(out_look_)) return;
     std::string sgr;
     auto part = [&](int n) {
@@ -383,7 +322,7 @@ void PosixTerminal::out_look(const TermCell& c) {
             part(c.back < 8 ? 40 + c.back : 100 + c.back - 8);
         }
     }
-    if (!out_look_known_ ? c.rev : c.rev != out_look_.rev) part(c.rev ? 7 : 27);
+    if (!out_look_known_ ? c.reverse : c.reverse != out_look_.reverse) part(c.reverse ? 7 : 27);
     out_ += "\x1b[";
     out_ += sgr;
     out_ += 'm';
@@ -425,16 +364,16 @@ void PosixTerminal::out_char(uint32_t ch) {
 
 // A glyph followed by a right-half cell is written once and covers both
 // cells; a right half whose glyph is not a wide one shows as a blank.
-void PosixTerminal::out_cell(int row, int col, const TermCell& c) {
+void PosixTerminal::out_cell(int row, int col, const Cell& c) {
     out_move(row, col);
     out_look(c);
-    TermCell* want = wanted_row(row);
-    const bool wide = utf8_ && col + 1 < phys_cols_ && col + 1 < alloc_cols_ &&
+    Cell* want = wanted_.row(row);
+    const bool wide = utf8_ && col + 1 < phys_cols_ && col + 1 < wanted_.columns() &&
                       is_right_half(want[col + 1]) && glyph_width(cell_base(c.ch)) == 2;
     out_char(is_right_half(c) ? ' ' : c.ch);
-    shown_row(row)[col] = c;
+    shown_.row(row)[col] = c;
     if (wide) {
-        shown_row(row)[col + 1] = want[col + 1];
+        shown_.row(row)[col + 1] = want[col + 1];
         ++out_col_;
     }
     // Past the last column the cursor waits to wrap: its place is unknown.
@@ -451,18 +390,18 @@ enum class Shift { none, insert, remove };
 // Which one-cell shift of the shown row, if any, leaves the fewest cells to
 // write for cells first..last_diff; a shift costs about as much as writing
 // a few cells, so it must save more than that.
-Shift best_shift(const TermCell* want, const TermCell* have, int first, int last_diff, int ncols) {
+Shift best_shift(const Cell* want, const Cell* have, int first, int last_diff, int ncols) {
     int plain = 0, ins = 1, del = 0;
     for (int c = first; c <= last_diff; ++c) {
         plain += !(want[c] == have[c]);
         if (c > first) ins += !(want[c] == have[c - 1]);
-        del += c + 1 < ncols ? !(want[c] == have[c + 1]) : !(want[c] == TermCell{});
+        del += c + 1 < ncols ? !(want[c] == have[c + 1]) : !(want[c] == Cell{});
     }
     // Past last_diff want equals have; after a shift those cells differ
     // wherever the row is not uniform, and the last cell always changes.
     for (int c = last_diff + 1; c < ncols; ++c) {
         ins += !(want[c] == have[c - 1]);
-        del += c + 1 < ncols ? !(want[c] == have[c + 1]) : !(want[c] == TermCell{});
+        del += c + 1 < ncols ? !(want[c] == have[c + 1]) : !(want[c] == Cell{});
     }
     const int saving = 6;
     if (ins + saving <= plain && ins <= del) return Shift::insert;
@@ -473,8 +412,8 @@ Shift best_shift(const TermCell* want, const TermCell* have, int first, int last
 } // namespace
 
 void PosixTerminal::repaint_row(int r, int ncols) {
-    TermCell* want = wanted_row(r);
-    TermCell* have = shown_row(r);
+    Cell* want = wanted_.row(r);
+    Cell* have = shown_.row(r);
     int first = 0;
     while (first < ncols && want[first] == have[first]) ++first;
     if (first == ncols) return;
@@ -492,17 +431,17 @@ void PosixTerminal::repaint_row(int r, int ncols) {
         switch (best_shift(want, have, first, last_diff, ncols)) {
         case Shift::insert:
             out_move(r, first);
-            out_look(TermCell{});
+            out_look(Cell{});
             out_ += "\x1b[@";
             std::copy_backward(have + first, have + ncols - 1, have + ncols);
-            have[first] = TermCell{};
+            have[first] = Cell{};
             break;
         case Shift::remove:
             out_move(r, first);
-            out_look(TermCell{});
+            out_look(Cell{});
             out_ += "\x1b[P";
             std::copy(have + first + 1, have + ncols, have + first);
-            have[ncols - 1] = TermCell{};
+            have[ncols - 1] = Cell{};
             break;
         case Shift::none:
             break;
@@ -514,8 +453,8 @@ void PosixTerminal::repaint_row(int r, int ncols) {
     // of the line (erased cells take the background colour; reversed blanks
     // are written out since terminals differ on erasing those).
     int tail = ncols;
-    const TermCell& last = want[ncols - 1];
-    if (last.ch == ' ' && !last.rev)
+    const Cell& last = want[ncols - 1];
+    if (last.ch == ' ' && !last.reverse)
         while (tail > 0 && want[tail - 1] == last) --tail;
     // Writing over either half of a wide glyph the terminal shows wipes the
     // whole glyph, and a wide glyph is written with both its cells: a cell
@@ -541,12 +480,12 @@ void PosixTerminal::repaint_row(int r, int ncols) {
 
 namespace {
 
-bool rows_equal(const TermCell* a, const TermCell* b, int ncols) {
+bool rows_equal(const Cell* a, const Cell* b, int ncols) {
     return std::equal(a, a + ncols, b);
 }
 
-bool row_blank(const TermCell* a, int ncols) {
-    return std::all_of(a, a + ncols, [](const TermCell& c) { return c == TermCell{}; });
+bool row_blank(const Cell* a, int ncols) {
+    return std::all_of(a, a + ncols, [](const Cell& c) { return c == Cell{}; });
 }
 
 } // namespace
@@ -564,11 +503,11 @@ void PosixTerminal::scroll_band(int nrows, int ncols) {
         for (int r = 0; r <= nrows; ++r) {
             int from = r + d;
             bool match = r < nrows && from >= 0 && from < nrows &&
-                         rows_equal(wanted_row(r), shown_row(from), ncols) &&
-                         !row_blank(wanted_row(r), ncols);
+                         rows_equal(wanted_.row(r), shown_.row(from), ncols) &&
+                         !row_blank(wanted_.row(r), ncols);
             if (match) {
                 ++run;
-                changed += !rows_equal(wanted_row(r), shown_row(r), ncols);
+                changed += !rows_equal(wanted_.row(r), shown_.row(r), ncols);
                 continue;
             }
             if (run > best_len && changed * 2 > run) {
@@ -584,7 +523,7 @@ void PosixTerminal::scroll_band(int nrows, int ncols) {
     const int n = best_d > 0 ? best_d : -best_d;
     const int top = best_d > 0 ? best_top : best_top - n;
     const int bottom = best_top + best_len - 1 + (best_d > 0 ? n : 0);
-    out_look(TermCell{}); // lines that come in take the default look
+    out_look(Cell{}); // lines that come in take the default look
     out_ += "\x1b[" + std::to_string(top + 1) + ';' + std::to_string(bottom + 1) + 'r';
     out_row_ = out_col_ = 0; // setting the region homes the cursor
     wrap_row_ = -1;
@@ -600,14 +539,14 @@ void PosixTerminal::scroll_band(int nrows, int ncols) {
     // The shown image moves with the terminal's.
     if (best_d > 0) {
         for (int r = top; r + n <= bottom; ++r)
-            std::copy_n(shown_row(r + n), alloc_cols_, shown_row(r));
+            std::copy_n(shown_.row(r + n), wanted_.columns(), shown_.row(r));
         for (int r = bottom - n + 1; r <= bottom; ++r)
-            std::fill(shown_row(r), shown_row(r) + alloc_cols_, TermCell{});
+            std::fill(shown_.row(r), shown_.row(r) + wanted_.columns(), Cell{});
     } else {
         for (int r = bottom; r - n >= top; --r)
-            std::copy_n(shown_row(r - n), alloc_cols_, shown_row(r));
+            std::copy_n(shown_.row(r - n), wanted_.columns(), shown_.row(r));
         for (int r = top; r < top + n; ++r)
-            std::fill(shown_row(r), shown_row(r) + alloc_cols_, TermCell{});
+            std::fill(shown_.row(r), shown_.row(r) + wanted_.columns(), Cell{});
     }
 }
 
@@ -616,20 +555,19 @@ int PosixTerminal::flush() {
     if (!terminal_taken()) return TRUE; // a child has the terminal
     out_ = pending_;
     pending_.clear();
-    int nrows = std::min(phys_rows_, alloc_rows_);
-    int ncols = std::min(phys_cols_, alloc_cols_);
-    bool defaults = disp.default_fore == DEFAULT_FORE && disp.default_back == DEFAULT_BACK;
-    if (defaults != terminal_defaults_) {
-        terminal_defaults_ = defaults; // what was sent as "default" changed meaning
+    int nrows = std::min(phys_rows_, wanted_.rows());
+    int ncols = std::min(phys_cols_, wanted_.columns());
+    if (default_pair_ != terminal_defaults_) {
+        terminal_defaults_ = default_pair_; // what was sent as "default" changed meaning
         full_repaint_ = true;
     }
     if (full_repaint_) {
         // Screen content unknown: clear it in the blank look and take it as
         // blank.
         out_look_known_ = false;
-        out_look(TermCell{});
+        out_look(Cell{});
         out_ += "\x1b[H\x1b[2J";
-        std::fill(shown_.begin(), shown_.end(), TermCell{});
+        shown_.fill(Cell{});
         out_row_ = out_col_ = 0;
         wrap_row_ = -1;
         full_repaint_ = false;
@@ -639,30 +577,28 @@ int PosixTerminal::flush() {
     // that clears at least two rows that show something.
     int blank_from = nrows;
     while (blank_from > 0) {
-        const TermCell* w = wanted_row(blank_from - 1);
-        if (!std::all_of(w, w + ncols, [](const TermCell& c) { return c == TermCell{}; })) break;
+        const Cell* w = wanted_.row(blank_from - 1);
+        if (!std::all_of(w, w + ncols, [](const Cell& c) { return c == Cell{}; })) break;
         --blank_from;
     }
     int dirty_blank = 0;
     for (int r = blank_from; r < nrows; ++r) {
-        const TermCell* s = shown_row(r);
-        if (!std::all_of(s, s + ncols, [](const TermCell& c) { return c == TermCell{}; }))
-            ++dirty_blank;
+        const Cell* s = shown_.row(r);
+        if (!std::all_of(s, s + ncols, [](const Cell& c) { return c == Cell{}; })) ++dirty_blank;
     }
     if (dirty_blank >= 2) {
         out_move(blank_from, 0);
-        out_look(TermCell{});
+        out_look(Cell{});
         out_ += "\x1b[J";
         for (int r = blank_from; r < nrows; ++r)
-            std::fill(shown_row(r), shown_row(r) + alloc_cols_, TermCell{});
+            std::fill(shown_.row(r), shown_.row(r) + wanted_.columns(), Cell{});
     }
     for (int r = 0; r < nrows; ++r) repaint_row(r, ncols);
 
-    bool moves = settings.mmove == 2 || (settings.mmove == 1 && mouse_moves_enabled);
-    decoder_.set_moves_wanted(moves);
-    if (moves != (moves_mode_on != 0)) {
-        out_ += moves ? "\x1b[?1003h" : "\x1b[?1003l";
-        moves_mode_on = moves;
+    decoder_.set_moves_wanted(moves_wanted_);
+    if (moves_wanted_ != (moves_mode_on != 0)) {
+        out_ += moves_wanted_ ? "\x1b[?1003h" : "\x1b[?1003l";
+        moves_mode_on = moves_wanted_;
     }
     out_move(std::clamp(vis_row_, 0, nrows - 1), std::clamp(vis_col_, 0, ncols - 1));
     const char* p = out_.data();
@@ -686,35 +622,15 @@ int PosixTerminal::flush() {
 
 // ---- input ----
 
-void PosixTerminal::handle_resize() {
-    take_size();
-    int rows = std::max(phys_rows_, 3), columns = std::max(phys_cols_, 10);
-    full_repaint_ = true;
-    if (!ed.current_window) { // still starting: nothing to refit yet
-        last_row = rows - 1;
-        cols = columns;
-        return;
-    }
-    display_resized();
-    // The window commands refit the current screen's windows; should they
-    // refuse, the terminal's size is taken all the same.
-    if (columns != cols) {
-        change_screen_width(TRUE, columns);
-        if (cols != columns) {
-            cols = columns;
-            margin = columns / 10;
-            scroll_size = columns - 2 * (columns / 10);
-        }
-    }
-    if (rows - 1 != last_row) {
-        change_screen_size(TRUE, rows);
-        if (last_row != rows - 1) last_row = rows - 1;
-    }
-    mark_screen_garbage();
-    update_display(true);
+void PosixTerminal::report(char event) {
+    input_ += '\0';
+    input_ += static_cast<char>(TERMINAL_EVENT_FLAGS);
+    input_ += event;
 }
 
-void PosixTerminal::handle_signals() {
+// Takes in what the signal handlers noted; true when that put an event in
+// front of the input.
+bool PosixTerminal::handle_signals() {
     if (wake_[0] >= 0) {
         char buf[64];
         while (::read(wake_[0], buf, sizeof buf) > 0) {
@@ -724,16 +640,19 @@ void PosixTerminal::handle_signals() {
         take_terminal(); // came back to the foreground after a stop
         if (terminal_taken()) terminal_continued = 1;
     }
+    const bool events = terminal_continued || terminal_resized;
     if (terminal_continued) {
         terminal_continued = 0;
         full_repaint_ = true;
-        mark_screen_garbage();
-        if (ed.current_window) update_display(true);
+        report(TERMINAL_CONTINUED);
     }
     if (terminal_resized) {
         terminal_resized = 0;
-        handle_resize();
+        take_size();
+        full_repaint_ = true;
+        report(TERMINAL_RESIZED);
     }
+    return events;
 }
 
 // Waits up to timeout_ms (-1: for ever) for terminal bytes and decodes
@@ -764,7 +683,9 @@ int PosixTerminal::get_char() {
             }
             return c;
         }
-        handle_signals();
+        // An event goes to the editor before anything is shown: the screen
+        // is drawn again for it anyway.
+        if (handle_signals()) continue;
         flush();
         if (decoder_.pending()) {
             // The rest of a sequence arrives at once; a lone ESC does not.
@@ -796,7 +717,6 @@ void PosixTerminal::resume_after_child() {
     set_terminal_wanted(true);
     take_terminal();
     full_repaint_ = true;
-    mark_screen_garbage();
 }
 
 } // namespace

@@ -125,8 +125,8 @@ void render_segment(Window* wp, Line* lp, const Rows& segs, size_t k, int s) {
     disp.hidden_cols = segs[k].col;
     int32_t end = segment_end(lp, segs, k);
     virtual_put_text(lp->text() + segs[k].offset, end - segs[k].offset);
-    row.req_fore = wp->fore_color;
-    row.req_back = wp->back_color;
+    row.fore = wp->fore_color;
+    row.back = wp->back_color;
     virtual_erase_eol();
     disp.hidden_cols = 0;
     disp.text_left = 0;
@@ -140,8 +140,8 @@ void render_empty(Window* wp, int s) {
     row.rev_end = NO_REVERSE_END;
     draw_gutter(wp, wp->buffer->header_line, s);
     virtual_move(s, 0);
-    row.req_fore = wp->fore_color;
-    row.req_back = wp->back_color;
+    row.fore = wp->fore_color;
+    row.back = wp->back_color;
     virtual_erase_eol();
     disp.text_left = 0;
     places[static_cast<size_t>(s)] = {wp, nullptr, {}, 0};

@@ -4,6 +4,7 @@
 //   a plain character:      the byte itself
 //   a key with flags:       0, high byte of the flags, character
 //   a mouse event:          0, flag byte with 0x10, column, row, event letter
+//   a terminal event:       0, TERMINAL_EVENT_FLAGS, event letter (below)
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,6 +23,22 @@ int cluster_cell(const std::u32string& code_points);
 // The code points a cell shows (one, or a cluster's) and its base character.
 std::u32string cell_code_points(uint32_t cell);
 uint32_t cell_base(uint32_t cell);
+
+// Events a terminal reports among the keys, as a special key would come
+// (the flag byte of K_SPEC), with letters no key uses. The backend only
+// reports them; the editor refits its screens and redraws (see
+// terminal_event_handler).
+inline constexpr int TERMINAL_EVENT_FLAGS = 0x08;
+// The terminal changed size: size() tells the new one.
+inline constexpr char TERMINAL_RESIZED = 'R';
+// The editor came back from a stop (or the terminal was taken back): what
+// the terminal shows is not known any more.
+inline constexpr char TERMINAL_CONTINUED = 'Q';
+
+// Rows and columns of a terminal, never less than the editor needs.
+struct TerminalSize {
+    int rows = 24, cols = 80;
+};
 
 struct Terminal {
     int max_rows = 255; // largest last_row the row images can hold
@@ -52,6 +69,14 @@ struct Terminal {
     virtual void set_fore(int color) = 0;
     virtual void set_back(int color) = 0;
     virtual bool typeahead() = 0;
+    // The terminal's size as it last reported it; the editor fits its
+    // screens to it when the TERMINAL_RESIZED event comes.
+    virtual TerminalSize size() = 0;
+    // Whether mouse moves with no button change are to be reported.
+    virtual void want_mouse_moves(bool) {}
+    // The editor's default colours: the pair grey on black is shown in the
+    // terminal's own default colours, any other pair as it is.
+    virtual void set_default_colours(int, int) {}
     virtual int set_palette(const std::string&) { return TRUE; }
     // Whether text may be coloured (highlighting is on by default then).
     virtual bool has_colours() { return true; }
@@ -61,12 +86,22 @@ struct Terminal {
     // True once a scripted input source has nothing more to give (batch mode
     // and tests); a real terminal never runs dry.
     virtual bool input_exhausted() { return false; }
+    // Whether a person watches this terminal and types at it: a child
+    // process run in its place may then write to the console and wait for a
+    // key there. A terminal fed by a script (batch mode, tests) has neither.
+    virtual bool has_console() { return true; }
     // Hands the terminal to a child process and takes it back.
     virtual void suspend_for_child() { kbd_close(); }
     virtual void resume_after_child() { kbd_open(); }
 };
 
 extern Terminal* term;
+
+// What the editor does when a terminal event arrives (the event letter);
+// set by the command loop. Every reader of the terminal goes through
+// term_get_char or abort_key_typed, which hand events here and read on, so
+// a resize is followed in a prompt, in a long search or in a pause alike.
+extern void (*terminal_event_handler)(char event);
 
 // Makes the next get_char return c before any other input; a second call
 // while a byte is stored does nothing.
@@ -95,5 +130,11 @@ struct IdleWork {
 };
 extern IdleWork idle_work;
 
+// Whether the commands let the terminal report mouse moves ($mmove 1 asks
+// for them only outside the searches and the pop-up list); each change goes
+// through enable_mouse_moves, which passes it on to the terminal.
 extern bool mouse_moves_enabled;
+void enable_mouse_moves(bool on);
+// Tells the terminal what $mmove and the commands want now.
+void tell_mouse_moves();
 extern std::string os_name; // $os

@@ -48,8 +48,8 @@ void render_line(Window* wp, Line* lp, int s, int start_col, int hidden_cols) {
                          colours ? colours + from.offset : nullptr);
     }
     VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
-    row.req_fore = wp->fore_color;
-    row.req_back = wp->back_color;
+    row.fore = wp->fore_color;
+    row.back = wp->back_color;
     virtual_erase_eol();
     disp.hidden_cols = 0;
     disp.text_left = 0;
@@ -357,6 +357,8 @@ int display_open() {
     term->kbd_open();
     term->reverse(0);
     disp.term_reverse = false;
+    term->set_default_colours(disp.default_fore, disp.default_back);
+    tell_mouse_moves();
     ensure_screen_images();
     return TRUE;
 }

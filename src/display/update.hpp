@@ -8,11 +8,9 @@
 
 struct Window;
 
-// Virtual row flags.
-inline constexpr uint32_t VF_CHANGED = 0x02;  // differs from the terminal: write it
+// Row flags.
+inline constexpr uint32_t VF_CHANGED = 0x02;  // may differ from the terminal: write it
 inline constexpr uint32_t VF_EXTENDED = 0x04; // shows the point's line scrolled sideways
-// Physical row flag.
-inline constexpr uint32_t PF_UNKNOWN = 0x01; // terminal content unknown: rewrite all
 
 inline constexpr int NO_REVERSE_START = 999;
 inline constexpr int NO_REVERSE_END = 0;
@@ -20,8 +18,8 @@ inline constexpr int NO_REVERSE_END = 0;
 // One row of a screen image.
 struct VideoRow {
     uint32_t flags = 0;
-    int fore = 7, back = 0;         // colours the row is drawn in on the terminal
-    int req_fore = 7, req_back = 0; // colours the row is to be drawn in
+    // Colours the row is drawn in.
+    int fore = 7, back = 0;
     int rev_start = NO_REVERSE_START, rev_end = NO_REVERSE_END; // [start, end) reversed
     std::u32string text; // one code point per cell (WIDE_RIGHT_HALF: see terminal.hpp)
     // Per cell, the highlighting colour of the text there, or
@@ -54,7 +52,6 @@ struct DisplayState {
     int term_fore = -1, term_back = -1;
     bool term_reverse = false;
     std::vector<VideoRow> vscreen; // what the terminal should show
-    std::vector<VideoRow> pscreen; // what it shows
 };
 extern DisplayState disp;
 

@@ -108,14 +108,7 @@ void ensure_screen_images() {
     if (disp.vscreen.size() == rows && disp.vscreen[0].text.size() == width) return;
     try {
         disp.vscreen.resize(rows);
-        disp.pscreen.resize(
-            rows, VideoRow{PF_UNKNOWN, 7, 0, 7, 0, NO_REVERSE_START, NO_REVERSE_END, {}, {}, {}});
         for (auto& r : disp.vscreen) {
-            r.text.resize(width, U' ');
-            r.syntax.resize(width, NO_SYNTAX_COLOUR);
-        }
-        for (auto& r : disp.pscreen) {
-            if (r.text.size() != width) r.flags |= PF_UNKNOWN;
             r.text.resize(width, U' ');
             r.syntax.resize(width, NO_SYNTAX_COLOUR);
         }

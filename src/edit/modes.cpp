@@ -19,10 +19,12 @@ const char* const color_names[16] = {"BLACK", "RED",      "GREEN", "YELLOW", "BL
                                      "LBLUE", "LMAGENTA", "LCYAN", "WHITE"};
 
 void set_color(bool global, bool foreground, int color) {
-    if (global)
+    if (global) {
         (foreground ? disp.default_fore : disp.default_back) = color;
-    else
+        term->set_default_colours(disp.default_fore, disp.default_back);
+    } else {
         (foreground ? ed.current_window->fore_color : ed.current_window->back_color) = color;
+    }
     ed.current_window->flags |= UPD_COLOR;
 }
 

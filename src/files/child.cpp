@@ -42,10 +42,6 @@ std::vector<char*> exec_arguments(const std::vector<std::string>& argv) {
     ::_exit(127);
 }
 
-bool headless() {
-    return dynamic_cast<HeadlessTerminal*>(term) != nullptr;
-}
-
 void write_console(const char* text) {
     for (size_t left = std::strlen(text); left > 0;) {
         ssize_t put = ::write(1, text, left);
@@ -106,7 +102,7 @@ namespace {
 class KeysWhileWaiting {
   public:
     KeysWhileWaiting() {
-        if (headless() || !::isatty(0) || ::tcgetattr(0, &saved_) != 0) return;
+        if (!term->has_console() || !::isatty(0) || ::tcgetattr(0, &saved_) != 0) return;
         termios raw = saved_;
         raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
         raw.c_cc[VMIN] = 0;
@@ -123,7 +119,7 @@ class KeysWhileWaiting {
     // interrupt key. Any other key is kept for the editor, and from then on
     // the keyboard is left alone, so that nothing typed ahead is lost.
     bool stop_typed(int ms) {
-        if (headless()) {
+        if (!term->has_console()) {
             ::poll(nullptr, 0, ms);
             return abort_key_typed();
         }
@@ -211,10 +207,10 @@ void take_terminal_back(bool wait_key) {
     if (wait_key) {
         // Without a terminal there is no console to show [End] on; the key
         // still comes from the scripted input.
-        if (!headless()) write_console("\r\n\n[End]\n");
-        if (!headless() && ::isatty(0)) read_one_key_from_tty();
+        if (term->has_console()) write_console("\r\n\n[End]\n");
+        if (term->has_console() && ::isatty(0)) read_one_key_from_tty();
         term->resume_after_child();
-        if (headless()) read_raw_key(); // scripted input: the key comes from the script
+        if (!term->has_console()) read_raw_key(); // scripted input: the key comes from the script
     } else {
         term->resume_after_child();
     }

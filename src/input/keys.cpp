@@ -67,3 +67,16 @@ KeyCode text_to_key(std::string_view text) {
         ch = to_upper_char(ch);
     return flags | (ch & 0xff);
 }
+
+int key_to_char(KeyCode c) {
+    if (c == (K_CTRL | ' ')) return 0;
+    if (c & K_CTRL) return (c & ~K_CTRL & ~0xff) | ((c & 0xff) ^ 0x40);
+    if (c & K_SPEC) return c & 0xff;
+    return c;
+}
+
+KeyCode char_to_key(int c) {
+    if (c == 0) return K_CTRL | ' ';
+    if ((c >= 1 && c <= 31) || c == 127) return K_CTRL | (c ^ 0x40);
+    return c;
+}

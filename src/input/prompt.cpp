@@ -1,7 +1,5 @@
-// Key reading and the prompts: the raw input stream with keyboard-macro
-// playback and recording underneath, key assembly and prefix folding, the
-// yes/no question, the line editor, and the answers taken from an
-// executing macro line.
+// The prompts: the yes/no question, the line editor, and the answers taken
+// from an executing macro line. Keys are read with input/key_reading.cpp.
 #include "input/prompt.hpp"
 
 #include "core/core.hpp"
@@ -16,15 +14,6 @@ namespace {
 // The executing macro line's next argument, evaluated.
 int read_whole_macro_argument(std::string& text) {
     return macro_arguments.next ? macro_arguments.next(text) : FALSE;
-}
-
-bool pushed_back = false;
-int pushed_value = 0;
-StateReset reset_prompt([] { pushed_back = false; });
-
-bool is_prefix_binding(const KeyBinding* kb) {
-    return kb && kb->kind == KB_COMMAND &&
-           (kb->command == meta_prefix || kb->command == ctlx_prefix);
 }
 
 // The visible form the line editor echoes for a stored character.
@@ -71,66 +60,6 @@ void insert_typed(std::string& text, int size, KeyCode c) {
     echo_input(echo_form(ch));
 }
 } // namespace
-
-int read_raw_key() {
-    int c;
-    if (play_keyboard_macro(c)) return c;
-    if (pushed_back) {
-        pushed_back = false;
-        c = pushed_value;
-    } else {
-        c = term_get_char();
-    }
-    settings.lastkey = c;
-    record_keyboard_macro(c);
-    return c;
-}
-
-void push_back_raw_key(int c) {
-    pushed_back = true;
-    pushed_value = c;
-}
-
-KeyCode read_key() {
-    int c = read_raw_key();
-    if (c == 0) {
-        int flags = read_raw_key();
-        if (flags & 0x10) {
-            settings.xpos = read_raw_key();
-            settings.ypos = read_raw_key();
-        }
-        c = (read_raw_key() & 0xff) | ((flags & 0x7f) << 8);
-    }
-    int low = c & 0xff;
-    if (low < 0x20 || low == 0x7f) c = (c & ~0xff) | K_CTRL | (low ^ 0x40);
-    // C-Space (NUL) is control plus space, the code the key name "^@"
-    // parses to, so that a binding made from a startup file reaches it.
-    if ((c & K_CTRL) && (c & 0xff) == '@') c = (c & ~0xff) | ' ';
-    return c;
-}
-
-KeyCode read_command_key() {
-    KeyCode c = read_key();
-    const KeyBinding* kb = find_binding(c);
-    if (!is_prefix_binding(kb)) return c;
-    int prefix = kb->command == meta_prefix ? K_META : K_CTLX;
-    KeyCode next = read_key();
-    int low = to_upper_char(next & 0xff);
-    return (next & ~0xff) | low | prefix;
-}
-
-int key_to_char(KeyCode c) {
-    if (c == (K_CTRL | ' ')) return 0;
-    if (c & K_CTRL) return (c & ~K_CTRL & ~0xff) | ((c & 0xff) ^ 0x40);
-    if (c & K_SPEC) return c & 0xff;
-    return c;
-}
-
-KeyCode char_to_key(int c) {
-    if (c == 0) return K_CTRL | ' ';
-    if ((c >= 1 && c <= 31) || c == 127) return K_CTRL | (c ^ 0x40);
-    return c;
-}
 
 int ask_yes_no(const std::string& prompt) {
     message_force(prompt + " [y/n]? ");

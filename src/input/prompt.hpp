@@ -1,4 +1,4 @@
-// Key reading and the prompts: yes/no, the line editor, and name prompts
+// The prompts: yes/no, the line editor, and name prompts
 // with completion. While a macro line executes, prompts take its next
 // argument instead of reading the keyboard.
 #pragma once
@@ -13,12 +13,6 @@ inline constexpr int CMP_BUFFER = 0;
 inline constexpr int CMP_COMMAND = 1;
 inline constexpr int CMP_FILENAME = 2;
 
-int read_raw_key();
-void push_back_raw_key(int c); // the pop-up's push-back slot
-KeyCode read_key();
-KeyCode read_command_key();
-int key_to_char(KeyCode c);
-KeyCode char_to_key(int c);
 int ask_yes_no(const std::string& prompt);
 // Answer sizes of the prompts: the room for the answer and its end, so an
 // answer keeps at most size - 1 characters.

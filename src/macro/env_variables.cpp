@@ -376,6 +376,7 @@ const EnvVariable env_table[] = {
     {"mmove", 'N', [] { return num(settings.mmove); },
      [](const std::string& v) {
          settings.mmove = std::clamp(n_of(v), 0, 2);
+         tell_mouse_moves();
          return TRUE;
      }},
     {"modeflag", 'B', [] { return truth(settings.modeflag); },

@@ -57,11 +57,11 @@ class SearchRun {
     explicit SearchRun(Direction dir) : entry_dir_(dir), dir_(dir) {}
 
     int run() {
-        mouse_moves_enabled = false;
+        enable_mouse_moves(false);
         keep_matches_visible();
         int status = loop();
         limit_visible_pattern(-1);
-        mouse_moves_enabled = true;
+        enable_mouse_moves(true);
         return status;
     }
 

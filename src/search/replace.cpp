@@ -191,8 +191,8 @@ int replace_match(long length, const std::string& plain, bool compiled) {
 namespace {
 
 struct MouseMovesOff {
-    MouseMovesOff() { mouse_moves_enabled = false; }
-    ~MouseMovesOff() { mouse_moves_enabled = true; }
+    MouseMovesOff() { enable_mouse_moves(false); }
+    ~MouseMovesOff() { enable_mouse_moves(true); }
 };
 
 struct ReplaceRun {

@@ -331,8 +331,7 @@ TEST(PosixTerminal, ColoursAndReverseAsSgr) {
 
 TEST(PosixTerminal, DefaultPairIsExplicitOnceTheDefaultsChange) {
     Opened o;
-    disp.default_fore = 15;
-    disp.default_back = 4;
+    o.t->set_default_colours(15, 4);
     o.put(0, 0, "g");
     o.t->move(0, 1);
     // The whole screen is cleared in explicit grey on black, then drawn.
@@ -458,15 +457,28 @@ TEST(PosixTerminal, SplitSequencesAndTheEscDelay) {
     }
 }
 
+// A resize is reported as an event in front of the keys; the size is the
+// editor's to take.
+void expect_resize_event(Terminal& t) {
+    const std::string event{'\0', static_cast<char>(TERMINAL_EVENT_FLAGS), TERMINAL_RESIZED};
+    std::string got;
+    for (size_t i = 0; i < event.size(); ++i) got += static_cast<char>(t.get_char());
+    EXPECT_EQ(got, event);
+    t.last_row = t.size().rows - 1;
+    t.cols = t.size().cols;
+}
+
 TEST(PosixTerminal, FollowsResizeUpToHugeTerminals) {
     Opened o;
     o.pty.type("kl"); // typed before the resize: not lost
     o.pty.resize(500, 1000);
     raise(SIGWINCH);
+    EXPECT_EQ(o.t->last_row, 23); // the editor refits when the event comes
+    expect_resize_event(*o.t);
     EXPECT_EQ(o.t->get_char(), 'k');
     EXPECT_EQ(o.t->get_char(), 'l');
-    EXPECT_EQ(o.t->last_row, 499);
-    EXPECT_EQ(o.t->cols, 1000);
+    EXPECT_EQ(o.t->size().rows, 500);
+    EXPECT_EQ(o.t->size().cols, 1000);
     EXPECT_GE(o.t->max_rows, 499);
     EXPECT_GE(o.t->max_cols, 1000);
     o.put(499, 995, "corner and beyond");
@@ -480,9 +492,10 @@ TEST(PosixTerminal, FollowsResizeUpToHugeTerminals) {
     o.pty.resize(0, 0);
     raise(SIGWINCH);
     o.pty.type("j");
+    expect_resize_event(*o.t);
     EXPECT_EQ(o.t->get_char(), 'j');
-    EXPECT_EQ(o.t->last_row, 23); // a size of 0: LINES/COLUMNS, else 24x80
-    EXPECT_EQ(o.t->cols, 80);
+    EXPECT_EQ(o.t->size().rows, 24); // a size of 0: LINES/COLUMNS, else 24x80
+    EXPECT_EQ(o.t->size().cols, 80);
 }
 
 } // namespace

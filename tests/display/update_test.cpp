@@ -235,6 +235,9 @@ TEST(Display, WithoutModeLinesWindowsShowOneMoreRow) {
     EXPECT_EQ(e.row(11), "line 1");
 }
 
+// A changed row goes to the terminal whole (the terminal sends only what
+// differs from what it shows): one edit writes the point's row and nothing
+// else, its blank tail as one erase.
 TEST(Display, OneEditRendersAndWritesOneRow) {
     Editor e;
     fill_numbered(20);
@@ -244,14 +247,14 @@ TEST(Display, OneEditRendersAndWritesOneRow) {
     e.type("x");
     EXPECT_EQ(e.row(4), "line 5x");
     // The first change also redraws the mode line for its "*".
-    EXPECT_LE(scope.counter.chars, 3);
-    EXPECT_EQ(scope.counter.colour_changes, 0);
+    EXPECT_EQ(scope.counter.chars, 7 + 80);
     scope.counter.reset();
     e.type("y");
     EXPECT_EQ(e.row(4), "line 5xy");
-    EXPECT_EQ(scope.counter.chars, 1);
+    EXPECT_EQ(scope.counter.chars, 8);
     EXPECT_LE(scope.counter.moves, 2);
-    EXPECT_EQ(scope.counter.erases, 0);
+    EXPECT_EQ(scope.counter.erases, 1);
+    EXPECT_EQ(scope.counter.colour_changes, 0);
     EXPECT_EQ(scope.counter.reverse_changes, 0);
 }
 

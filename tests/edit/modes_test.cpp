@@ -5,6 +5,7 @@
 #include "edit/modes.hpp"
 #include "files/files.hpp"
 #include "support/buffer_setup.hpp"
+#include "support/counting_terminal.hpp"
 
 namespace {
 
@@ -42,10 +43,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, AddModeReply,
 
 TEST(Modes, GlobalColoursAreTheDefaultsNotTheWindows) {
     Editor e;
+    CountingScope scope;
     EXPECT_EQ(answer(e, add_global_mode, "GRAY"), TRUE);
     EXPECT_EQ(answer(e, add_global_mode, "grey"), TRUE);
     EXPECT_EQ(disp.default_fore, 8);
     EXPECT_EQ(disp.default_back, 7);
+    // The terminal is told, for what it sends as its own default colours.
+    EXPECT_EQ(scope.counter.default_fore, 8);
+    EXPECT_EQ(scope.counter.default_back, 7);
     EXPECT_EQ(ed.current_window->fore_color, 7);
     EXPECT_EQ(ed.current_window->back_color, 0);
     EXPECT_EQ(settings.gmode, 0u);

@@ -7,6 +7,8 @@
 struct CountingTerminal : Terminal {
     Terminal* inner;
     long chars = 0, moves = 0, erases = 0, colour_changes = 0, reverse_changes = 0, flushes = 0;
+    // What the editor last set on the terminal (-1: nothing yet).
+    int default_fore = -1, default_back = -1, mouse_moves = -1;
 
     explicit CountingTerminal(Terminal* t) : inner(t) { copy_fields(*inner, *this); }
     // Bytes an ECMA-48 terminal would receive, roughly: a cursor move is
@@ -70,7 +72,18 @@ struct CountingTerminal : Terminal {
         inner->set_back(color);
     }
     bool typeahead() override { return inner->typeahead(); }
+    TerminalSize size() override { return inner->size(); }
     bool input_exhausted() override { return inner->input_exhausted(); }
+    bool has_console() override { return inner->has_console(); }
+    void set_default_colours(int fore, int back) override {
+        default_fore = fore;
+        default_back = back;
+        inner->set_default_colours(fore, back);
+    }
+    void want_mouse_moves(bool on) override {
+        mouse_moves = on;
+        inner->want_mouse_moves(on);
+    }
 };
 
 // Routes the display through a counter for the life of the object.
