@@ -180,10 +180,10 @@ Snapshot snap(Editor& e) {
 
 // The screen equals what a parse from scratch and a full redraw show (the
 // type set again drops the tree).
-void expect_as_parsed_from_scratch(Editor& e) {
+void expect_as_parsed_from_scratch(Editor& e, const char* type = "c") {
     Snapshot incremental = snap(e);
     set_buffer_file_type(ed.current_buffer, "");
-    set_buffer_file_type(ed.current_buffer, "c");
+    set_buffer_file_type(ed.current_buffer, type);
     mark_screen_garbage();
     redraw();
     Snapshot fresh = snap(e);
@@ -195,18 +195,27 @@ void expect_as_parsed_from_scratch(Editor& e) {
 
 // Random typing, deleting, splitting and joining with a redisplay after
 // each: the screen then equals what a parse from scratch and a full redraw
-// show.
-TEST(Highlight, RandomEditsMatchAFreshParseAndFullRedraw) {
+// show. The JSON text is broken from the start, so every reparse starts
+// from a tree that holds an error.
+struct RandomEditCase {
+    const char* file;
+    const char* type;
+    std::string line; // one row of the text; '#' stands for its number
+    std::vector<const char*> pieces;
+};
+
+class RandomEdits : public ::testing::TestWithParam<RandomEditCase> {};
+
+TEST_P(RandomEdits, MatchAFreshParseAndFullRedraw) {
     SKIP_WITHOUT_GRAMMARS();
+    const RandomEditCase& c = GetParam();
     TempDir dir;
     std::string text;
     for (int i = 0; i < 60; ++i)
-        text += "int f" + std::to_string(i) + "(void) { return \"s\" /* c */ + " +
-                std::to_string(i) + "; }\n";
-    dir.write("r.c", text);
-    Editor e(24, 80, {dir.file("r.c")});
+        for (char ch : c.line) text += ch == '#' ? std::to_string(i) : std::string(1, ch);
+    dir.write(c.file, text);
+    Editor e(24, 80, {dir.file(c.file)});
     std::mt19937 rng(7);
-    const char* pieces[] = {"/*", "*/", "\"", "x", " ", "{", "}", "//", "\r", "'"};
     for (int step = 0; step < 400; ++step) {
         std::string keys;
         switch (rng() % 6) {
@@ -226,15 +235,27 @@ TEST(Highlight, RandomEditsMatchAFreshParseAndFullRedraw) {
             keys = "BS";
             break;
         default: {
-            const char* p = pieces[rng() % 10];
-            keys = std::string(p) == "\r" ? "RET" : p;
+            std::string p = c.pieces[rng() % c.pieces.size()];
+            keys = p == "\r" ? "RET" : p;
         }
         }
         e.keys(keys);
         settle();
     }
-    expect_as_parsed_from_scratch(e);
+    expect_as_parsed_from_scratch(e, c.type);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Highlight, RandomEdits,
+    ::testing::Values(RandomEditCase{"r.c",
+                                     "c",
+                                     "int f#(void) { return \"s\" /* c */ + #; }\n",
+                                     {"/*", "*/", "\"", "x", " ", "{", "}", "//", "\r", "'"}},
+                      RandomEditCase{"r.json",
+                                     "json",
+                                     "{\"k#\": [1, \"s\", {\"a\": true}], \n",
+                                     {"{", "}", "[", "]", "\"", ":", ",", "x", "1", "\r"}}),
+    [](const auto& info) { return std::string(info.param.type); });
 
 // In a large file a key is drawn at once and the reparse runs in idle
 // time: after the idle parse the rows below take the new colours, and
