@@ -12,6 +12,7 @@
 #include "core/emergency_save.hpp"
 #include "core/kill_ring.hpp"
 #include "core/line.hpp"
+#include "core/line_block.hpp"
 #include "core/pending_temp.hpp"
 #include "core/position.hpp"
 #include "core/services.hpp"

@@ -606,6 +606,18 @@ int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end) {
     return TRUE;
 }
 
+void buffer_append_lines(Buffer* bp, Line* first, Line* last) {
+    end_last_line(bp);
+    tell_text_rebuilt(bp);
+    Line* header = bp->header_line;
+    first->prev = header->prev;
+    header->prev->next = first;
+    last->next = header;
+    header->prev = last;
+    if (bp->line_cache_line == header) bp->line_cache_line = nullptr;
+    if (bp->dot.line == header) bp->dot.line = first;
+}
+
 void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used, LineEnd end) {
     auto* lp = static_cast<Line*>(storage);
     lp->size = static_cast<uint32_t>(std::min<size_t>(capacity, MAX_LINE_BYTES));

@@ -90,3 +90,6 @@ int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end = LE_LF);
 // Appends a line made from a heap block that holds sizeof(Line) bytes of room
 // and then `used` bytes of text in `capacity` bytes, without copying it.
 void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used, LineEnd end);
+// Appends lines linked from `first` to `last` through `next` (each carved
+// out of one of bp's blocks or its own heap block), ending as they are set.
+void buffer_append_lines(Buffer* bp, Line* first, Line* last);

@@ -71,10 +71,10 @@ void* map_block(size_t total) {
 // request is a whole number of pages with the allocator's own header, so that
 // a block the allocator maps from the system does not touch one more page for
 // its last few bytes; a large block is mapped in whole huge pages.
-LineBlock* add_block(Buffer* bp, size_t bytes) {
+LineBlock* add_block(LineBlock*& chain, size_t bytes, bool may_reclaim) {
     constexpr size_t OVERHEAD = sizeof(LineBlock) + MALLOC_HEADER;
     size_t total = FIRST_BLOCK;
-    if (const LineBlock* last = bp->line_blocks)
+    if (const LineBlock* last = chain)
         total = std::min((last->mapped ? last->mapped : last->capacity + OVERHEAD) * 2, LAST_BLOCK);
     while (total - OVERHEAD < bytes) total *= 2;
     LineBlock* block = nullptr;
@@ -83,26 +83,23 @@ LineBlock* add_block(Buffer* bp, size_t bytes) {
         block = static_cast<LineBlock*>(map_block(total));
         if (block) mapped = total;
     }
-    if (!block) block = static_cast<LineBlock*>(alloc_or_reclaim(total - MALLOC_HEADER));
+    if (!block)
+        block = static_cast<LineBlock*>(may_reclaim ? alloc_or_reclaim(total - MALLOC_HEADER)
+                                                    : std::malloc(total - MALLOC_HEADER));
     if (!block) return nullptr;
-    block->next = bp->line_blocks;
+    block->next = chain;
     block->capacity = (mapped ? total : total - MALLOC_HEADER) - sizeof(LineBlock);
     block->used = 0;
     block->mapped = mapped;
-    bp->line_blocks = block;
+    chain = block;
     return block;
 }
 
-} // namespace
-
-bool line_fits_block(int32_t used) {
-    return record_bytes(used) <= LONGEST_CARVED;
-}
-
-Line* carve_line(Buffer* bp, int32_t used) {
+Line* carve_from(LineBlock*& chain, int32_t used, bool may_reclaim) {
     size_t bytes = record_bytes(used);
-    LineBlock* block = bp->line_blocks;
-    if (!block || block->capacity - block->used < bytes) block = add_block(bp, bytes);
+    LineBlock* block = chain;
+    if (!block || block->capacity - block->used < bytes)
+        block = add_block(chain, bytes, may_reclaim);
     if (!block) return nullptr;
     auto* lp = reinterpret_cast<Line*>(block->data() + block->used);
     block->used += bytes;
@@ -114,10 +111,42 @@ Line* carve_line(Buffer* bp, int32_t used) {
     return lp;
 }
 
+} // namespace
+
+bool line_fits_block(int32_t used) {
+    return record_bytes(used) <= LONGEST_CARVED;
+}
+
+Line* carve_line(Buffer* bp, int32_t used) {
+    return carve_from(bp->line_blocks, used, true);
+}
+
+Line* carve_line_in(LineBlock*& chain, int32_t used) {
+    return carve_from(chain, used, false);
+}
+
+// The chain goes behind the buffer's newest block, which keeps carving
+// where it was.
+void give_line_blocks(Buffer* bp, LineBlock* chain) {
+    if (!chain) return;
+    LineBlock* last = chain;
+    while (last->next) last = last->next;
+    if (LineBlock* newest = bp->line_blocks) {
+        last->next = newest->next;
+        newest->next = chain;
+    } else {
+        bp->line_blocks = chain;
+    }
+}
+
 void release_line_blocks(Buffer* bp) {
     if (bp->line_blocks) note_text_change(); // their addresses may be reused
-    while (LineBlock* block = bp->line_blocks) {
-        bp->line_blocks = block->next;
+    free_line_blocks(bp->line_blocks);
+}
+
+void free_line_blocks(LineBlock*& chain) {
+    while (LineBlock* block = chain) {
+        chain = block->next;
         if (block->mapped) {
             UNWATCH_MAPPED(block, block->mapped);
             ::munmap(block, block->mapped);

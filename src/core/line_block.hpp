@@ -7,6 +7,7 @@
 
 struct Buffer;
 struct Line;
+struct LineBlock;
 
 // Whether a line of `used` bytes is carved; a long one would waste most of a
 // block when it does not fit and is a heap block of its own.
@@ -16,3 +17,10 @@ bool line_fits_block(int32_t used);
 Line* carve_line(Buffer* bp, int32_t used);
 // Frees all of bp's blocks; no line of bp may be carved out of them any more.
 void release_line_blocks(Buffer* bp);
+
+// A chain of blocks filled away from any buffer, by a thread that reads part
+// of a file: its requests never give up undo history (that belongs to the
+// editor's own thread) and it is given to a buffer, or freed, as a whole.
+Line* carve_line_in(LineBlock*& chain, int32_t used);
+void give_line_blocks(Buffer* bp, LineBlock* chain);
+void free_line_blocks(LineBlock*& chain);

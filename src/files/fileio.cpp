@@ -30,8 +30,14 @@ namespace {
 constexpr size_t LINE_START = 128;
 constexpr size_t TAKEN_FROM = 128 * 1024; // shorter lines are copied
 constexpr size_t BLOCK = 256 * 1024;
-constexpr long POLL_MS = 50;      // how often a read looks for the abort key
-constexpr long PROGRESS_MS = 500; // a read shorter than this shows no progress
+// Writing gathers lines into a larger block: fewer calls, and the disk is
+// told to start on each stretch of this many bytes while the next ones are
+// gathered, so that the flush at the end waits only for the last of them.
+constexpr size_t WRITE_BLOCK = 1024 * 1024;
+constexpr off_t WRITEBACK_EVERY = 8 * 1024 * 1024;
+constexpr long POLL_MS = 5;            // how long a pipe read waits between looks at the keyboard
+constexpr long PROGRESS_EVERY_MS = 50; // how often the progress figure is worked out
+constexpr long PROGRESS_MS = 500;      // a read shorter than this shows no progress
 
 struct FileState {
     int fd = -1;
@@ -66,6 +72,7 @@ struct FileState {
     bool write_failed = false;
     bool break_first = false; // an appended text starts with a line end
     size_t used = 0;
+    off_t written = 0, written_back = 0; // bytes written, and sent to the disk
     bool cipher_on = false;
 };
 FileState fs;
@@ -80,8 +87,8 @@ StateReset reset_fio([] {
     release();
 });
 
-bool alloc_block() {
-    fs.block = static_cast<char*>(alloc_or_reclaim(BLOCK));
+bool alloc_block(size_t size = BLOCK) {
+    fs.block = static_cast<char*>(alloc_or_reclaim(size));
     return fs.block != nullptr;
 }
 
@@ -108,16 +115,18 @@ void show_progress() {
         message_write("[Reading file %d%%]", figure);
 }
 
-// Every POLL_MS: the abort key stops the read; after PROGRESS_MS the
-// message line tells how far it got. False once the read is to stop.
+// The abort key stops the read: it is looked for at every call, which the
+// terminal layer keeps to a system call every few milliseconds, since it
+// counts the calls between two. After PROGRESS_MS the message line tells how
+// far the read got. False once the read is to stop.
 bool keep_reading() {
-    long now = now_ms();
-    if (now - fs.checked_ms < POLL_MS) return true;
-    fs.checked_ms = now;
     if (abort_key_typed()) {
         fs.stop = FIO_ABORTED;
         return false;
     }
+    long now = now_ms();
+    if (now - fs.checked_ms < PROGRESS_EVERY_MS) return true;
+    fs.checked_ms = now;
     if (now - fs.started_ms >= PROGRESS_MS) show_progress();
     return true;
 }
@@ -184,25 +193,40 @@ void write_through(const char* text, size_t n) {
         }
         text += put;
         n -= static_cast<size_t>(put);
+        fs.written += put;
     }
+}
+
+// Starts the disk writing what was written so far of a regular file,
+// without waiting for it; the fsync at the close still waits for all of it.
+void start_writeback() {
+    if (!fs.regular || fs.written - fs.written_back < WRITEBACK_EVERY) return;
+    ::sync_file_range(fs.fd, fs.written_back, fs.written - fs.written_back, SYNC_FILE_RANGE_WRITE);
+    fs.written_back = fs.written;
 }
 
 // Writes the block buffer out; an error is kept.
 void flush_block() {
     write_through(fs.block, fs.used);
     fs.used = 0;
+    start_writeback();
 }
 
 void emit(const char* text, size_t n, bool encipher) {
-    if (n >= BLOCK && !encipher) {
-        // A long line goes out from the line itself, not through the block.
+    if (n >= WRITE_BLOCK && !encipher) {
+        // A long line goes out from the line itself, not through the block,
+        // in stretches that the disk is set to write one by one.
         flush_block();
-        write_through(text, n);
+        for (size_t k; n > 0 && !fs.write_failed; text += k, n -= k) {
+            k = std::min(n, static_cast<size_t>(WRITEBACK_EVERY));
+            write_through(text, k);
+            start_writeback();
+        }
         return;
     }
     while (n > 0 && !fs.write_failed) {
-        if (fs.used == BLOCK) flush_block();
-        size_t k = BLOCK - fs.used < n ? BLOCK - fs.used : n;
+        if (fs.used == WRITE_BLOCK) flush_block();
+        size_t k = WRITE_BLOCK - fs.used < n ? WRITE_BLOCK - fs.used : n;
         std::memcpy(fs.block + fs.used, text, k);
         if (encipher) cipher_apply(fs.block + fs.used, k);
         fs.used += k;
@@ -227,7 +251,7 @@ bool ends_without_line_end(const std::string& name) {
 }
 
 int open_for_writing(int fd) {
-    if (!alloc_block()) {
+    if (!alloc_block(WRITE_BLOCK)) {
         ::close(fd);
         return FIO_NO_MEMORY;
     }
@@ -334,6 +358,16 @@ int file_close() {
 
 int file_put_line(const char* text, size_t length, LineEnd end) {
     std::string_view terminator = settings.lterm.empty() ? line_end_text(end) : settings.lterm;
+    size_t room = WRITE_BLOCK - fs.used;
+    if (!fs.break_first && !fs.cipher_on && !fs.write_failed &&
+        length + terminator.size() <= room) {
+        // The common case: the line and its end fit the block as they are.
+        if (length > 0) std::memcpy(fs.block + fs.used, text, length);
+        if (!terminator.empty())
+            std::memcpy(fs.block + fs.used + length, terminator.data(), terminator.size());
+        fs.used += length + terminator.size();
+        return FIO_OK;
+    }
     if (fs.break_first) {
         fs.break_first = false;
         emit(terminator.empty() ? "\n" : terminator.data(),
@@ -513,6 +547,17 @@ int file_get_line(size_t& length) {
     if (fs.cipher_on) cipher_apply(fs.result, count);
     length = count;
     return FIO_OK;
+}
+
+int file_shared_descriptor(long long& size) {
+    if (fs.fd < 0 || fs.writing || fs.stream || fs.cipher_on || fs.bytes_read > 0) return -1;
+    size = fs.file_size;
+    return fs.fd;
+}
+
+bool file_read_goes_on(long long bytes) {
+    fs.bytes_read = bytes;
+    return keep_reading();
 }
 
 const char* file_line() {

@@ -49,6 +49,14 @@ LineEnd file_line_end();
 // instead of copied: its heap block (free() it), with room for a line header
 // in front of the text and `capacity` bytes of text room. Null otherwise.
 void* file_take_line(size_t& capacity);
+// For reading a large file on several threads: the descriptor of the file
+// open for reading, with its size, when it is a regular file not enciphered
+// and not read from yet; -1 otherwise. Only pread() may be used on it.
+int file_shared_descriptor(long long& size);
+// While other threads read the open file and `bytes` of it came in so far:
+// shows the progress as file_get_line does. False once the abort key was
+// typed.
+bool file_read_goes_on(long long bytes);
 // Set for one transfer by prepare_crypt_key.
 void file_set_cipher(bool on);
 bool file_exists(const std::string& file_name);

@@ -15,6 +15,7 @@
 #include "files/lock.hpp"
 #include "files/recovery.hpp"
 #include "files/safe_save.hpp"
+#include "files/threaded_read.hpp"
 #include "input/input.hpp"
 
 namespace {
@@ -90,6 +91,7 @@ void show_new_buffer_on_its_screen(Buffer* bp) {
 int read_lines(Buffer* bp, int& count) {
     size_t length;
     int status;
+    if (read_in_threads(bp, count, status)) return status;
     while ((status = file_get_line(length)) == FIO_OK) {
         size_t capacity;
         if (void* storage = file_take_line(capacity)) {
