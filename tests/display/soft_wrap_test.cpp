@@ -164,7 +164,9 @@ TEST(SoftWrap, AnEditSendsTheRowsItsWrapMoves) {
         }
         for (size_t r = 0; r < c.rows.size(); ++r)
             EXPECT_EQ(e.row(static_cast<int>(r)), c.rows[r]) << c.keys << " row " << r;
-        if (c.one_row) EXPECT_LE(sent, 40) << c.keys;
+        if (c.one_row) {
+            EXPECT_LE(sent, 40) << c.keys;
+        }
         std::vector<std::string> before;
         for (int r = 0; r < 11; ++r) before.push_back(e.row(r));
         e.keys("^L");
