@@ -15,7 +15,12 @@
 #include "display/headless_terminal.hpp"
 #include "display/update.hpp"
 #include "display/window.hpp"
+#include "syntax/grammar_table.hpp"
 #include "syntax/syntax.hpp"
+
+#if QUORVEX_HAVE_SYNTAX
+#include <tree_sitter/api.h>
+#endif
 
 namespace {
 
@@ -89,6 +94,46 @@ void key_in_middle_and_idle(benchmark::State& state) {
     state.SetItemsProcessed(2 * state.iterations()); // keys
 }
 BENCHMARK(key_in_middle_and_idle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+#if QUORVEX_HAVE_SYNTAX
+// The runtime alone: a reparse after a one-byte edit in the middle of the
+// same 50,000 lines (10,000 functions), the work the idle time does for a
+// key. It stays small only while the reparse reuses the nodes of the long
+// list of functions (third_party/tree-sitter-runtime.patch).
+void reparse_after_edit(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < 50000; ++i) text += c_line(i) + "\n";
+    size_t at = 0;
+    for (int row = 0; row < 25002; ++row) at = text.find('\n', at) + 1;
+    const uint32_t row = 25002, byte = static_cast<uint32_t>(at + 20);
+    const GrammarEntry* c = built_in_grammars;
+    while (c->name && std::string(c->name) != "c") ++c;
+    if (!c->name) {
+        state.SkipWithError("built without the C grammar");
+        return;
+    }
+    TSParser* parser = ts_parser_new();
+    ts_parser_set_language(parser, c->language());
+    auto length = [&] { return static_cast<uint32_t>(text.size()); };
+    TSTree* tree = ts_parser_parse_string(parser, nullptr, text.data(), length());
+    auto reparse = [&](TSInputEdit e) {
+        ts_tree_edit(tree, &e);
+        TSTree* fresh = ts_parser_parse_string(parser, tree, text.data(), length());
+        ts_tree_delete(tree);
+        tree = fresh;
+    };
+    for (auto _ : state) {
+        text.insert(byte, 1, 'x');
+        reparse({byte, byte, byte + 1, {row, 20}, {row, 20}, {row, 21}});
+        text.erase(byte, 1);
+        reparse({byte, byte + 1, byte, {row, 20}, {row, 21}, {row, 20}});
+    }
+    ts_tree_delete(tree);
+    ts_parser_delete(parser);
+    state.SetItemsProcessed(2 * state.iterations()); // reparses
+}
+BENCHMARK(reparse_after_edit)->Unit(benchmark::kMicrosecond);
+#endif
 
 // A file of 5 MB of C (or of 50,000 lines) opened and drawn up to its
 // first screen (the parse of the whole text runs in idle time, which is

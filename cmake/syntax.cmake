@@ -35,10 +35,56 @@ if(EXISTS "${ts_runtime}/src/lib.c" AND NOT QUORVEX_NO_SYNTAX)
   string(REGEX MATCH "[0-9]+$" abi_max "${abi_max}")
   string(REGEX MATCH "[0-9]+$" abi_min "${abi_min}")
 
+  # Our fix to the runtime (third_party/tree-sitter-runtime.patch: a
+  # reparse reuses the nodes of long repetitions) is applied to a copy of
+  # its sources in the build tree, made again when the patch or the
+  # unpacked runtime changes. Should it not apply, the runtime is built as
+  # it came, and only a reparse of a large file is slower.
+  # QUORVEX_TS_PATCH=OFF builds it as it came, to measure what the patch does.
+  option(QUORVEX_TS_PATCH "Apply third_party/tree-sitter-runtime.patch to the runtime" ON)
+  set(ts_patch "${CMAKE_CURRENT_SOURCE_DIR}/third_party/tree-sitter-runtime.patch")
+  set(ts_patched "${CMAKE_BINARY_DIR}/tree-sitter-runtime")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ts_patch}"
+               "${ts_runtime}/src/parser.c" "${ts_runtime}/src/subtree.c")
+  file(SHA256 "${ts_patch}" patch_hash)
+  file(SHA256 "${ts_runtime}/src/parser.c" parser_hash)
+  file(SHA256 "${ts_runtime}/src/subtree.c" subtree_hash)
+  set(patch_stamp "${patch_hash} ${parser_hash} ${subtree_hash}")
+  set(old_stamp "")
+  if(EXISTS "${ts_patched}/.stamp")
+    file(READ "${ts_patched}/.stamp" old_stamp)
+  endif()
+  if(NOT old_stamp STREQUAL patch_stamp)
+    file(REMOVE_RECURSE "${ts_patched}")
+    file(COPY "${ts_runtime}/src" DESTINATION "${ts_patched}")
+    find_program(PATCH_TOOL patch)
+    find_package(Git QUIET)
+    if(PATCH_TOOL)
+      execute_process(COMMAND "${PATCH_TOOL}" -p1 --forward --silent -i "${ts_patch}"
+                      WORKING_DIRECTORY "${ts_patched}" RESULT_VARIABLE patch_rc OUTPUT_QUIET ERROR_QUIET)
+    elseif(GIT_EXECUTABLE)
+      execute_process(COMMAND "${GIT_EXECUTABLE}" apply "${ts_patch}"
+                      WORKING_DIRECTORY "${ts_patched}" RESULT_VARIABLE patch_rc OUTPUT_QUIET ERROR_QUIET)
+    else()
+      set(patch_rc "no patch or git program")
+    endif()
+    if(patch_rc EQUAL 0)
+      file(WRITE "${ts_patched}/.stamp" "${patch_stamp}")
+    else()
+      message(WARNING "Highlighting: third_party/tree-sitter-runtime.patch does not apply (${patch_rc}): the runtime is built unpatched, and a reparse of a large file reuses less")
+      file(REMOVE_RECURSE "${ts_patched}")
+    endif()
+  endif()
+  if(QUORVEX_TS_PATCH AND EXISTS "${ts_patched}/.stamp")
+    set(ts_runtime_src "${ts_patched}/src")
+  else()
+    set(ts_runtime_src "${ts_runtime}/src")
+  endif()
+
   # The runtime is checked by the sanitizers like our own code; the
   # generated grammar tables are not (they are data, and large).
-  add_library(quorvex_ts STATIC "${ts_runtime}/src/lib.c")
-  target_include_directories(quorvex_ts PUBLIC "${ts_runtime}/include" PRIVATE "${ts_runtime}/src")
+  add_library(quorvex_ts STATIC "${ts_runtime_src}/lib.c")
+  target_include_directories(quorvex_ts PUBLIC "${ts_runtime}/include" PRIVATE "${ts_runtime_src}")
   set_target_properties(quorvex_ts PROPERTIES C_STANDARD 11 C_EXTENSIONS ON)
   target_compile_options(quorvex_ts PRIVATE -O2 -w)
 

@@ -1,9 +1,9 @@
 // The parse of each highlighted buffer and the colours of the rows windows
-// show. Edits become tree edits as they happen; the tree is parsed again
-// before the next redisplay within a time limit (a parse that runs out goes
-// on while no key waits, and meanwhile the edited old tree, or a parse of
-// the shown rows alone, colours the screen); only the shown rows are
-// queried.
+// show. Edits become tree edits as they happen, and the colours of an
+// edited line move with its text; the tree is parsed again while no key
+// waits, and the shown rows are then coloured anew (until a first parse
+// ends, a parse of the shown rows alone colours them). Only the shown rows
+// are queried.
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -22,16 +22,14 @@
 
 namespace {
 
-// Parsing before a redisplay stops after this long; the rest is done while
-// the editor waits for a key. In a C file of 10,000 functions a reparse
-// costs milliseconds whatever the edit (the runtime cannot reuse the spine
-// of a long top-level repetition), so a buffer whose last reparse took
-// longer than the limit is not reparsed before the redisplay at all: the
-// edited old tree colours the screen, and the reparse runs while no key
-// waits. The first screen of a large file waits no longer than the limit.
+// A key is drawn with the colours its text had; the reparse after it, and
+// the new colours, come while no key waits (asking the tree for the colours
+// of a screenful costs more than the key itself). Only the first parse of a
+// small text is made before its first screen, and it stops after this long.
 constexpr int64_t PARSE_LIMIT_US = 1000;
 constexpr int64_t IDLE_SLICE_US = 20000;
 constexpr int64_t FIRST_PARSE_MAX_BYTES = 64 * 1024;
+constexpr size_t MAX_QUEUED_EDITS = 4096;
 
 struct Settings {
     bool set = false; // $syntax was set; otherwise on when the terminal has colours
@@ -65,6 +63,7 @@ int64_t now_us() {
 }
 
 void drop_trees(SyntaxState* st) {
+    st->edits.clear();
     if (st->tree) ts_tree_delete(st->tree);
     if (st->preview) ts_tree_delete(st->preview);
     st->tree = st->preview = nullptr;
@@ -110,26 +109,74 @@ bool past_deadline(TSParseState* state) {
     return now_us() > d->at || (d->stop_for_keys && term->typeahead());
 }
 
+// The edits made since the tree was last used are given to it when it is
+// used next: a key costs no walk down the tree.
+TSTree* edited_tree(SyntaxState* st) {
+    if (st->tree)
+        for (const TreeEdit& t : st->edits) {
+            TSInputEdit e{t.start,
+                          t.old_end,
+                          t.new_end,
+                          {t.start_row, t.start_col},
+                          {t.old_end_row, t.old_end_col},
+                          {t.new_end_row, t.new_end_col}};
+            ts_tree_edit(st->tree, &e);
+        }
+    st->edits.clear();
+    return st->tree;
+}
+
+bool on_one_row(const TreeEdit& t) {
+    return t.start_row == t.old_end_row && t.start_row == t.new_end_row;
+}
+
+// Keeps an edit for the tree. Typing and deleting within one row touch
+// what the edit before them changed: the two become one edit, so a run of
+// keys costs the tree one walk down.
+void queue_edit(SyntaxState* st, const TreeEdit& e) {
+    if (!st->edits.empty()) {
+        TreeEdit& last = st->edits.back();
+        if (on_one_row(last) && on_one_row(e) && e.start_row == last.start_row &&
+            e.start <= last.new_end && e.old_end >= last.start) {
+            // The row starts at the same byte before and after both edits.
+            const uint32_t row_start = last.start - last.start_col;
+            const uint32_t start = std::min(last.start, e.start);
+            const uint32_t old_end = e.old_end <= last.new_end
+                                         ? last.old_end
+                                         : last.old_end + (e.old_end - last.new_end);
+            const uint32_t new_end =
+                last.new_end >= e.old_end ? last.new_end + e.new_end - e.old_end : e.new_end;
+            last = {start,
+                    old_end,
+                    new_end,
+                    last.start_row,
+                    start - row_start,
+                    last.start_row,
+                    old_end - row_start,
+                    last.start_row,
+                    new_end - row_start};
+            return;
+        }
+    }
+    st->edits.push_back(e);
+}
+
 // Parses within `limit_us`; TRUE when the tree is now current.
 bool parse(Buffer* bp, int64_t limit_us, bool stop_for_keys = false) {
     SyntaxState* st = bp->syntax;
     if (!st->stale && st->tree) return true;
+    edited_tree(st);
     if (!st->parser) {
         st->parser = ts_parser_new();
         if (!st->parser || !ts_parser_set_language(st->parser, st->language->grammar)) return false;
     }
-    const int64_t start = now_us();
-    Deadline deadline{start + limit_us, stop_for_keys};
+    Deadline deadline{now_us() + limit_us, stop_for_keys};
     TSParseOptions options{&deadline, past_deadline};
     TSTree* fresh = ts_parser_parse_with_options(st->parser, st->tree, input_of(bp), options);
-    st->parse_us += now_us() - start;
     if (!fresh) {
         st->pending = true; // the same call later goes on where this one stopped
-        if (st->tree) st->reparse_us = std::max(st->reparse_us, st->parse_us);
         return false;
     }
-    if (st->tree) st->reparse_us = st->parse_us;
-    st->parse_us = 0;
     if (st->tree) ts_tree_delete(st->tree);
     if (st->preview) ts_tree_delete(st->preview);
     st->preview = nullptr;
@@ -326,7 +373,13 @@ void on_edit(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind, int32_t 
     }
     note_edit_geometry(st, bp, lp, offset, static_cast<int>(kind), bytes, at);
     if (st->bytes > SYNTAX_MAX_BYTES) st->refused = "file over 16 MB";
-    if (st->tree) ts_tree_edit(st->tree, &e);
+    if (st->tree) {
+        queue_edit(st, {e.start_byte, e.old_end_byte, e.new_end_byte, e.start_point.row,
+                        e.start_point.column, e.old_end_point.row, e.old_end_point.column,
+                        e.new_end_point.row, e.new_end_point.column});
+        // Edits to a buffer no window shows are not kept without end.
+        if (st->edits.size() >= MAX_QUEUED_EDITS) edited_tree(st);
+    }
     if (st->preview) {
         ts_tree_delete(st->preview);
         st->preview = nullptr;
@@ -335,13 +388,11 @@ void on_edit(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind, int32_t 
     // A parse that was under way read the text before this edit.
     if (st->pending) ts_parser_reset(st->parser);
     st->pending = false;
-    st->parse_us = 0;
     st->stale = true;
     if (st->refused) drop_trees(st);
-    // Until the tree is parsed again, the edited tree colours every other
-    // line as before: only the changed lines are coloured again.
-    st->colours.erase(lp);
-    if (kind == TextEdit::join && lp != bp->header_line) st->colours.erase(lp->next);
+    // Until the tree is parsed again, the edited line's colours move with
+    // its text and every other line keeps its own.
+    follow_edit(st, bp, lp, offset, static_cast<int>(kind), bytes);
 }
 
 void on_rebuilt(Buffer* bp) {
@@ -352,7 +403,7 @@ void on_rebuilt(Buffer* bp) {
     st->told = false;
     st->detect = true;
     forget_places(st, bp);
-    st->colours.clear();
+    forget_colours(st);
 }
 
 void on_freed(Buffer* bp) {
@@ -432,30 +483,37 @@ int set_buffer_file_type(Buffer* bp, const std::string& name) {
     return TRUE;
 }
 
-bool syntax_refresh(Window* wp) {
 #if QUORVEX_HAVE_SYNTAX
-    Buffer* bp = wp->buffer;
-    SyntaxState* st = highlighted(bp);
-    if (!st) {
-        if (bp->syntax && !bp->syntax->colours.empty()) {
-            bp->syntax->colours.clear();
-            return true;
-        }
-        return false;
-    }
+namespace {
+
+// TRUE when the buffer's colours changed since wp last drew them.
+bool window_behind(SyntaxState* st, const Window* wp) {
+    for (auto& [w, count] : st->drawn)
+        if (w == wp) return std::exchange(count, st->recolours) != st->recolours;
+    if (st->drawn.size() >= 16) st->drawn.clear(); // windows that went
+    st->drawn.push_back({wp, st->recolours});
+    return false; // a window new to the buffer draws all its rows
+}
+
+// Brings the parse and the colours of wp's rows up to date; TRUE when rows
+// other than the point's changed colour.
+bool refresh_colours(Window* wp, Buffer* bp, SyntaxState* st) {
     if (st->stale && !st->pending) {
         // A first parse of more than a small file cannot end in time: the
-        // first screen shows a parse of its rows alone.
-        const bool quick =
-            st->tree ? st->reparse_us <= PARSE_LIMIT_US : st->bytes <= FIRST_PARSE_MAX_BYTES;
-        if (quick)
+        // first screen shows a parse of its rows alone. A reparse after
+        // edits waits for the idle time.
+        if (!st->tree && st->bytes <= FIRST_PARSE_MAX_BYTES)
             parse(bp, PARSE_LIMIT_US);
         else
-            st->pending = true; // too long to wait for: the idle time does it
+            st->pending = true;
     }
+    const bool fresh =
+        st->colours_generation == st->generation && st->colours_theme == theme_generation();
+    const int rows = window_text_rows(wp);
+    // The same tree, and every shown line has its colours: nothing to ask.
+    if (fresh && rows_covered(st, wp->top_line, rows)) return false;
     // The shown lines and where they start.
     std::vector<ShownLine> shown;
-    const int rows = window_text_rows(wp);
     Place p = locate_line(st, bp, wp->top_line);
     const int32_t top_row = p.row;
     for (const Line* lp = wp->top_line;
@@ -463,19 +521,19 @@ bool syntax_refresh(Window* wp) {
         shown.push_back({lp, p.byte});
         p.byte += lp->used + 1;
     }
-    TSTree* tree = st->tree;
+    TSTree* tree = edited_tree(st);
     if (!tree && !shown.empty()) {
         parse_preview(bp, shown.front().start, top_row,
                       shown.back().start + shown.back().line->used + 1,
                       top_row + static_cast<int32_t>(shown.size()));
         tree = st->preview;
     }
-    const bool fresh =
-        st->colours_generation == st->generation && st->colours_theme == theme_generation();
     if (fresh) {
-        // The same tree: only lines not coloured yet (edited, or scrolled
-        // into view) are queried.
+        // The same tree: only lines not coloured yet are queried (scrolled
+        // into view, or shown in another window on the buffer when the
+        // colours changed), and drawn again.
         std::erase_if(shown, [&](const ShownLine& s) { return st->colours.count(s.line) > 0; });
+        note_covered(st, wp->top_line, rows);
         if (shown.empty()) return false;
     }
     std::vector<std::vector<uint8_t>> colours;
@@ -483,8 +541,12 @@ bool syntax_refresh(Window* wp) {
     // After a change, lines other than the point's whose colours changed
     // (a comment opened above them) must be drawn again.
     std::unordered_map<const Line*, std::vector<uint8_t>> old;
-    if (!fresh) old = std::exchange(st->colours, {});
-    bool others_changed = false;
+    if (!fresh) {
+        old = std::exchange(st->colours, {});
+        ++st->colours_epoch;
+        note_covered(st, wp->top_line, rows);
+    }
+    bool others_changed = fresh;
     const bool all_rows = std::exchange(st->recheck, false);
     for (size_t i = 0; i < shown.size(); ++i) {
         const Line* lp = shown[i].line;
@@ -496,7 +558,27 @@ bool syntax_refresh(Window* wp) {
     }
     st->colours_generation = st->generation;
     st->colours_theme = theme_generation();
+    if (others_changed && !fresh) ++st->recolours;
     return others_changed;
+}
+
+} // namespace
+#endif
+
+bool syntax_refresh(Window* wp) {
+#if QUORVEX_HAVE_SYNTAX
+    Buffer* bp = wp->buffer;
+    if (bp->syntax) settle_moved(bp->syntax);
+    SyntaxState* st = highlighted(bp);
+    if (!st) {
+        if (bp->syntax && !bp->syntax->colours.empty()) {
+            forget_colours(bp->syntax);
+            return true;
+        }
+        return false;
+    }
+    const bool changed = refresh_colours(wp, bp, st);
+    return window_behind(st, wp) || changed;
 #else
     if (syntax_enabled() && !syntax_settings.told_missing) {
         std::string type = buffer_file_type(wp->buffer);

@@ -21,8 +21,9 @@ namespace {
 
 constexpr int RED = 1, GREEN = 2, MAGENTA = 5, CYAN = 6, GREY = 7, LBLUE = 12, LMAGENTA = 13;
 
-// Redraws after finishing any parse that ran out of time (a slow sanitizer
-// build may pass the limit).
+// "The next redisplay" after a change: the reparse after an edit (and a
+// first parse that ran out of time) runs in the idle work of the command
+// loop, and the redisplay after it shows the new colours.
 void settle() {
     update_display(true);
     while (syntax_idle_work()) update_display(true);
@@ -139,6 +140,24 @@ TEST(Highlight, CommentOpenedAndClosedRecoloursTheRowsBelow) {
     for (int r : {0, 1, 3, 4}) EXPECT_EQ(e.terminal().cell(r, 0).fore, LBLUE) << r;
 }
 
+// Both windows on the buffer take the new colours: the second one's rows
+// were coloured by the old tree too.
+TEST(Highlight, CommentOpenedRecoloursEveryWindowOnTheBuffer) {
+    SKIP_WITHOUT_GRAMMARS();
+    TempDir dir;
+    dir.write("t.c", five_lines);
+    Editor e(24, 80, {dir.file("t.c")});
+    e.keys("^X 2");
+    settle();
+    const int second = 11; // the lower window's first row
+    ASSERT_EQ(e.row(second), "int a;");
+    EXPECT_EQ(e.terminal().cell(second + 1, 0).fore, LBLUE);
+    e.keys("/*");
+    settle();
+    for (int top : {0, second})
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(e.terminal().cell(top + r, 4).fore, CYAN) << top + r;
+}
+
 struct Snapshot {
     std::vector<std::u32string> text;
     std::vector<std::vector<int>> fore;
@@ -161,10 +180,10 @@ Snapshot snap(Editor& e) {
 
 // The screen equals what a parse from scratch and a full redraw show (the
 // type set again drops the tree).
-void expect_as_parsed_from_scratch(Editor& e) {
+void expect_as_parsed_from_scratch(Editor& e, const char* type = "c") {
     Snapshot incremental = snap(e);
     set_buffer_file_type(ed.current_buffer, "");
-    set_buffer_file_type(ed.current_buffer, "c");
+    set_buffer_file_type(ed.current_buffer, type);
     mark_screen_garbage();
     redraw();
     Snapshot fresh = snap(e);
@@ -176,18 +195,27 @@ void expect_as_parsed_from_scratch(Editor& e) {
 
 // Random typing, deleting, splitting and joining with a redisplay after
 // each: the screen then equals what a parse from scratch and a full redraw
-// show.
-TEST(Highlight, RandomEditsMatchAFreshParseAndFullRedraw) {
+// show. The JSON text is broken from the start, so every reparse starts
+// from a tree that holds an error.
+struct RandomEditCase {
+    const char* file;
+    const char* type;
+    std::string line; // one row of the text; '#' stands for its number
+    std::vector<const char*> pieces;
+};
+
+class RandomEdits : public ::testing::TestWithParam<RandomEditCase> {};
+
+TEST_P(RandomEdits, MatchAFreshParseAndFullRedraw) {
     SKIP_WITHOUT_GRAMMARS();
+    const RandomEditCase& c = GetParam();
     TempDir dir;
     std::string text;
     for (int i = 0; i < 60; ++i)
-        text += "int f" + std::to_string(i) + "(void) { return \"s\" /* c */ + " +
-                std::to_string(i) + "; }\n";
-    dir.write("r.c", text);
-    Editor e(24, 80, {dir.file("r.c")});
+        for (char ch : c.line) text += ch == '#' ? std::to_string(i) : std::string(1, ch);
+    dir.write(c.file, text);
+    Editor e(24, 80, {dir.file(c.file)});
     std::mt19937 rng(7);
-    const char* pieces[] = {"/*", "*/", "\"", "x", " ", "{", "}", "//", "\r", "'"};
     for (int step = 0; step < 400; ++step) {
         std::string keys;
         switch (rng() % 6) {
@@ -207,20 +235,31 @@ TEST(Highlight, RandomEditsMatchAFreshParseAndFullRedraw) {
             keys = "BS";
             break;
         default: {
-            const char* p = pieces[rng() % 10];
-            keys = std::string(p) == "\r" ? "RET" : p;
+            std::string p = c.pieces[rng() % c.pieces.size()];
+            keys = p == "\r" ? "RET" : p;
         }
         }
         e.keys(keys);
         settle();
     }
-    expect_as_parsed_from_scratch(e);
+    expect_as_parsed_from_scratch(e, c.type);
 }
 
-// In a file whose reparse takes longer than a key may wait, a key is drawn
-// with the edited old tree and the reparse runs in idle time: the typed
-// text shows at once, and after the idle parse the rows below take the
-// new colours and the screen equals a parse from scratch.
+INSTANTIATE_TEST_SUITE_P(
+    Highlight, RandomEdits,
+    ::testing::Values(RandomEditCase{"r.c",
+                                     "c",
+                                     "int f#(void) { return \"s\" /* c */ + #; }\n",
+                                     {"/*", "*/", "\"", "x", " ", "{", "}", "//", "\r", "'"}},
+                      RandomEditCase{"r.json",
+                                     "json",
+                                     "{\"k#\": [1, \"s\", {\"a\": true}], \n",
+                                     {"{", "}", "[", "]", "\"", ":", ",", "x", "1", "\r"}}),
+    [](const auto& info) { return std::string(info.param.type); });
+
+// In a large file a key is drawn at once and the reparse runs in idle
+// time: after the idle parse the rows below take the new colours, and
+// after more keys the screen equals a parse from scratch.
 TEST(Highlight, LongReparseWaitsForIdleTime) {
     SKIP_WITHOUT_GRAMMARS();
     TempDir dir;
@@ -231,7 +270,7 @@ TEST(Highlight, LongReparseWaitsForIdleTime) {
     dir.write("big.c", text);
     Editor e(24, 80, {dir.file("big.c")});
     settle();
-    e.keys("x BS"); // a first reparse measures what one costs
+    e.keys("x BS");
     settle();
     e.keys("/*");
     update_display(true);
@@ -246,6 +285,104 @@ TEST(Highlight, LongReparseWaitsForIdleTime) {
     }
     settle();
     expect_as_parsed_from_scratch(e);
+}
+
+// The rows a change makes are drawn before any reparse (which waits for
+// the idle time), from the colours their text had: typed bytes inside a
+// comment, the halves of a split comment line and a join back are coloured
+// as the text around them, and the rows below keep theirs; after the idle
+// reparse the screen equals a parse from scratch.
+TEST(Highlight, KeyIsDrawnWithTheColoursItsTextHad) {
+    SKIP_WITHOUT_GRAMMARS();
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "int f" + std::to_string(i) + "(void) { return " + std::to_string(i) + "; } /* c" +
+                std::to_string(i) + " */\n";
+    dir.write("t.c", text);
+    Editor e(24, 80, {dir.file("t.c")});
+    settle();
+    auto fore = [&](int r, const std::string& needle) {
+        const size_t at = e.row(r).find(needle);
+        return at == std::string::npos ? -1 : e.terminal().cell(r, static_cast<int>(at)).fore;
+    };
+    // The primitives, not keys: the command loop would reparse after each.
+    e.keys("^E ^B ^B ^B");
+    line_insert(20, 'z');
+    update_display(true);
+    EXPECT_EQ(fore(0, "zzzz"), CYAN);
+    EXPECT_EQ(fore(0, "return"), MAGENTA);
+    EXPECT_EQ(fore(1, "int"), LBLUE);
+    line_newline();
+    update_display(true);
+    EXPECT_EQ(fore(0, "/* c0"), CYAN);
+    EXPECT_EQ(fore(1, " */"), CYAN);
+    EXPECT_EQ(fore(2, "int"), LBLUE);
+    EXPECT_EQ(fore(2, "return"), MAGENTA);
+    line_delete(-1, FALSE);
+    update_display(true);
+    EXPECT_EQ(e.row(0).substr(e.row(0).size() - 6), "zzz */");
+    EXPECT_EQ(fore(0, "zzz */"), CYAN);
+    EXPECT_EQ(fore(1, "int"), LBLUE);
+    settle();
+    expect_as_parsed_from_scratch(e);
+}
+
+// Thousands of edits between two redisplays (a macro, a buffer no window
+// shows) reach the tree in order, however many are kept back.
+TEST(Highlight, ManyEditsBeforeARedisplayAllReachTheTree) {
+    SKIP_WITHOUT_GRAMMARS();
+    TempDir dir;
+    dir.write("t.c", five_lines);
+    Editor e(24, 80, {dir.file("t.c")});
+    settle();
+    for (int i = 0; i < 6000; ++i) {
+        line_insert(1, i % 7 == 0 ? '"' : 'x');
+        if (i % 3 == 0) line_delete(-1, FALSE);
+        if (i % 2) line_newline();
+    }
+    line_insert_string("/*");
+    settle();
+    expect_as_parsed_from_scratch(e);
+}
+
+// Random typing, deleting, splitting, joining and moving with the
+// primitives, so that no idle reparse comes between them (the command loop
+// would run one after each key), and a redisplay now and then: after the
+// idle reparse the screen equals a parse from scratch.
+TEST(Highlight, EditsWithoutIdleTimeBetweenThemMatchAFreshParse) {
+    SKIP_WITHOUT_GRAMMARS();
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "int f" + std::to_string(i) + "(void) { return 1; }\n";
+    dir.write("p.c", text);
+    Editor e(24, 80, {dir.file("p.c")});
+    settle();
+    const char typed[] = "x/*\"{ ";
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+        std::mt19937 rng(seed);
+        for (int step = 0; step < 300; ++step) {
+            switch (rng() % 8) {
+            case 0:
+                forward_character(TRUE, static_cast<int>(rng() % 5));
+                break;
+            case 1:
+                backward_character(TRUE, static_cast<int>(rng() % 5));
+                break;
+            case 2:
+                line_delete(rng() % 2 ? 1 : -1, FALSE);
+                break;
+            case 3:
+                if (rng() % 4 == 0) line_newline();
+                break;
+            default:
+                line_insert(1, typed[rng() % (sizeof typed - 1)]);
+            }
+            if (step % 50 == 0) update_display(true);
+        }
+        settle();
+        expect_as_parsed_from_scratch(e);
+    }
 }
 
 TEST(Highlight, RegionAndModeLineDrawOverColours) {
