@@ -41,6 +41,22 @@ void CellImage::put(int c) {
     ++col_;
 }
 
+void CellImage::put_run(const char32_t* cells, int n) {
+    int i = 0;
+    // The cells that land inside the row are copied straight; anything
+    // else (a control character, a cell off the picture) goes through put.
+    if (row_ >= 0 && row_ < rows_ && col_ >= 0) {
+        Cell* out = row(row_) + col_;
+        const int room = std::min(n, columns_ - col_);
+        for (; i < room && cells[i] >= 0x20; ++i) {
+            out[i] = look_;
+            out[i].ch = cells[i];
+        }
+        col_ += i;
+    }
+    for (; i < n; ++i) put(static_cast<int>(cells[i]));
+}
+
 void CellImage::blank(int r, int from_col) {
     if (r < 0 || r >= rows_) return;
     Cell b = look_;

@@ -39,6 +39,8 @@ class CellImage {
         col_ = c;
     }
     void put(int c);
+    // n cells at the cursor, as n calls of put would leave them.
+    void put_run(const char32_t* cells, int n);
     // Blanks the rest of the cursor's row in the current look and leaves
     // the cursor past the right edge.
     void erase_eol();

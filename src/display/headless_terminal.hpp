@@ -20,6 +20,7 @@ class HeadlessTerminal : public Terminal {
     int kbd_close() override { return TRUE; }
     int get_char() override;
     void put_char(int c) override { image_.put(c); }
+    void put_cells(const char32_t* cells, int n) override { image_.put_run(cells, n); }
     int flush() override;
     void move(int row, int col) override { image_.move(row, col); }
     void erase_eol() override { image_.erase_eol(); }

@@ -62,6 +62,7 @@ class PosixTerminal : public Terminal {
     }
     int get_char() override;
     void put_char(int c) override;
+    void put_cells(const char32_t* cells, int n) override;
     int flush() override;
     void move(int row, int col) override {
         wanted_.move(row, col);
@@ -221,6 +222,12 @@ void PosixTerminal::put_char(int c) {
     wanted_.put(c);
     // Like a real terminal, the cursor follows what is written: the display
     // and the message line skip a move to where writing left the cursor.
+    vis_row_ = wanted_.cursor_row();
+    vis_col_ = wanted_.cursor_col();
+}
+
+void PosixTerminal::put_cells(const char32_t* cells, int n) {
+    wanted_.put_run(cells, n);
     vis_row_ = wanted_.cursor_row();
     vis_col_ = wanted_.cursor_col();
 }

@@ -71,10 +71,18 @@ void write_row(int r) {
     const int cols = term->cols;
     const int erase_from = blank_tail_start(v, cols);
     move_cursor(r, 0);
-    for (int c = 0; c < erase_from; ++c) {
-        select_colours(cell_fore(v, c), v.back);
-        select_reverse(in_reverse(v, c));
-        term->put_char(static_cast<int>(v.text[static_cast<size_t>(c)]));
+    // Cells go in runs of one look: colours and reverse video change
+    // between runs only.
+    for (int c = 0; c < erase_from;) {
+        const int fore = cell_fore(v, c);
+        const bool reversed = in_reverse(v, c);
+        int end = c + 1;
+        while (end < erase_from && cell_fore(v, end) == fore && in_reverse(v, end) == reversed)
+            ++end;
+        select_colours(fore, v.back);
+        select_reverse(reversed);
+        term->put_cells(v.text.data() + c, end - c);
+        c = end;
     }
     disp.term_col = erase_from;
     if (erase_from < cols) {

@@ -114,9 +114,46 @@ void reframe(Window* wp) {
     wp->flags |= UPD_HARD;
 }
 
+// A row as it stood before it was rendered again. Every row of a window is
+// rendered on each update (an edit may change how its line wraps and move
+// everything below), but only a row whose cells or looks came out different
+// goes to the terminal again.
+class RowBefore {
+  public:
+    explicit RowBefore(int s) : row_(disp.vscreen[static_cast<size_t>(s)]) {
+        const size_t n = static_cast<size_t>(term->cols);
+        text_.assign(row_.text, 0, n);
+        syntax_.assign(row_.syntax.begin(), row_.syntax.begin() + static_cast<std::ptrdiff_t>(n));
+        fore_ = row_.fore;
+        back_ = row_.back;
+        rev_start_ = row_.rev_start;
+        rev_end_ = row_.rev_end;
+        row_.flags &= ~VF_EXTENDED;
+    }
+    RowBefore(const RowBefore&) = delete;
+    RowBefore& operator=(const RowBefore&) = delete;
+    ~RowBefore() {
+        if (!same()) row_.flags |= VF_CHANGED;
+    }
+
+  private:
+    VideoRow& row_;
+    // Kept from row to row, so that an update allocates nothing.
+    static inline std::u32string text_;
+    static inline std::vector<uint8_t> syntax_;
+    int fore_ = 0, back_ = 0, rev_start_ = 0, rev_end_ = 0;
+
+    bool same() const {
+        return row_.fore == fore_ && row_.back == back_ && row_.rev_start == rev_start_ &&
+               row_.rev_end == rev_end_ &&
+               std::equal(text_.begin(), text_.end(), row_.text.begin()) &&
+               std::equal(syntax_.begin(), syntax_.end(), row_.syntax.begin());
+    }
+};
+
 void render_segment(Window* wp, Line* lp, const Rows& segs, size_t k, int s) {
+    RowBefore before(s);
     VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
-    row.flags = (row.flags & ~VF_EXTENDED) | VF_CHANGED;
     row.rev_start = NO_REVERSE_START;
     row.rev_end = NO_REVERSE_END;
     // Only a line's first row shows its number.
@@ -134,8 +171,8 @@ void render_segment(Window* wp, Line* lp, const Rows& segs, size_t k, int s) {
 }
 
 void render_empty(Window* wp, int s) {
+    RowBefore before(s);
     VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
-    row.flags = (row.flags & ~VF_EXTENDED) | VF_CHANGED;
     row.rev_start = NO_REVERSE_START;
     row.rev_end = NO_REVERSE_END;
     draw_gutter(wp, wp->buffer->header_line, s);

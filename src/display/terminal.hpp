@@ -58,6 +58,11 @@ struct Terminal {
     virtual int kbd_close() = 0;
     virtual int get_char() = 0;
     virtual void put_char(int c) = 0;
+    // A run of cells in the current look, as put_char would write them one
+    // by one; a backend that keeps a picture copies the run in one go.
+    virtual void put_cells(const char32_t* cells, int n) {
+        for (int i = 0; i < n; ++i) put_char(static_cast<int>(cells[i]));
+    }
     virtual int flush() = 0;
     virtual void move(int row, int col) = 0;
     virtual void erase_eol() = 0;

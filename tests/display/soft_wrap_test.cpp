@@ -8,6 +8,7 @@
 
 #include "core/invariants.hpp"
 #include "display/terminal.hpp"
+#include "support/counting_terminal.hpp"
 #include "support/display_setup.hpp"
 #include "support/editor_fixture.hpp"
 
@@ -129,6 +130,48 @@ TEST(SoftWrap, LineNumbersOnTheFirstRowOfEachLine) {
     // "cd" at offset 80 is on the second row, after the blank gutter.
     e.keys("M-X set RET $hlsearch RET TRUE RET M-< ^S cd ESC");
     for (int c = 2; c < 8; ++c) EXPECT_EQ(e.terminal().cell(1, c).reverse, c == 4 || c == 5) << c;
+}
+
+// Each update renders every row but sends only those that came out
+// different: an edit that changes how its line wraps must still move the
+// rows below it, one that does not must send its own row alone, and the
+// result is what a full redraw shows.
+TEST(SoftWrap, AnEditSendsTheRowsItsWrapMoves) {
+    Editor e(12, 40, WRAP_ON);
+    const std::string first = letters(39);
+    fill_lines(4, [&](int i) { return i == 1 ? first : "line " + std::to_string(i); });
+    e.keys("^E q ^H"); // the buffer shows as changed from here on
+    struct Case {
+        const char* keys;
+        std::vector<std::string> rows; // from the top
+        bool one_row;                  // nothing but the point's row differs
+    } cases[] = {
+        {"x", {first + "x", "", "line 2", "line 3", "line 4"}, false},
+        {"y", {first + "x", "y", "line 2", "line 3"}, false},
+        {"z", {first + "x", "yz", "line 2", "line 3"}, true},
+        {"^H ^H ^H", {first, "line 2", "line 3", "line 4", ""}, false},
+        {"^A w", {"w" + first, "", "line 2", "line 3"}, false},
+        {"^E ESC 4 5 v", {"w" + first, std::string(40, 'v'), "vvvvv", "line 2", "line 3"}, false},
+        {"^B ^B u", {"w" + first, std::string(40, 'v'), "vvvuvv", "line 2"}, true},
+        {"^A ^K", {"", "line 2", "line 3", "line 4", ""}, false},
+    };
+    for (const Case& c : cases) {
+        long sent;
+        {
+            CountingScope count;
+            e.keys(c.keys);
+            sent = count.counter.chars;
+        }
+        for (size_t r = 0; r < c.rows.size(); ++r)
+            EXPECT_EQ(e.row(static_cast<int>(r)), c.rows[r]) << c.keys << " row " << r;
+        if (c.one_row) {
+            EXPECT_LE(sent, 40) << c.keys;
+        }
+        std::vector<std::string> before;
+        for (int r = 0; r < 11; ++r) before.push_back(e.row(r));
+        e.keys("^L");
+        for (int r = 0; r < 11; ++r) EXPECT_EQ(before[static_cast<size_t>(r)], e.row(r)) << c.keys;
+    }
 }
 
 // After every step of random edits and motions the screen must be what a

@@ -40,6 +40,10 @@ struct CountingTerminal : Terminal {
         ++chars;
         inner->put_char(c);
     }
+    void put_cells(const char32_t* cells, int n) override {
+        chars += n;
+        inner->put_cells(cells, n);
+    }
     int flush() override {
         ++flushes;
         return inner->flush();
