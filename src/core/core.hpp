@@ -7,6 +7,7 @@
 #include "core/alloc.hpp"
 #include "core/buffer.hpp"
 #include "core/chars.hpp"
+#include "core/colours.hpp"
 #include "core/columns.hpp"
 #include "core/editor.hpp"
 #include "core/emergency_save.hpp"

@@ -406,3 +406,14 @@ int update_screen(int, int) {
     update_display(true);
     return TRUE;
 }
+
+namespace {
+// Highlighting stops its idle parse for a waiting key and colours only the
+// rows a window shows.
+const bool syntax_screen_filled = [] {
+    syntax_screen.typeahead = [] { return term && term->typeahead(); };
+    syntax_screen.has_colours = [] { return term && term->has_colours(); };
+    syntax_screen.text_rows = window_text_rows;
+    return true;
+}();
+} // namespace

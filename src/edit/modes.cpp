@@ -13,11 +13,6 @@ namespace {
 const char* const mode_names[NUMMODES] = {"WRAP",  "CMODE", "SPELL", "EXACT", "VIEW",  "OVER",
                                           "MAGIC", "CRYPT", "ASAVE", "REP",   "ABBREV"};
 
-// Position is the colour index. GREY and GRAY are two different colours.
-const char* const color_names[16] = {"BLACK", "RED",      "GREEN", "YELLOW", "BLUE",   "MAGENTA",
-                                     "CYAN",  "GREY",     "GRAY",  "LRED",   "LGREEN", "LYELLOW",
-                                     "LBLUE", "LMAGENTA", "LCYAN", "WHITE"};
-
 void set_color(bool global, bool foreground, int color) {
     if (global) {
         (foreground ? disp.default_fore : disp.default_back) = color;
@@ -70,16 +65,6 @@ int change_mode(bool add, bool global) {
 }
 
 } // namespace
-
-int color_index(const std::string& name) {
-    for (int i = 0; i < 16; ++i)
-        if (name == color_names[i]) return i;
-    return -1;
-}
-
-const char* color_name(int index) {
-    return index >= 0 && index < 16 ? color_names[index] : nullptr;
-}
 
 int mode_bit(const std::string& name) {
     for (int i = 0; i < NUMMODES; ++i)

@@ -1,12 +1,9 @@
-// Mode names and colour names, and the four commands that add and delete
-// modes (or set colours by name) for the current buffer and window or for
-// the global defaults.
+// Mode names, and the four commands that add and delete modes (or set
+// colours by name, core/colours.hpp) for the current buffer and window or
+// for the global defaults.
 #pragma once
 #include <string>
 
-// Index 0..15 of a colour name (upper case, exact), or -1.
-int color_index(const std::string& name);
-const char* color_name(int index); // nullptr outside 0..15
 // Bit value of a mode name (upper case, exact), or 0.
 int mode_bit(const std::string& name);
 const char* mode_name(int index); // name of bit `index` (0..10), else nullptr

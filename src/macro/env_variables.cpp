@@ -77,18 +77,12 @@ int set_redrawing_number(int& field, int value) {
     return TRUE;
 }
 
-const char* const color_names[16] = {"BLACK", "RED",      "GREEN", "YELLOW", "BLUE",   "MAGENTA",
-                                     "CYAN",  "GREY",     "GRAY",  "LRED",   "LGREEN", "LYELLOW",
-                                     "LBLUE", "LMAGENTA", "LCYAN", "WHITE"};
-
 int set_deskcolor(const std::string& v) {
-    std::string upper = upper_string(v);
-    for (int k = 0; k < 16; ++k)
-        if (upper == color_names[k]) {
-            settings.deskcolor = k;
-            repaint_all_screens(ed.current_screen);
-            return TRUE;
-        }
+    int k = color_index(upper_string(v));
+    if (k >= 0) {
+        settings.deskcolor = k;
+        repaint_all_screens(ed.current_screen);
+    }
     return TRUE;
 }
 
@@ -314,7 +308,7 @@ const EnvVariable env_table[] = {
     {"cwline", 'N', [] { return num(window_line() + 1); },
      [](const std::string& v) { return move_lines(n_of(v) - 1 - window_line()); }},
     BOOL_VAR("debug", debug),
-    {"deskcolor", 'T', [] { return std::string(color_names[settings.deskcolor & 15]); },
+    {"deskcolor", 'T', [] { return std::string(color_name(settings.deskcolor & 15)); },
      set_deskcolor},
     BOOL_VAR("diagflag", diagflag),
     BOOL_VAR("discmd", discmd),

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "core/core.hpp"
-#include "display/display.hpp"
 #include "syntax/grammar_table.hpp"
 #include "syntax/language.hpp"
 #include "syntax/state.hpp"
@@ -19,6 +18,8 @@
 #if QUORVEX_HAVE_SYNTAX
 #include <tree_sitter/api.h>
 #endif
+
+SyntaxScreen syntax_screen;
 
 namespace {
 
@@ -45,17 +46,31 @@ std::string first_line_text(Buffer* bp) {
     return std::string(lp->text(), static_cast<size_t>(std::min<int32_t>(lp->used, 256)));
 }
 
+// A message line text, shown as it stands (no directives).
+void say(const std::string& text) {
+    std::string format;
+    for (char c : text) {
+        if (c == '%') format += '%';
+        format += c;
+    }
+    notice(format.c_str());
+}
+
 // Said once: a file of a known type is shown, and this build cannot colour it.
 void tell_missing(const std::string& type) {
     if (syntax_settings.told_missing) return;
     syntax_settings.told_missing = true;
     if (!built_in_grammars[0].name)
-        message_write("[No highlighting: this editor was built without grammars]");
+        say("[No highlighting: this editor was built without grammars]");
     else
-        message_write("[No highlighting for %s in this build]", type.c_str());
+        say("[No highlighting for " + type + " in this build]");
 }
 
 #if QUORVEX_HAVE_SYNTAX
+
+bool key_waiting() {
+    return syntax_screen.typeahead && syntax_screen.typeahead();
+}
 
 int64_t now_us() {
     using namespace std::chrono;
@@ -106,7 +121,7 @@ struct Deadline {
 
 bool past_deadline(TSParseState* state) {
     const auto* d = static_cast<const Deadline*>(state->payload);
-    return now_us() > d->at || (d->stop_for_keys && term->typeahead());
+    return now_us() > d->at || (d->stop_for_keys && key_waiting());
 }
 
 // The edits made since the tree was last used are given to it when it is
@@ -311,7 +326,7 @@ void colour_lines(Buffer* bp, TSTree* tree, const std::vector<ShownLine>& shown,
 void tell_refusal(SyntaxState* st) {
     if (st->told) return;
     st->told = true;
-    message_write("[Not highlighted: %s]", st->refused);
+    say(std::string("[Not highlighted: ") + st->refused + "]");
 }
 
 SyntaxState* state_of(Buffer* bp) {
@@ -437,7 +452,8 @@ SyntaxState* highlighted(Buffer* bp) {
 } // namespace
 
 bool syntax_enabled() {
-    return syntax_settings.set ? syntax_settings.on : term->has_colours();
+    return syntax_settings.set ? syntax_settings.on
+                               : syntax_screen.has_colours && syntax_screen.has_colours();
 }
 
 int set_syntax_enabled(bool on) {
@@ -465,7 +481,7 @@ std::string buffer_file_type(Buffer* bp) {
 
 int set_buffer_file_type(Buffer* bp, const std::string& name) {
     if (!name.empty() && !known_file_type(name)) {
-        message_write("%%No such file type: %s", name.c_str());
+        say("%No such file type: " + name);
         return FALSE;
     }
 #if QUORVEX_HAVE_SYNTAX
@@ -509,7 +525,7 @@ bool refresh_colours(Window* wp, Buffer* bp, SyntaxState* st) {
     }
     const bool fresh =
         st->colours_generation == st->generation && st->colours_theme == theme_generation();
-    const int rows = window_text_rows(wp);
+    const int rows = syntax_screen.text_rows ? syntax_screen.text_rows(wp) : 0;
     // The same tree, and every shown line has its colours: nothing to ask.
     if (fresh && rows_covered(st, wp->top_line, rows)) return false;
     // The shown lines and where they start.
@@ -608,7 +624,7 @@ bool syntax_idle_work() {
     for (Buffer* bp = ed.buffer_list; bp; bp = bp->next) {
         SyntaxState* st = bp->syntax;
         if (!st || !st->pending || !st->language || st->refused) continue;
-        while (st->pending && !term->typeahead()) parse(bp, IDLE_SLICE_US, true);
+        while (st->pending && !key_waiting()) parse(bp, IDLE_SLICE_US, true);
         if (!st->pending) {
             // The next redisplay compares the new colours with the shown
             // ones and renders the window only when they differ.

@@ -15,6 +15,16 @@ inline constexpr uint8_t NO_SYNTAX_COLOUR = 0xff; // the window's own colour
 inline constexpr int64_t SYNTAX_MAX_BYTES = 16 * 1024 * 1024;
 inline constexpr int32_t SYNTAX_MAX_LINE = 100000;
 
+// What highlighting asks the display, which sits above it: the display
+// fills these in when it is loaded (display/update.cpp). Empty slots read
+// as no key waiting, no colours and no rows.
+struct SyntaxScreen {
+    bool (*typeahead)() = nullptr;                // a key waits: idle work stops
+    bool (*has_colours)() = nullptr;              // the terminal shows colours
+    int (*text_rows)(const Window* wp) = nullptr; // rows of text wp shows
+};
+extern SyntaxScreen syntax_screen;
+
 // $syntax: highlighting on or off everywhere.
 bool syntax_enabled();
 int set_syntax_enabled(bool on);

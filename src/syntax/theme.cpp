@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "core/core.hpp"
-#include "edit/edit.hpp"
 #include "syntax/syntax.hpp"
 
 namespace {
