@@ -129,16 +129,7 @@ int delete_current_screen() {
     Screen* old = ed.current_screen;
     if (!old->next) return exit_vexil(FALSE, 1);
     switch_screen(old->next, false);
-    Screen* prev = ed.current_screen;
-    while (prev->next != old) prev = prev->next;
-    prev->next = old->next;
-    while (Window* wp = old->first_window) {
-        old->first_window = wp->next;
-        detach_window(wp);
-        free_window(wp);
-    }
-    free_screen_record(old);
-    repaint_all_screens(ed.current_screen);
+    delete_other_screen(old);
     return TRUE;
 }
 

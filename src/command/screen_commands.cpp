@@ -44,16 +44,7 @@ int delete_screen(int, int) {
         message_write("%%Can't delete current screen");
         return FALSE;
     }
-    Screen* prev = ed.current_screen;
-    while (prev->next != sp) prev = prev->next;
-    prev->next = sp->next;
-    while (Window* wp = sp->first_window) {
-        sp->first_window = wp->next;
-        detach_window(wp);
-        free_window(wp);
-    }
-    free_screen_record(sp);
-    repaint_all_screens(ed.current_screen);
+    delete_other_screen(sp);
     return TRUE;
 }
 

@@ -49,6 +49,14 @@ const bool registered = [] {
 
 } // namespace
 
+namespace {
+// The record alone, its windows already gone.
+void free_screen_record(Screen* sp) {
+    sp->~Screen();
+    std::free(sp);
+}
+} // namespace
+
 Screen* create_screen(const std::string& name, Buffer* bp) {
     void* block = alloc_or_reclaim(sizeof(Screen));
     if (!block) return nullptr;
@@ -84,11 +92,6 @@ Screen* create_screen(const std::string& name, Buffer* bp) {
         last->next = sp;
     }
     return sp;
-}
-
-void free_screen_record(Screen* sp) {
-    sp->~Screen();
-    std::free(sp);
 }
 
 Screen* find_screen_by_name(const std::string& name) {
@@ -164,6 +167,19 @@ const std::string& current_screen_name() {
 int switch_screen_by_name(const std::string& name) {
     Screen* sp = find_screen_by_name(name);
     return sp ? switch_screen(sp, true) : FALSE;
+}
+
+void delete_other_screen(Screen* sp) {
+    Screen* prev = ed.current_screen;
+    while (prev->next != sp) prev = prev->next;
+    prev->next = sp->next;
+    while (Window* wp = sp->first_window) {
+        sp->first_window = wp->next;
+        detach_window(wp);
+        free_window(wp);
+    }
+    free_screen_record(sp);
+    repaint_all_screens(ed.current_screen);
 }
 
 void free_all_screens() {

@@ -26,5 +26,7 @@ void repaint_all_screens(Screen* sp);
 // the announcement, to the screen of that name (FALSE when there is none).
 const std::string& current_screen_name();
 int switch_screen_by_name(const std::string& name);
-void free_all_screens();             // shutdown and test teardown
-void free_screen_record(Screen* sp); // the record alone, its windows already gone
+// Takes a screen other than the current one off the list, with its
+// windows (their buffers keep the points), and repaints.
+void delete_other_screen(Screen* sp);
+void free_all_screens(); // shutdown and test teardown
