@@ -88,8 +88,7 @@ int32_t previous_char_length(const char* text, int32_t offset) {
     return 1;
 }
 
-std::string encode_utf8(uint32_t cp) {
-    std::string out;
+void append_utf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -105,5 +104,10 @@ std::string encode_utf8(uint32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
         out += static_cast<char>(0x80 | (cp & 0x3f));
     }
+}
+
+std::string encode_utf8(uint32_t cp) {
+    std::string out;
+    append_utf8(out, cp);
     return out;
 }

@@ -33,6 +33,8 @@ int32_t previous_char_length(const char* text, int32_t offset);
 int glyph_width(uint32_t code_point);
 
 std::string encode_utf8(uint32_t code_point);
+// The same, added to the end of `out` (no string of its own).
+void append_utf8(std::string& out, uint32_t code_point);
 
 // Extended grapheme clusters, for the cases a terminal draws as one glyph:
 // a base with its combining marks, variation selectors and other

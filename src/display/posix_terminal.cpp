@@ -352,21 +352,10 @@ void PosixTerminal::out_char(uint32_t ch) {
     if (ch < 0x20 || ch == 0x7f || (ch >= 0x80 && ch < 0xa0) || ch > 0x10ffff ||
         (!utf8_ && ch > 0xff))
         ch = '?';
-    if (ch < 0x80 || !utf8_) {
+    if (ch < 0x80 || !utf8_)
         out_ += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out_ += static_cast<char>(0xc0 | (ch >> 6));
-        out_ += static_cast<char>(0x80 | (ch & 0x3f));
-    } else if (ch < 0x10000) {
-        out_ += static_cast<char>(0xe0 | (ch >> 12));
-        out_ += static_cast<char>(0x80 | ((ch >> 6) & 0x3f));
-        out_ += static_cast<char>(0x80 | (ch & 0x3f));
-    } else {
-        out_ += static_cast<char>(0xf0 | (ch >> 18));
-        out_ += static_cast<char>(0x80 | ((ch >> 12) & 0x3f));
-        out_ += static_cast<char>(0x80 | ((ch >> 6) & 0x3f));
-        out_ += static_cast<char>(0x80 | (ch & 0x3f));
-    }
+    else
+        append_utf8(out_, ch);
 }
 
 // A glyph followed by a right-half cell is written once and covers both
