@@ -23,6 +23,7 @@
 #include "core/core.hpp"
 #include "display/display.hpp"
 #include "files/cipher.hpp"
+#include "files/line_end_scan.hpp"
 #include "files/sysio.hpp"
 
 namespace {
@@ -50,10 +51,7 @@ struct FileState {
     bool stream = false; // a pipe or FIFO: waited on with poll()
     char* block = nullptr;
     size_t pos = 0, end = 0;
-    size_t next_lf = 0;    // position of the next LF in the block, or end
-    bool lf_known = false; // next_lf is valid for the current block
-    size_t next_cr = 0;    // the same for CR
-    bool cr_known = false;
+    LineEndScan line_ends;
     bool at_eof = false;
     int stop = 0; // FIO_ABORTED or FIO_TOO_LONG once the read was stopped
     // A line that spans blocks is gathered here, after room for a line
@@ -163,8 +161,7 @@ bool fill() {
     }
     fs.pos = 0;
     fs.end = static_cast<size_t>(got);
-    fs.lf_known = false;
-    fs.cr_known = false;
+    fs.line_ends.forget();
     return true;
 }
 
@@ -416,21 +413,9 @@ bool take_line_end(size_t count) {
     return true;
 }
 
-// Finds the next LF and CR at or after the read position. Each is remembered
-// per block, so that a file of CR-only line ends is not searched to the end
-// of the block for every line, nor a file without any CR more than once.
+// The next LF or CR at or after the read position, or the block's end.
 size_t next_line_end() {
-    if (!fs.lf_known || fs.next_lf < fs.pos) {
-        auto* lf = static_cast<const char*>(std::memchr(fs.block + fs.pos, '\n', fs.end - fs.pos));
-        fs.next_lf = lf ? static_cast<size_t>(lf - fs.block) : fs.end;
-        fs.lf_known = true;
-    }
-    if (!fs.cr_known || fs.next_cr < fs.pos) {
-        auto* cr = static_cast<const char*>(std::memchr(fs.block + fs.pos, '\r', fs.end - fs.pos));
-        fs.next_cr = cr ? static_cast<size_t>(cr - fs.block) : fs.end;
-        fs.cr_known = true;
-    }
-    return std::min(fs.next_lf, fs.next_cr);
+    return fs.line_ends.next(fs.block, fs.pos, fs.end);
 }
 
 // A line of a regular file that has grown this long is measured ahead on

@@ -29,6 +29,7 @@
 #include "core/core.hpp"
 #include "display/display.hpp"
 #include "files/fileio.hpp"
+#include "files/line_end_scan.hpp"
 
 namespace {
 
@@ -72,8 +73,7 @@ struct Reader {
     char* piece = nullptr;
     size_t capacity = 0, have = 0, start = 0;
     bool at_end = false;
-    size_t next_lf = 0, next_cr = 0; // valid while the flags say so
-    bool lf_known = false, cr_known = false;
+    LineEndScan line_ends;
 };
 
 bool add_line(Stretch& st, const char* text, size_t n, LineEnd end) {
@@ -100,21 +100,11 @@ bool add_line(Stretch& st, const char* text, size_t n, LineEnd end) {
     return true;
 }
 
-size_t find_in_piece(const Reader& r, char c) {
-    const void* hit = std::memchr(r.piece + r.start, c, r.have - r.start);
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - r.piece) : r.have;
-}
-
 // Cuts the whole lines out of what was read; a line whose end has not come
-// in yet stays. Each of LF and CR is searched for once per piece, not once
-// per line, so that a file of one kind of line end is not searched to the end
-// of the piece for the other at every line.
+// in yet stays.
 bool cut_lines(Reader& r) {
     for (;;) {
-        if (!r.lf_known || r.next_lf < r.start) r.next_lf = find_in_piece(r, '\n');
-        if (!r.cr_known || r.next_cr < r.start) r.next_cr = find_in_piece(r, '\r');
-        r.lf_known = r.cr_known = true;
-        size_t stop = std::min(r.next_lf, r.next_cr);
+        size_t stop = r.line_ends.next(r.piece, r.start, r.have);
         if (stop == r.have) return true;
         LineEnd end = LE_LF;
         size_t after = stop + 1;
@@ -158,7 +148,7 @@ Ended fill(Reader& r) {
     r.have += static_cast<size_t>(got);
     r.at += got;
     r.stretch.bytes.store(r.at - r.stretch.from, std::memory_order_relaxed);
-    r.lf_known = r.cr_known = false;
+    r.line_ends.forget();
     return Ended::running;
 }
 
