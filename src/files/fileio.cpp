@@ -51,7 +51,7 @@ struct FileState {
     bool stream = false; // a pipe or FIFO: waited on with poll()
     char* block = nullptr;
     size_t pos = 0, end = 0;
-    LineEndScan line_ends;
+    LineEndScan line_ends{};
     bool at_eof = false;
     int stop = 0; // FIO_ABORTED or FIO_TOO_LONG once the read was stopped
     // A line that spans blocks is gathered here, after room for a line

@@ -73,7 +73,7 @@ struct Reader {
     char* piece = nullptr;
     size_t capacity = 0, have = 0, start = 0;
     bool at_end = false;
-    LineEndScan line_ends;
+    LineEndScan line_ends{};
 };
 
 bool add_line(Stretch& st, const char* text, size_t n, LineEnd end) {
