@@ -22,15 +22,34 @@ enum LineEnd : uint8_t { LE_LF = 0, LE_CRLF = 1, LE_CR = 2, LE_NONE = 3 };
 // goes with the buffer's other blocks. The line end lives in spare bits of
 // the size word, so that keeping it costs no memory.
 struct Line {
-    Line* next;
-    Line* prev;
-    uint32_t size : 29;  // bytes allocated for the text
-    uint32_t carved : 1; // storage is part of a buffer's line block
-    uint32_t end : 2;    // LineEnd
-    int32_t used;        // bytes in use, 0..size
+    Line* next() const { return next_; }
+    Line* prev() const { return prev_; }
+    int32_t used() const { return used_; }
+    int32_t size() const { return static_cast<int32_t>(size_); } // bytes allocated for the text
+    bool carved() const { return carved_ != 0; } // storage is part of a buffer's line block
+    LineEnd end() const { return static_cast<LineEnd>(end_); }
+    void set_next(Line* lp) { next_ = lp; }
+    void set_prev(Line* lp) { prev_ = lp; }
+    void set_used(int32_t n) { used_ = n; }
+    void set_end(LineEnd e) { end_ = e; }
+    // A fresh record linked to itself, ending in LF.
+    void init(int32_t size, int32_t used, bool carved) {
+        next_ = prev_ = this;
+        size_ = static_cast<uint32_t>(size);
+        carved_ = carved;
+        end_ = LE_LF;
+        used_ = used;
+    }
     char* text() { return reinterpret_cast<char*>(this + 1); }
     const char* text() const { return reinterpret_cast<const char*>(this + 1); }
-    std::string_view view() const { return {text(), static_cast<size_t>(used)}; }
+    std::string_view view() const { return {text(), static_cast<size_t>(used_)}; }
+
+    Line* next_;
+    Line* prev_;
+    uint32_t size_ : 29;
+    uint32_t carved_ : 1;
+    uint32_t end_ : 2; // LineEnd
+    int32_t used_;     // bytes in use, 0..size
 };
 
 // Longest line the store holds; longer insertions fail with a message.

@@ -103,11 +103,7 @@ Line* carve_from(LineBlock*& chain, int32_t used, bool may_reclaim) {
     if (!block) return nullptr;
     auto* lp = reinterpret_cast<Line*>(block->data() + block->used);
     block->used += bytes;
-    lp->next = lp->prev = lp;
-    lp->size = static_cast<uint32_t>(used);
-    lp->carved = 1;
-    lp->used = used;
-    lp->end = LE_LF;
+    lp->init(used, used, true);
     return lp;
 }
 

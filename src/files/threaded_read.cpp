@@ -83,18 +83,17 @@ bool add_line(Stretch& st, const char* text, size_t n, LineEnd end) {
         lp = carve_line_in(st.blocks, used);
     } else {
         lp = static_cast<Line*>(std::malloc(sizeof(Line) + n));
-        if (lp) {
-            lp->size = static_cast<uint32_t>(used);
-            lp->carved = 0;
-            lp->used = used;
-        }
+        if (lp) lp->init(used, used, false);
     }
     if (!lp) return false;
     std::memcpy(lp->text(), text, n);
-    lp->end = end;
-    lp->next = nullptr;
-    lp->prev = st.last;
-    (st.last ? st.last->next : st.first) = lp;
+    lp->set_end(end);
+    lp->set_next(nullptr);
+    lp->set_prev(st.last);
+    if (st.last)
+        st.last->set_next(lp);
+    else
+        st.first = lp;
     st.last = lp;
     ++st.lines;
     return true;
@@ -207,8 +206,8 @@ std::vector<off_t> plan_cuts(int fd, long long size) {
 
 void free_stretch(Stretch& st) {
     for (Line* lp = st.first; lp;) {
-        Line* next = lp->next;
-        if (!lp->carved) std::free(lp);
+        Line* next = lp->next();
+        if (!lp->carved()) std::free(lp);
         lp = next;
     }
     st.first = st.last = nullptr;
