@@ -1,6 +1,7 @@
 // The search commands and the pattern engine, as a user meets them.
 #include <random>
 
+#include "core/chars.hpp"
 #include "core/editor.hpp"
 #include "display/window.hpp"
 #include "search/search.hpp"
@@ -217,9 +218,12 @@ TEST(Search, ForwardAndReverseFindTheSameMatches) {
 
 // The skip scan against a naive search of the same stream, in both
 // directions and both case modes, from random places.
+// `tables` may change the case tables first.
 void check_skip_scan_against_naive(const std::string& text, const std::string& pattern_chars,
-                                   size_t max_pattern, int trials, unsigned seed) {
+                                   size_t max_pattern, int trials, unsigned seed,
+                                   void (*tables)() = nullptr) {
     Editor e;
+    if (tables) tables();
     std::mt19937 rng(seed);
     load_text(text);
     std::string stream = text + "\n"; // the last line's end is part of the text
@@ -234,7 +238,7 @@ void check_skip_scan_against_naive(const std::string& text, const std::string& p
         pos_of[i] = {bp->header_line, 0};
     }
     auto fold = [](std::string s) {
-        for (char& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        for (char& c : s) c = static_cast<char>(to_upper_char(static_cast<unsigned char>(c)));
         return s;
     };
     for (bool exact : {false, true}) {
@@ -289,6 +293,23 @@ TEST(Search, SkipScanAgreesOnLongLinesOfCommonCharacters) {
     text += std::string(9000, 'x') + "ax";
     check_skip_scan_against_naive(text, "aaaAb", 6, 120, 11);
     check_skip_scan_against_naive(text, "ax", 3, 40, 12);
+}
+
+// Lines of every length from empty to a few blocks of starts, so that a
+// match in the last starts of a line, just before its end, and in lines
+// shorter than a block are all looked for; also with case tables that give
+// one upper case three lower cases, which the two-byte test cannot take.
+TEST(Search, SkipScanAgreesOnLinesOfEveryLength) {
+    std::mt19937 rng(5);
+    const std::string alphabet = "abAB@x";
+    std::string text;
+    for (int line = 0; line < 300; ++line) {
+        for (int i = static_cast<int>(rng() % 70); i > 0; --i) text += alphabet[rng() % 6];
+        text += '\n';
+    }
+    text += "abba";
+    check_skip_scan_against_naive(text, "abAB@", 7, 400, 5);
+    check_skip_scan_against_naive(text, "abAB@", 7, 400, 6, [] { set_lower_pair('@', 'A'); });
 }
 
 } // namespace
