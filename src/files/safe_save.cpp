@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/core.hpp"
@@ -135,6 +137,16 @@ void copy_extended_attributes(int from, int to) {
     }
 }
 
+// Closes a descriptor on a thread of its own, or here when no thread can
+// be had.
+void close_in_background(int fd) {
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 FilePlace::FilePlace(const std::string& path) {
@@ -205,8 +217,16 @@ void copy_attributes(const FilePlace& place, int fd, const struct stat& old) {
 }
 
 bool replace_by_rename(const FilePlace& place, const std::string& temp) {
+    // The rename drops the old file's last name, and the kernel frees its
+    // blocks and cached pages there and then: tens of milliseconds for a
+    // file of a hundred megabytes. Held open across the rename, the old
+    // file goes only when it is closed, which a thread of its own does
+    // while the save goes on. (Nothing of the new file depends on it.)
+    int old =
+        ::openat(place.dir(), place.leaf().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     bool ok = sys_renameat(place.dir(), temp.c_str(), place.leaf().c_str()) == 0;
     pending_temp_forget();
+    if (old >= 0) close_in_background(old);
     return ok;
 }
 
