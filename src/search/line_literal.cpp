@@ -68,27 +68,29 @@ unsigned LineLiteral::block_fits(const char* b) const {
 }
 #endif
 
-// Fills in the bytes that fit the character at `at`; false when there are
-// more than two (case tables can pair bytes freely), which the vector test
-// cannot take.
-bool LineLiteral::set_probe(Probe& probe, int at) const {
+// Fills in the bytes that fit the character at `at`.
+void LineLiteral::set_probe(Probe& probe, int at) const {
     probe = Probe{};
     probe.at = at;
     const unsigned char f = static_cast<unsigned char>(folded_[static_cast<size_t>(at)]);
     const auto own = static_cast<unsigned char>(text_[static_cast<size_t>(at)]);
     probe.want = probe.alt = own;
-    int count = 0;
     for (int c = 0; c < 256; ++c) {
         if (folds_[static_cast<size_t>(c)] != f) continue;
         probe.fits[static_cast<size_t>(c)] = true;
-        ++count;
         if (c != own) probe.alt = static_cast<unsigned char>(c);
     }
-    return count <= 2;
 }
 
 void LineLiteral::choose_probes() {
     const int m = size();
+    // How many bytes fold to each value: the vector test takes a character
+    // with at most two (case tables can pair bytes freely).
+    std::array<int, 256> folding_to{};
+    for (unsigned char f : folds_) ++folding_to[f];
+    auto two_bytes_at_most = [&](int i) {
+        return folding_to[static_cast<unsigned char>(folded_[static_cast<size_t>(i)])] <= 2;
+    };
     std::vector<int> ranked;
     for (int i = 0; i < m; ++i) ranked.push_back(i);
     std::stable_sort(ranked.begin(), ranked.end(), [&](int a, int b) {
@@ -100,8 +102,7 @@ void LineLiteral::choose_probes() {
     // fit by chance are far rarer than one.
     int one = -1, two = -1;
     for (int i : ranked) {
-        Probe p;
-        if (!set_probe(p, i)) continue;
+        if (!two_bytes_at_most(i)) continue;
         if (one < 0)
             one = i;
         else if (two < 0 ||

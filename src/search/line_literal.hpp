@@ -35,7 +35,7 @@ class LineLiteral {
         unsigned char want = 0, alt = 0;
         std::array<bool, 256> fits{};
     };
-    bool set_probe(Probe& probe, int at) const;
+    void set_probe(Probe& probe, int at) const;
     void choose_probes();
     bool equal_at(const char* s);
     bool fits_at(const char* s); // byte-wise: both probes, then the whole text
