@@ -14,6 +14,7 @@
 #include "core/editor.hpp"
 #include "core/kill_ring.hpp"
 #include "core/line_block.hpp"
+#include "core/line_links.hpp"
 #include "core/services.hpp"
 #include "core/undo.hpp"
 #include "core/utf8.hpp"
@@ -49,13 +50,12 @@ void link_before(Line* lp, Line* before) {
 }
 
 Line* make_line(int32_t size, int32_t used) {
-    auto* lp = static_cast<Line*>(alloc_or_reclaim(sizeof(Line) + static_cast<size_t>(size)));
-    if (!lp) {
+    void* storage = alloc_or_reclaim(HEAP_LINE_HEAD + static_cast<size_t>(size));
+    if (!storage) {
         notice_abort("%%Out of memory");
         return nullptr;
     }
-    lp->init(size, used, false);
-    return lp;
+    return heap_line_in(storage, size, used);
 }
 
 // A line about to get a successor keeps a line end: a last line that had
@@ -182,7 +182,71 @@ void note_text_change() {
 void line_release(Line* lp) {
     // Its address may come back as another line.
     note_text_change();
-    if (!lp->carved()) std::free(lp);
+    if (lp->carved()) {
+        if (lp->word() & Line::LINKED) line_links_drop(lp);
+    } else {
+        std::free(heap_line_storage(lp));
+    }
+}
+
+Line* heap_line_in(void* storage, int32_t size, int32_t used) {
+    auto* lp = reinterpret_cast<Line*>(static_cast<char*>(storage) + sizeof(HeapLineHead));
+    *lp->head() = HeapLineHead{lp, lp, size, used};
+    lp->set_word(Line::HEAP | (uint32_t{LE_LF} << Line::END_SHIFT));
+    return lp;
+}
+
+void* heap_line_storage(Line* lp) {
+    return lp->head();
+}
+
+bool lines_adjoin(const Line* a, const Line* b) {
+    return a->carved() && b->carved() && a->physical_next() == b && b->physical_prev() == a;
+}
+
+Line* Line::linked_next() const {
+    return line_links_of(this).next;
+}
+
+Line* Line::linked_prev() const {
+    return line_links_of(this).prev;
+}
+
+// A carved line that gets a neighbour other than the record beside it keeps
+// its links in the table; one whose links are both the records beside it
+// again leaves the table.
+void Line::link_carved(Line* to, bool forward) {
+    uint32_t w = word();
+    if (!(w & LINKED)) {
+        if (to == (forward ? physical_next() : physical_prev())) return;
+        LineLinks links{physical_next(), physical_prev()};
+        (forward ? links.next : links.prev) = to;
+        // Without memory for the table the ring cannot be kept: the save of
+        // every buffer that a fatal signal starts is the best left to do.
+        if (!line_links_add(this, links)) std::abort();
+        set_word(w | LINKED);
+        return;
+    }
+    LineLinks& links = line_links_of(this);
+    (forward ? links.next : links.prev) = to;
+    if (links.next == physical_next() && links.prev == physical_prev()) {
+        set_word(w & ~LINKED);
+        line_links_drop(this);
+    }
+}
+
+// The record keeps its place, so the one after it still finds it; its own
+// next line is no longer where its length says.
+void Line::shrink_carved(int32_t n) {
+    uint32_t w = word();
+    auto old = static_cast<int32_t>(w & USED_MASK);
+    if (n == old) return;
+    if (n > old) std::abort(); // a carved line has no room to grow
+    if (!(w & LINKED)) {
+        if (!line_links_add(this, {physical_next(), physical_prev()})) std::abort();
+        w |= LINKED;
+    }
+    set_word((w & ~USED_MASK) | static_cast<uint32_t>(n));
 }
 
 void line_changed(int flag) {
@@ -616,7 +680,7 @@ void buffer_append_lines(Buffer* bp, Line* first, Line* last) {
 }
 
 void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used, LineEnd end) {
-    auto* lp = static_cast<Line*>(storage);
-    lp->init(static_cast<int32_t>(std::min<size_t>(capacity, MAX_LINE_BYTES)), used, false);
+    Line* lp = heap_line_in(storage,
+                            static_cast<int32_t>(std::min<size_t>(capacity, MAX_LINE_BYTES)), used);
     link_last_line(bp, lp, end);
 }

@@ -166,14 +166,14 @@ bool fill() {
 }
 
 char* gathered() {
-    return fs.line + sizeof(Line);
+    return fs.line + HEAP_LINE_HEAD;
 }
 
 bool grow_line(size_t need) {
     if (need <= fs.capacity) return true;
     size_t cap = fs.capacity;
     while (cap < need) cap *= 2;
-    auto* grown = static_cast<char*>(realloc_or_reclaim(fs.line, sizeof(Line) + cap + 1));
+    auto* grown = static_cast<char*>(realloc_or_reclaim(fs.line, HEAP_LINE_HEAD + cap + 1));
     if (!grown) return false;
     fs.line = grown;
     fs.capacity = cap;
@@ -384,7 +384,7 @@ namespace {
 // Makes sure the line buffer exists for a line that spans blocks.
 bool ensure_line() {
     if (fs.line) return true;
-    fs.line = static_cast<char*>(alloc_or_reclaim(sizeof(Line) + LINE_START + 1));
+    fs.line = static_cast<char*>(alloc_or_reclaim(HEAP_LINE_HEAD + LINE_START + 1));
     if (!fs.line) return false;
     fs.capacity = LINE_START;
     return true;
