@@ -94,6 +94,27 @@ void cache_follow(Buffer* bp, Line* old, Line* fresh) {
     if (bp->line_cache_line == old) bp->line_cache_line = fresh;
 }
 
+// A heap line grown where the allocator can (a large one is moved by the
+// system's page tables, not copied); its neighbours follow it. Null when
+// memory ran out, and lp is as it was.
+Line* grow_heap_line(Line* lp, int32_t size) {
+    Line* prev = lp->prev();
+    Line* next = lp->next();
+    void* storage =
+        realloc_or_reclaim(heap_line_storage(lp), HEAP_LINE_HEAD + static_cast<size_t>(size));
+    if (!storage) {
+        notice_abort("%%Out of memory");
+        return nullptr;
+    }
+    auto* grown = reinterpret_cast<Line*>(static_cast<char*>(storage) + sizeof(HeapLineHead));
+    grown->head()->size = size;
+    if (reinterpret_cast<uintptr_t>(grown) != reinterpret_cast<uintptr_t>(lp)) {
+        prev->set_next(grown);
+        next->set_prev(grown);
+    }
+    return grown;
+}
+
 bool line_too_long(int64_t bytes) {
     if (bytes <= MAX_LINE_BYTES) return false;
     notice("%%Line too long");
@@ -288,7 +309,12 @@ char* open_gap(int32_t n) {
 
     int32_t d = wp->dot.offset;
     Line* target = lp;
-    if (int64_t{lp->used()} + n > lp->size()) {
+    // Positions are compared by address: after a heap line moves, its old
+    // address is no line's.
+    const auto was = reinterpret_cast<uintptr_t>(lp);
+    const bool moves = int64_t{lp->used()} + n > lp->size();
+    const bool copied = moves && lp->carved(); // a carved line cannot grow: copied to the heap
+    if (copied) {
         target = make_line(grown_size(int64_t{lp->used()} + n), lp->used() + n);
         if (!target) return nullptr;
         target->set_end(lp->end());
@@ -299,23 +325,34 @@ char* open_gap(int32_t n) {
         cache_follow(bp, lp, target);
     } else {
         tell_text_edit(bp, lp, d, TextEdit::insert, n);
-        std::memmove(lp->text() + d + n, lp->text() + d, static_cast<size_t>(lp->used() - d));
-        lp->set_used(lp->used() + n);
+        if (moves) {
+            target = grow_heap_line(lp, grown_size(int64_t{lp->used()} + n));
+            if (!target) {
+                tell_text_rebuilt(bp); // the edit told of was not made
+                return nullptr;
+            }
+            if (reinterpret_cast<uintptr_t>(bp->line_cache_line) == was)
+                bp->line_cache_line = target;
+        }
+        std::memmove(target->text() + d + n, target->text() + d,
+                     static_cast<size_t>(target->used() - d));
+        target->set_used(target->used() + n);
     }
 
+    auto on_line = [was](const Line* at) { return reinterpret_cast<uintptr_t>(at) == was; };
     for_each_window([&](Window* w) {
-        if (w->top_line == lp) w->top_line = target;
-        if (w->dot.line == lp) {
+        if (on_line(w->top_line)) w->top_line = target;
+        if (on_line(w->dot.line)) {
             w->dot.line = target;
             if (w == wp || w->dot.offset > d) w->dot.offset += n;
         }
         for (int i = 0; i < NMARKS; ++i)
-            if (w->marks[i].line == lp) {
+            if (on_line(w->marks[i].line)) {
                 w->marks[i].line = target;
                 if (w->marks[i].offset > d) w->marks[i].offset += n;
             }
     });
-    if (target != lp) line_release(lp);
+    if (copied) line_release(lp);
     // Only bytes from the point on moved.
     last_text_change.line = target;
     last_text_change.from = d;
