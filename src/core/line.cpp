@@ -688,8 +688,8 @@ void link_last_line(Buffer* bp, Line* lp, LineEnd end) {
 
 } // namespace
 
-int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end) {
-    if (line_too_long(static_cast<int64_t>(text.size()))) return FALSE;
+Line* buffer_make_line(Buffer* bp, std::string_view text, LineEnd end) {
+    if (line_too_long(static_cast<int64_t>(text.size()))) return nullptr;
     auto used = static_cast<int32_t>(text.size());
     Line* lp;
     if (line_fits_block(used)) {
@@ -698,10 +698,27 @@ int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end) {
     } else {
         lp = make_line(used, used);
     }
-    if (!lp) return FALSE;
+    if (!lp) return nullptr;
     std::memcpy(lp->text(), text.data(), text.size());
+    lp->set_end(end);
+    return lp;
+}
+
+int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end) {
+    Line* lp = buffer_make_line(bp, text, end);
+    if (!lp) return FALSE;
     link_last_line(bp, lp, end);
     return TRUE;
+}
+
+void LineChain::add(Line* lp) {
+    if (!last)
+        first = lp;
+    else if (!lines_adjoin(last, lp)) {
+        last->set_next(lp);
+        lp->set_prev(last);
+    }
+    last = lp;
 }
 
 void buffer_append_lines(Buffer* bp, Line* first, Line* last) {
@@ -716,8 +733,9 @@ void buffer_append_lines(Buffer* bp, Line* first, Line* last) {
     if (bp->dot.line == header) bp->dot.line = first;
 }
 
-void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used, LineEnd end) {
+Line* adopt_line(void* storage, size_t capacity, int32_t used, LineEnd end) {
     Line* lp = heap_line_in(storage,
                             static_cast<int32_t>(std::min<size_t>(capacity, MAX_LINE_BYTES)), used);
-    link_last_line(bp, lp, end);
+    lp->set_end(end);
+    return lp;
 }

@@ -187,9 +187,17 @@ int line_delete(long n, int to_kill);
 int line_join();
 std::string line_text(); // at most 127 bytes of the current line
 int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end = LE_LF);
-// Appends a line made from a heap block that holds HEAP_LINE_HEAD bytes of
-// room and then `used` bytes of text in `capacity` bytes, without copying it.
-void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used, LineEnd end);
-// Appends lines linked from `first` to `last` through `next` (each carved
-// out of one of bp's blocks or its own heap block), ending as they are set.
+// A line of bp holding `text` (carved when it fits), linked to nothing;
+// nullptr, with a message, when memory ran out or the line is too long.
+Line* buffer_make_line(Buffer* bp, std::string_view text, LineEnd end);
+// A line made from a heap block that holds HEAP_LINE_HEAD bytes of room and
+// then `used` bytes of text in `capacity` bytes, without copying it.
+Line* adopt_line(void* storage, size_t capacity, int32_t used, LineEnd end);
+// Lines linked to each other as they are made, to be appended to a buffer
+// at once: records side by side in a block cost no linking at all.
+struct LineChain {
+    Line* first = nullptr;
+    Line* last = nullptr;
+    void add(Line* lp);
+};
 void buffer_append_lines(Buffer* bp, Line* first, Line* last);
