@@ -1,8 +1,11 @@
 // An open-addressing table with linear probing. Removed entries are marked
 // and swept when the table is rebuilt; the table is rebuilt (larger, or the
 // same size without the marks) when live and removed entries fill half of it.
+// The slots and their count are one allocation behind one pointer, so that
+// a signal handler reading the table sees the old one or the new one whole.
 #include "core/line_links.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,6 +16,11 @@ struct Slot {
     LineLinks links;
 };
 
+struct Slots {
+    size_t capacity; // a power of two
+    Slot* at() { return reinterpret_cast<Slot*>(this + 1); }
+};
+
 // Keys no line has: an empty slot and a removed entry.
 const Line* const EMPTY = nullptr;
 const Line* const REMOVED = reinterpret_cast<const Line*>(uintptr_t{1});
@@ -20,8 +28,7 @@ const Line* const REMOVED = reinterpret_cast<const Line*>(uintptr_t{1});
 constexpr size_t FIRST_CAPACITY = 64;
 
 struct Table {
-    Slot* slots = nullptr;
-    size_t capacity = 0; // a power of two
+    std::atomic<Slots*> slots{nullptr};
     size_t live = 0;
     size_t removed = 0;
 };
@@ -33,36 +40,41 @@ size_t home_of(const Line* lp, size_t capacity) {
 }
 
 Slot* find(const Line* lp) {
-    if (!table.slots) return nullptr;
-    size_t mask = table.capacity - 1;
-    for (size_t i = home_of(lp, table.capacity);; i = (i + 1) & mask) {
-        Slot& s = table.slots[i];
-        if (s.key == lp) return &s;
-        if (s.key == EMPTY) return nullptr;
+    Slots* s = table.slots.load(std::memory_order_relaxed);
+    if (!s) return nullptr;
+    size_t mask = s->capacity - 1;
+    for (size_t i = home_of(lp, s->capacity);; i = (i + 1) & mask) {
+        Slot& slot = s->at()[i];
+        if (slot.key == lp) return &slot;
+        if (slot.key == EMPTY) return nullptr;
     }
 }
 
-// Puts an entry in slots that have room and no entry for lp.
-void place(Slot* slots, size_t capacity, const Line* lp, LineLinks links) {
-    size_t mask = capacity - 1;
-    size_t i = home_of(lp, capacity);
-    while (slots[i].key != EMPTY && slots[i].key != REMOVED) i = (i + 1) & mask;
-    slots[i].links = links;
-    slots[i].key = lp;
+// Puts an entry in slots that have room and no entry for lp: the links
+// are in place before the key says the entry is there.
+void place(Slots* s, const Line* lp, LineLinks links) {
+    size_t mask = s->capacity - 1;
+    size_t i = home_of(lp, s->capacity);
+    while (s->at()[i].key != EMPTY && s->at()[i].key != REMOVED) i = (i + 1) & mask;
+    s->at()[i].links = links;
+    std::atomic_signal_fence(std::memory_order_release);
+    s->at()[i].key = lp;
 }
 
 // The heap is asked directly, not through the reclaiming allocator (whose
 // test seam fails requests on purpose): the text cannot do without the table.
 bool rebuild(size_t capacity) {
-    auto* slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
-    if (!slots) return false;
-    for (size_t i = 0; i < table.capacity; ++i) {
-        const Slot& s = table.slots[i];
-        if (s.key != EMPTY && s.key != REMOVED) place(slots, capacity, s.key, s.links);
-    }
-    Slot* old = table.slots;
-    table.slots = slots;
-    table.capacity = capacity;
+    auto* fresh = static_cast<Slots*>(std::calloc(1, sizeof(Slots) + capacity * sizeof(Slot)));
+    if (!fresh) return false;
+    fresh->capacity = capacity;
+    Slots* old = table.slots.load(std::memory_order_relaxed);
+    if (old)
+        for (size_t i = 0; i < old->capacity; ++i) {
+            const Slot& slot = old->at()[i];
+            if (slot.key != EMPTY && slot.key != REMOVED) place(fresh, slot.key, slot.links);
+        }
+    std::atomic_signal_fence(std::memory_order_release);
+    table.slots.store(fresh, std::memory_order_relaxed);
     table.removed = 0;
     std::free(old);
     return true;
@@ -77,12 +89,14 @@ LineLinks& line_links_of(const Line* lp) {
 }
 
 bool line_links_add(const Line* lp, LineLinks links) {
-    if ((table.live + table.removed + 1) * 2 > table.capacity) {
-        size_t capacity = table.capacity ? table.capacity : FIRST_CAPACITY;
+    Slots* s = table.slots.load(std::memory_order_relaxed);
+    size_t capacity = s ? s->capacity : 0;
+    if ((table.live + table.removed + 1) * 2 > capacity) {
+        capacity = capacity ? capacity : FIRST_CAPACITY;
         while ((table.live + 1) * 4 > capacity) capacity *= 2;
         if (!rebuild(capacity)) return false;
     }
-    place(table.slots, table.capacity, lp, links);
+    place(table.slots.load(std::memory_order_relaxed), lp, links);
     ++table.live;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "core/editor.hpp"
 #include "core/invariants.hpp"
 #include "core/line.hpp"
+#include "core/line_links.hpp"
 #include "core/window.hpp"
 #include "files/files.hpp"
 #include "support/editor_fixture.hpp"
@@ -87,7 +88,9 @@ TEST(LineBlock, RandomEditsOnReadLinesMatchAModel) {
     }
     TempDir dir;
     dir.write("f", model);
-    model.pop_back(); // the text shows no end after the last line
+    dir.write("g", ""); // no lines, so no links of its own
+    model.pop_back();   // the text shows no end after the last line
+    const size_t links_before = line_links_count();
     Editor e(24, 80, {dir.file("f")});
     Buffer* bp = ed.current_buffer;
     ASSERT_EQ(e.text(), model);
@@ -130,6 +133,10 @@ TEST(LineBlock, RandomEditsOnReadLinesMatchAModel) {
     EXPECT_EQ(e.text(), model);
     e.keys("^X^S");
     EXPECT_EQ(dir.read("f"), model + "\n");
+    // Every link kept for the buffer's lines goes with it.
+    ASSERT_EQ(find_file_buffer(dir.file("g"), false), TRUE);
+    ASSERT_EQ(kill_buffer(bp), TRUE);
+    EXPECT_EQ(line_links_count(), links_before);
 }
 
 } // namespace
