@@ -59,7 +59,7 @@ void destroy(Buffer* bp) {
     free_hidden_chain(bp->hidden_top);
     free_hidden_chain(bp->hidden_bottom);
     release_line_blocks(bp);
-    std::free(bp->header_line);
+    line_release(bp->header_line);
     delete bp;
 }
 
@@ -74,7 +74,7 @@ Buffer* find_buffer(std::string_view name, bool create, int flags) {
     if (!header) return nullptr;
     auto* bp = new (std::nothrow) Buffer;
     if (!bp) {
-        std::free(header);
+        line_release(header);
         return nullptr;
     }
     header->set_next(header);

@@ -14,6 +14,7 @@
 #include "core/editor.hpp"
 #include "core/kill_ring.hpp"
 #include "core/line_block.hpp"
+#include "core/line_links.hpp"
 #include "core/services.hpp"
 #include "core/undo.hpp"
 #include "core/utf8.hpp"
@@ -49,13 +50,12 @@ void link_before(Line* lp, Line* before) {
 }
 
 Line* make_line(int32_t size, int32_t used) {
-    auto* lp = static_cast<Line*>(alloc_or_reclaim(sizeof(Line) + static_cast<size_t>(size)));
-    if (!lp) {
+    void* storage = alloc_or_reclaim(HEAP_LINE_HEAD + static_cast<size_t>(size));
+    if (!storage) {
         notice_abort("%%Out of memory");
         return nullptr;
     }
-    lp->init(size, used, false);
-    return lp;
+    return heap_line_in(storage, size, used);
 }
 
 // A line about to get a successor keeps a line end: a last line that had
@@ -92,6 +92,27 @@ void replace_in_ring(Line* old, Line* fresh) {
 // The line-number cache follows a line that was replaced by a copy.
 void cache_follow(Buffer* bp, Line* old, Line* fresh) {
     if (bp->line_cache_line == old) bp->line_cache_line = fresh;
+}
+
+// A heap line grown where the allocator can (a large one is moved by the
+// system's page tables, not copied); its neighbours follow it. Null when
+// memory ran out, and lp is as it was.
+Line* grow_heap_line(Line* lp, int32_t size) {
+    Line* prev = lp->prev();
+    Line* next = lp->next();
+    void* storage =
+        realloc_or_reclaim(heap_line_storage(lp), HEAP_LINE_HEAD + static_cast<size_t>(size));
+    if (!storage) {
+        notice_abort("%%Out of memory");
+        return nullptr;
+    }
+    auto* grown = reinterpret_cast<Line*>(static_cast<char*>(storage) + sizeof(HeapLineHead));
+    grown->head()->size = size;
+    if (reinterpret_cast<uintptr_t>(grown) != reinterpret_cast<uintptr_t>(lp)) {
+        prev->set_next(grown);
+        next->set_prev(grown);
+    }
+    return grown;
 }
 
 bool line_too_long(int64_t bytes) {
@@ -182,7 +203,71 @@ void note_text_change() {
 void line_release(Line* lp) {
     // Its address may come back as another line.
     note_text_change();
-    if (!lp->carved()) std::free(lp);
+    if (lp->carved()) {
+        if (lp->word() & Line::LINKED) line_links_drop(lp);
+    } else {
+        std::free(heap_line_storage(lp));
+    }
+}
+
+Line* heap_line_in(void* storage, int32_t size, int32_t used) {
+    auto* lp = reinterpret_cast<Line*>(static_cast<char*>(storage) + sizeof(HeapLineHead));
+    *lp->head() = HeapLineHead{lp, lp, size, used};
+    lp->set_word(Line::HEAP | (uint32_t{LE_LF} << Line::END_SHIFT));
+    return lp;
+}
+
+void* heap_line_storage(Line* lp) {
+    return lp->head();
+}
+
+bool lines_adjoin(const Line* a, const Line* b) {
+    return a->carved() && b->carved() && a->physical_next() == b && b->physical_prev() == a;
+}
+
+Line* Line::linked_next() const {
+    return line_links_of(this).next;
+}
+
+Line* Line::linked_prev() const {
+    return line_links_of(this).prev;
+}
+
+// A carved line that gets a neighbour other than the record beside it keeps
+// its links in the table; one whose links are both the records beside it
+// again leaves the table.
+void Line::link_carved(Line* to, bool forward) {
+    uint32_t w = word();
+    if (!(w & LINKED)) {
+        if (to == (forward ? physical_next() : physical_prev())) return;
+        LineLinks links{physical_next(), physical_prev()};
+        (forward ? links.next : links.prev) = to;
+        // Without memory for the table the ring cannot be kept: the save of
+        // every buffer that a fatal signal starts is the best left to do.
+        if (!line_links_add(this, links)) std::abort();
+        set_word(w | LINKED);
+        return;
+    }
+    LineLinks& links = line_links_of(this);
+    (forward ? links.next : links.prev) = to;
+    if (links.next == physical_next() && links.prev == physical_prev()) {
+        set_word(w & ~LINKED);
+        line_links_drop(this);
+    }
+}
+
+// The record keeps its place, so the one after it still finds it; its own
+// next line is no longer where its length says.
+void Line::shrink_carved(int32_t n) {
+    uint32_t w = word();
+    auto old = static_cast<int32_t>(w & USED_MASK);
+    if (n == old) return;
+    if (n > old) std::abort(); // a carved line has no room to grow
+    if (!(w & LINKED)) {
+        if (!line_links_add(this, {physical_next(), physical_prev()})) std::abort();
+        w |= LINKED;
+    }
+    set_word((w & ~USED_MASK) | static_cast<uint32_t>(n));
 }
 
 void line_changed(int flag) {
@@ -224,7 +309,12 @@ char* open_gap(int32_t n) {
 
     int32_t d = wp->dot.offset;
     Line* target = lp;
-    if (int64_t{lp->used()} + n > lp->size()) {
+    // Positions are compared by address: after a heap line moves, its old
+    // address is no line's.
+    const auto was = reinterpret_cast<uintptr_t>(lp);
+    const bool moves = int64_t{lp->used()} + n > lp->size();
+    const bool copied = moves && lp->carved(); // a carved line cannot grow: copied to the heap
+    if (copied) {
         target = make_line(grown_size(int64_t{lp->used()} + n), lp->used() + n);
         if (!target) return nullptr;
         target->set_end(lp->end());
@@ -235,23 +325,34 @@ char* open_gap(int32_t n) {
         cache_follow(bp, lp, target);
     } else {
         tell_text_edit(bp, lp, d, TextEdit::insert, n);
-        std::memmove(lp->text() + d + n, lp->text() + d, static_cast<size_t>(lp->used() - d));
-        lp->set_used(lp->used() + n);
+        if (moves) {
+            target = grow_heap_line(lp, grown_size(int64_t{lp->used()} + n));
+            if (!target) {
+                tell_text_rebuilt(bp); // the edit told of was not made
+                return nullptr;
+            }
+            if (reinterpret_cast<uintptr_t>(bp->line_cache_line) == was)
+                bp->line_cache_line = target;
+        }
+        std::memmove(target->text() + d + n, target->text() + d,
+                     static_cast<size_t>(target->used() - d));
+        target->set_used(target->used() + n);
     }
 
+    auto on_line = [was](const Line* at) { return reinterpret_cast<uintptr_t>(at) == was; };
     for_each_window([&](Window* w) {
-        if (w->top_line == lp) w->top_line = target;
-        if (w->dot.line == lp) {
+        if (on_line(w->top_line)) w->top_line = target;
+        if (on_line(w->dot.line)) {
             w->dot.line = target;
             if (w == wp || w->dot.offset > d) w->dot.offset += n;
         }
         for (int i = 0; i < NMARKS; ++i)
-            if (w->marks[i].line == lp) {
+            if (on_line(w->marks[i].line)) {
                 w->marks[i].line = target;
                 if (w->marks[i].offset > d) w->marks[i].offset += n;
             }
     });
-    if (target != lp) line_release(lp);
+    if (copied) line_release(lp);
     // Only bytes from the point on moved.
     last_text_change.line = target;
     last_text_change.from = d;
@@ -587,8 +688,8 @@ void link_last_line(Buffer* bp, Line* lp, LineEnd end) {
 
 } // namespace
 
-int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end) {
-    if (line_too_long(static_cast<int64_t>(text.size()))) return FALSE;
+Line* buffer_make_line(Buffer* bp, std::string_view text, LineEnd end) {
+    if (line_too_long(static_cast<int64_t>(text.size()))) return nullptr;
     auto used = static_cast<int32_t>(text.size());
     Line* lp;
     if (line_fits_block(used)) {
@@ -597,10 +698,27 @@ int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end) {
     } else {
         lp = make_line(used, used);
     }
-    if (!lp) return FALSE;
+    if (!lp) return nullptr;
     std::memcpy(lp->text(), text.data(), text.size());
+    lp->set_end(end);
+    return lp;
+}
+
+int buffer_append_line(Buffer* bp, std::string_view text, LineEnd end) {
+    Line* lp = buffer_make_line(bp, text, end);
+    if (!lp) return FALSE;
     link_last_line(bp, lp, end);
     return TRUE;
+}
+
+void LineChain::add(Line* lp) {
+    if (!last)
+        first = lp;
+    else if (!lines_adjoin(last, lp)) {
+        last->set_next(lp);
+        lp->set_prev(last);
+    }
+    last = lp;
 }
 
 void buffer_append_lines(Buffer* bp, Line* first, Line* last) {
@@ -615,8 +733,9 @@ void buffer_append_lines(Buffer* bp, Line* first, Line* last) {
     if (bp->dot.line == header) bp->dot.line = first;
 }
 
-void buffer_adopt_line(Buffer* bp, void* storage, size_t capacity, int32_t used, LineEnd end) {
-    auto* lp = static_cast<Line*>(storage);
-    lp->init(static_cast<int32_t>(std::min<size_t>(capacity, MAX_LINE_BYTES)), used, false);
-    link_last_line(bp, lp, end);
+Line* adopt_line(void* storage, size_t capacity, int32_t used, LineEnd end) {
+    Line* lp = heap_line_in(storage,
+                            static_cast<int32_t>(std::min<size_t>(capacity, MAX_LINE_BYTES)), used);
+    lp->set_end(end);
+    return lp;
 }

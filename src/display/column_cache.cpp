@@ -91,9 +91,8 @@ int run_width(const Line* lp, int32_t from, int32_t to, int col) {
     pad = std::min(pad, RUN_MAX);
     int32_t n = to - from;
     static std::vector<char> store;
-    store.resize(sizeof(Line) + static_cast<size_t>(RUN_MAX + RUN_MAX));
-    auto* copy = reinterpret_cast<Line*>(store.data());
-    copy->init(pad + n, pad + n, true);
+    store.resize(HEAP_LINE_HEAD + static_cast<size_t>(RUN_MAX + RUN_MAX));
+    Line* copy = heap_line_in(store.data(), pad + n, pad + n);
     std::memset(copy->text(), ' ', static_cast<size_t>(pad));
     std::memcpy(copy->text() + pad, lp->text() + from, static_cast<size_t>(n));
     return column_of(copy, pad + n) - pad;

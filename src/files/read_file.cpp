@@ -92,15 +92,23 @@ int read_lines(Buffer* bp, int& count) {
     size_t length;
     int status;
     if (read_in_threads(bp, count, status)) return status;
+    LineChain chain;
     while ((status = file_get_line(length)) == FIO_OK) {
         size_t capacity;
-        if (void* storage = file_take_line(capacity)) {
-            buffer_adopt_line(bp, storage, capacity, static_cast<int32_t>(length), file_line_end());
-        } else if (buffer_append_line(bp, {file_line(), length}, file_line_end()) != TRUE) {
-            return FIO_NO_MEMORY;
+        Line* lp;
+        if (void* storage = file_take_line(capacity))
+            lp = adopt_line(storage, capacity, static_cast<int32_t>(length), file_line_end());
+        else
+            lp = buffer_make_line(bp, {file_line(), length}, file_line_end());
+        if (!lp) {
+            status = FIO_NO_MEMORY;
+            break;
         }
+        chain.add(lp);
         ++count;
     }
+    // What was read before an error or the abort key stays.
+    if (chain.first) buffer_append_lines(bp, chain.first, chain.last);
     return status;
 }
 
