@@ -54,10 +54,12 @@ class PosixTerminal : public Terminal {
     int close() override;
     int kbd_open() override {
         terminal_raw(true);
+        raw_ = true;
         return TRUE;
     }
     int kbd_close() override {
         terminal_raw(false);
+        raw_ = false;
         return TRUE;
     }
     int get_char() override;
@@ -106,6 +108,7 @@ class PosixTerminal : public Terminal {
     bool open_ = false;
     int wake_[2] = {-1, -1};
     bool utf8_ = false;
+    bool raw_ = false; // output is not post-processed: a line feed only goes down
     int esc_delay_ = 25;
 
     // The images: wanted_ is what the editor drew, shown_ what the terminal
@@ -315,7 +318,7 @@ std::string PosixTerminal::vertical(int from, int to) const {
     if (to > from) {
         const int limit = from <= region_bottom_ ? region_bottom_ : phys_rows_ - 1;
         if (to > limit) return {};
-        if (to - from <= 3) return std::string(static_cast<size_t>(to - from), '\n');
+        if (raw_ && to - from <= 3) return std::string(static_cast<size_t>(to - from), '\n');
         append_csi(s, to - from, 'B');
         return s;
     }
