@@ -49,7 +49,7 @@ class BigBuffer {
     void put_point(bool at_end) {
         Window* wp = ed.current_window;
         Buffer* bp = ed.current_buffer;
-        wp->dot = {at_end ? bp->header_line->prev : bp->first_line(), 0};
+        wp->dot = {at_end ? bp->header_line->prev() : bp->first_line(), 0};
     }
 
   private:

@@ -53,7 +53,7 @@ struct CEditor {
         set_buffer_file_type(ed.current_buffer, "c");
         Window* wp = ed.current_window;
         Line* lp = ed.current_buffer->first_line();
-        for (int i = 0; i < lines / 2 + 2; ++i) lp = lp->next; // a comment line
+        for (int i = 0; i < lines / 2 + 2; ++i) lp = lp->next(); // a comment line
         wp->dot = {lp, 20};
         wp->flags |= UPD_FORCE | UPD_MODE;
         update_display(true);

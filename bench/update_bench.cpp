@@ -37,7 +37,8 @@ struct BenchEditor {
         wp->top_line = ed.current_buffer->first_line();
         // The point in the middle of the window, 40 columns in.
         Line* lp = wp->top_line;
-        for (int i = 0; i < 28 && lp->next != ed.current_buffer->header_line; ++i) lp = lp->next;
+        for (int i = 0; i < 28 && lp->next() != ed.current_buffer->header_line; ++i)
+            lp = lp->next();
         wp->dot = {lp, line_bytes < 40 ? line_bytes : 40};
         wp->flags |= UPD_HARD | UPD_MODE;
         update_display(true);
@@ -99,7 +100,7 @@ void BM_TypeAtEndOfLine(benchmark::State& state) {
 void type_at_end_of_only_line(benchmark::State& state, int32_t line_bytes) {
     BenchEditor editor(1, line_bytes);
     Window* wp = ed.current_window;
-    wp->dot.offset = wp->dot.line->used;
+    wp->dot.offset = wp->dot.line->used();
     wp->flags |= UPD_HARD | UPD_MODE;
     update_display(true);
     CountingScope scope;

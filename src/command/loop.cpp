@@ -124,7 +124,7 @@ int overwrite_typed(int c, int& n) {
     // The later bytes of a UTF-8 character just typed complete it: the
     // character under the point went when its first byte came.
     if (utf8_mode() && (c & 0xc0) == 0x80) return status;
-    while (n > 0 && wp->dot.offset < wp->dot.line->used && status == TRUE) {
+    while (n > 0 && wp->dot.offset < wp->dot.line->used() && status == TRUE) {
         int under = static_cast<unsigned char>(wp->dot.line->text()[wp->dot.offset]);
         if (!keeps_tab_under_point(under)) {
             record_undo(UNDO_CPOS, 0, 0);
@@ -190,7 +190,7 @@ int self_insert(KeyCode c, int, int n) {
     ed.this_command_flags = 0;
     int status = TRUE;
     Window* wp = ed.current_window;
-    if ((bp->modes & (MD_OVER | MD_REP)) && wp->dot.offset < wp->dot.line->used)
+    if ((bp->modes & (MD_OVER | MD_REP)) && wp->dot.offset < wp->dot.line->used())
         status = overwrite_typed(c, n);
     if (n > 0) status = insert_typed(c, n);
 

@@ -21,7 +21,7 @@ void to_header(Position& p, Line* header) {
 // the windows instead of one per line (a million lines at exit).
 void free_lines(Buffer* bp) {
     Line* hp = bp->header_line;
-    if (hp->next == hp) return;
+    if (hp->next() == hp) return;
     for_each_window([&](Window* wp) {
         if (wp->buffer != bp) return;
         if (wp->top_line) wp->top_line = hp;
@@ -34,18 +34,19 @@ void free_lines(Buffer* bp) {
         other->line_cache_line = nullptr;
     bp->line_cache_line = nullptr;
     tell_text_rebuilt(bp);
-    for (Line* lp = hp->next; lp != hp;) {
-        Line* next = lp->next;
+    for (Line* lp = hp->next(); lp != hp;) {
+        Line* next = lp->next();
         line_release(lp);
         lp = next;
     }
-    hp->next = hp->prev = hp;
+    hp->set_next(hp);
+    hp->set_prev(hp);
 }
 
 // Lines hidden by narrowing are off the ring; no position refers to them.
 void free_hidden_chain(Line*& chain) {
     while (Line* lp = chain) {
-        chain = lp->next;
+        chain = lp->next();
         line_release(lp);
     }
 }
@@ -58,7 +59,7 @@ void destroy(Buffer* bp) {
     free_hidden_chain(bp->hidden_top);
     free_hidden_chain(bp->hidden_bottom);
     release_line_blocks(bp);
-    std::free(bp->header_line);
+    line_release(bp->header_line);
     delete bp;
 }
 
@@ -73,10 +74,11 @@ Buffer* find_buffer(std::string_view name, bool create, int flags) {
     if (!header) return nullptr;
     auto* bp = new (std::nothrow) Buffer;
     if (!bp) {
-        std::free(header);
+        line_release(header);
         return nullptr;
     }
-    header->next = header->prev = header;
+    header->set_next(header);
+    header->set_prev(header);
     bp->header_line = header;
     bp->name = std::string(name.substr(0, NBUFN - 1));
     bp->flags = flags;
@@ -130,7 +132,7 @@ void drop_hidden_lines(Buffer* bp) {
     free_hidden_chain(bp->hidden_bottom);
     bp->hidden_top_count = 0;
     bp->flags &= ~BF_NARROWED;
-    if (bp->header_line->next == bp->header_line) release_line_blocks(bp);
+    if (bp->header_line->next() == bp->header_line) release_line_blocks(bp);
 }
 
 int kill_buffer(Buffer* bp) {
@@ -216,7 +218,7 @@ std::string format_number_field(int width, long value) {
 
 long buffer_size(const Buffer* bp) {
     long size = 0;
-    for (const Line* lp = bp->header_line->next; lp != bp->header_line; lp = lp->next)
-        size += lp->used + 1;
+    for (const Line* lp = bp->header_line->next(); lp != bp->header_line; lp = lp->next())
+        size += lp->used() + 1;
     return size;
 }

@@ -81,7 +81,7 @@ struct Buffer {
     // The highlighting layer's parse of the text (syntax/), or nullptr.
     SyntaxState* syntax = nullptr;
 
-    Line* first_line() const { return header_line->next; }
+    Line* first_line() const { return header_line->next(); }
     bool is_changed() const { return flags & BF_CHANGED; }
 };
 

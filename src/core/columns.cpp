@@ -74,21 +74,21 @@ int column_of(const Line* lp, int32_t offset) {
     int col = 0;
     const char* text = lp->text();
     int32_t len;
-    for (int32_t i = 0; i < offset && i < lp->used; i += len)
-        col = character_end(text, i, lp->used, col, true, &len);
+    for (int32_t i = 0; i < offset && i < lp->used(); i += len)
+        col = character_end(text, i, lp->used(), col, true, &len);
     return col;
 }
 
 // A character, for motion and deletion, is what the eye sees as one: a
 // whole grapheme cluster in UTF-8 mode.
 int32_t next_char_offset(const Line* lp, int32_t offset) {
-    if (offset >= lp->used) return lp->used;
-    return offset + next_cluster_length(lp->text(), offset, lp->used);
+    if (offset >= lp->used()) return lp->used();
+    return offset + next_cluster_length(lp->text(), offset, lp->used());
 }
 
 int32_t previous_char_offset(const Line* lp, int32_t offset) {
-    if (offset > lp->used) offset = lp->used;
-    return offset - previous_cluster_length(lp->text(), offset, lp->used);
+    if (offset > lp->used()) offset = lp->used();
+    return offset - previous_cluster_length(lp->text(), offset, lp->used());
 }
 
 // Line numbers are counted from the buffer's first line. The buffer caches
@@ -104,21 +104,21 @@ int32_t line_number_of(Buffer* bp, const Line* target) {
         // the distance to it, never a walk from the top of a huge buffer.
         const Line* fwd = base;
         const Line* back = base;
-        for (int32_t d = 1; fwd != header || back->prev != header; ++d) {
+        for (int32_t d = 1; fwd != header || back->prev() != header; ++d) {
             if (fwd != header) {
-                fwd = fwd->next;
+                fwd = fwd->next();
                 if (fwd == target)
                     return fwd == header ? bp->line_cache_number + d
                                          : remember_line(bp, target, bp->line_cache_number + d);
             }
-            if (back->prev != header) {
-                back = back->prev;
+            if (back->prev() != header) {
+                back = back->prev();
                 if (back == target) return remember_line(bp, target, bp->line_cache_number - d);
             }
         }
     }
     int32_t n = 1;
-    for (const Line* lp = header->next; lp != target && lp != header; lp = lp->next) ++n;
+    for (const Line* lp = header->next(); lp != target && lp != header; lp = lp->next()) ++n;
     // The header is never remembered: lines added at the end of the buffer
     // come before it without the line primitives renumbering it.
     if (target == header) return n;

@@ -17,13 +17,15 @@ std::string check_ring(const Buffer* bp, LineSet& lines) {
     const Line* lp = hp;
     size_t guard = 0;
     do {
-        if (lp->next->prev != lp) return "line ring of " + bp->name + " is not linked both ways";
-        if (lp->used < 0 || lp->used > lp->size) return "line of " + bp->name + " has used > size";
-        lp = lp->next;
+        if (lp->next()->prev() != lp)
+            return "line ring of " + bp->name + " is not linked both ways";
+        if (lp->used() < 0 || lp->used() > lp->size())
+            return "line of " + bp->name + " has used > size";
+        lp = lp->next();
         lines.insert(lp);
         if (++guard > 100000000) return "line ring of " + bp->name + " is not closed";
     } while (lp != hp);
-    if (hp->used != 0) return "header line of " + bp->name + " holds text";
+    if (hp->used() != 0) return "header line of " + bp->name + " holds text";
     return "";
 }
 
@@ -31,7 +33,7 @@ std::string check_position(const LineSet& lines, const Line* lp, int32_t offset,
                            const std::string& what, bool may_be_null) {
     if (!lp) return may_be_null ? "" : what + " is null";
     if (!lines.count(lp)) return what + " is not on a line of its buffer";
-    if (offset < 0 || offset > lp->used) return what + " has an offset out of range";
+    if (offset < 0 || offset > lp->used()) return what + " has an offset out of range";
     return "";
 }
 

@@ -162,7 +162,7 @@ int yank(int, int n) {
     Window* wp = ed.current_window;
     // With $yankflag the point goes back to the start of the yanked text:
     // remember the line before it, which the insertions do not replace.
-    Line* before = wp->dot.line->prev;
+    Line* before = wp->dot.line->prev();
     int32_t offset = wp->dot.offset;
     // A failed insertion (memory ran out) ends the yank: the copies after
     // it would fail the same way, each with its own message.
@@ -182,7 +182,7 @@ int yank(int, int n) {
         });
     }
     if (settings.yankflag) {
-        wp->dot = {before->next, offset};
+        wp->dot = {before->next(), offset};
         wp->flags |= UPD_MOVE;
     }
     ed.this_command_flags |= CF_YANK;

@@ -1,24 +1,14 @@
 // Line blocks of a buffer: a chain of blocks growing from 16 KB to 32 MB,
-// each filled front to back with line records aligned for their pointers. A
+// each filled front to back with packed carved line records. A
 // carved line that is freed leaves a hole until the buffer lets its blocks go
 // (cleared or killed): the holes are at most the text that was read. Blocks
-// from 2 MB on are mapped from the system on huge-page boundaries and the
-// kernel is asked for huge pages there: reading a large file then takes one
-// page fault for 2 MB of line records instead of 512.
+// from 2 MB on are mapped from the system, so that they go back to it when
+// freed. They are not given huge pages: the last block of each reading
+// thread is partly filled, and a huge page is taken whole at its first byte,
+// which cost more memory (half of 2 MB a thread) than the page faults saved.
 #include "core/line_block.hpp"
 
 #include <sys/mman.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// Mapped blocks hold the links to heap lines: the leak checker must look
-// through them as it looks through the heap.
-#define WATCH_MAPPED(p, n) __lsan_register_root_region(p, n)
-#define UNWATCH_MAPPED(p, n) __lsan_unregister_root_region(p, n)
-#else
-#define WATCH_MAPPED(p, n)
-#define UNWATCH_MAPPED(p, n)
-#endif
 
 #include <algorithm>
 #include <cstddef>
@@ -32,7 +22,8 @@ struct LineBlock {
     LineBlock* next;
     size_t capacity; // bytes after the header
     size_t used;
-    size_t mapped; // bytes mapped for the block, or 0 for a heap block
+    size_t mapped;      // bytes mapped for the block, or 0 for a heap block
+    uint32_t last_used; // text bytes of the record carved last
     char* data() { return reinterpret_cast<char*>(this + 1); }
 };
 
@@ -40,37 +31,24 @@ namespace {
 
 constexpr size_t FIRST_BLOCK = 16 * 1024;
 constexpr size_t LAST_BLOCK = 32 * 1024 * 1024;
-constexpr size_t HUGE_PAGE = 2 * 1024 * 1024;
-constexpr size_t LONGEST_CARVED = 128 * 1024; // longer lines are heap blocks
-constexpr size_t ALIGN = alignof(Line);
+constexpr size_t MAP_FROM = 2 * 1024 * 1024;         // larger blocks are mapped
 constexpr size_t MALLOC_HEADER = 2 * sizeof(size_t); // glibc's chunk header
 
 size_t record_bytes(int32_t used) {
-    return (sizeof(Line) + static_cast<size_t>(used) + ALIGN - 1) & ~(ALIGN - 1);
+    return sizeof(Line) + static_cast<size_t>(used);
 }
 
-// `total` bytes on a huge-page boundary, with huge pages asked for; the
-// mapping is trimmed to exactly that. Null when the system refuses.
+// `total` bytes from the system; null when it refuses.
 void* map_block(size_t total) {
-    size_t slack = total + HUGE_PAGE;
-    void* raw = ::mmap(nullptr, slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    auto start = reinterpret_cast<uintptr_t>(raw);
-    uintptr_t aligned = (start + HUGE_PAGE - 1) & ~(uintptr_t{HUGE_PAGE} - 1);
-    if (aligned > start) ::munmap(raw, aligned - start);
-    size_t after = start + slack - (aligned + total);
-    if (after > 0) ::munmap(reinterpret_cast<void*>(aligned + total), after);
-#ifdef MADV_HUGEPAGE
-    ::madvise(reinterpret_cast<void*>(aligned), total, MADV_HUGEPAGE);
-#endif
-    WATCH_MAPPED(reinterpret_cast<void*>(aligned), total);
-    return reinterpret_cast<void*>(aligned);
+    void* p = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    return p;
 }
 
 // A new block, larger than the last one and large enough for `bytes`. A heap
 // request is a whole number of pages with the allocator's own header, so that
 // a block the allocator maps from the system does not touch one more page for
-// its last few bytes; a large block is mapped in whole huge pages.
+// its last few bytes; a large block is mapped in whole pages.
 LineBlock* add_block(LineBlock*& chain, size_t bytes, bool may_reclaim) {
     constexpr size_t OVERHEAD = sizeof(LineBlock) + MALLOC_HEADER;
     size_t total = FIRST_BLOCK;
@@ -79,7 +57,7 @@ LineBlock* add_block(LineBlock*& chain, size_t bytes, bool may_reclaim) {
     while (total - OVERHEAD < bytes) total *= 2;
     LineBlock* block = nullptr;
     size_t mapped = 0;
-    if (total >= HUGE_PAGE) {
+    if (total >= MAP_FROM) {
         block = static_cast<LineBlock*>(map_block(total));
         if (block) mapped = total;
     }
@@ -91,6 +69,7 @@ LineBlock* add_block(LineBlock*& chain, size_t bytes, bool may_reclaim) {
     block->capacity = (mapped ? total : total - MALLOC_HEADER) - sizeof(LineBlock);
     block->used = 0;
     block->mapped = mapped;
+    block->last_used = 0;
     chain = block;
     return block;
 }
@@ -102,19 +81,20 @@ Line* carve_from(LineBlock*& chain, int32_t used, bool may_reclaim) {
         block = add_block(chain, bytes, may_reclaim);
     if (!block) return nullptr;
     auto* lp = reinterpret_cast<Line*>(block->data() + block->used);
+    // The first record of a block has no record before it: its previous
+    // line is always linked.
+    uint32_t back = block->used ? block->last_used : 0;
     block->used += bytes;
-    lp->next = lp->prev = lp;
-    lp->size = static_cast<uint32_t>(used);
-    lp->carved = 1;
-    lp->used = used;
-    lp->end = LE_LF;
+    block->last_used = static_cast<uint32_t>(used);
+    lp->set_word(static_cast<uint32_t>(used) | back << Line::BACK_SHIFT |
+                 uint32_t{LE_LF} << Line::END_SHIFT);
     return lp;
 }
 
 } // namespace
 
 bool line_fits_block(int32_t used) {
-    return record_bytes(used) <= LONGEST_CARVED;
+    return used >= 0 && static_cast<uint32_t>(used) <= Line::LONGEST_CARVED;
 }
 
 Line* carve_line(Buffer* bp, int32_t used) {
@@ -147,10 +127,9 @@ void release_line_blocks(Buffer* bp) {
 void free_line_blocks(LineBlock*& chain) {
     while (LineBlock* block = chain) {
         chain = block->next;
-        if (block->mapped) {
-            UNWATCH_MAPPED(block, block->mapped);
+        if (block->mapped)
             ::munmap(block, block->mapped);
-        } else
+        else
             std::free(block);
     }
 }

@@ -12,8 +12,9 @@ struct LineBlock;
 // Whether a line of `used` bytes is carved; a long one would waste most of a
 // block when it does not fit and is a heap block of its own.
 bool line_fits_block(int32_t used);
-// A line record of `used` bytes (size == used, line_fits_block) in one of
-// bp's blocks, linked to nothing; nullptr when memory ran out.
+// A carved line of `used` bytes (line_fits_block) in one of bp's blocks,
+// ending in LF; nullptr when memory ran out. Its links read as the records
+// beside it until the caller links it.
 Line* carve_line(Buffer* bp, int32_t used);
 // Frees all of bp's blocks; no line of bp may be carved out of them any more.
 void release_line_blocks(Buffer* bp);

@@ -207,11 +207,11 @@ Line* entry_line(Buffer* bp, const UndoEntry* up) {
         }
     }
     while (at < visible && lp != header) {
-        lp = lp->next;
+        lp = lp->next();
         ++at;
     }
     while (at > visible) {
-        lp = lp->prev;
+        lp = lp->prev();
         --at;
     }
     // The end of the visible part is really the start of the hidden bottom:
@@ -232,11 +232,11 @@ Line* entry_line(Buffer* bp, const UndoEntry* up) {
 // visible part of a narrowed buffer.
 bool deletion_visible(Buffer* bp, Line* lp, int32_t offset, long count) {
     if (!(bp->flags & BF_NARROWED) || !bp->hidden_bottom) return true;
-    long left = count - (lp->used - offset);
+    long left = count - (lp->used() - offset);
     while (left > 0) {
-        lp = lp->next;
+        lp = lp->next();
         if (lp == bp->header_line) return false;
-        left -= lp->used + 1;
+        left -= lp->used() + 1;
     }
     return true;
 }
@@ -287,7 +287,7 @@ int replay(const UndoEntry* up) {
         int status = line_delete(up->count, FALSE);
         // The line the insertion made on the end-of-buffer position.
         if (status == TRUE && up->adds_line && wp->dot.line != wp->buffer->header_line &&
-            wp->dot.line->used == 0)
+            wp->dot.line->used() == 0)
             status = line_delete(1, FALSE);
         return status;
     }
@@ -317,7 +317,7 @@ int replay_top(UndoEntry*& list, Replay mode) {
     if (!up) return FALSE;
     Line* lp = entry_line(bp, up);
     bool moves_only = up->type == UNDO_CMND || up->type == UNDO_CPOS;
-    if (lp && !deletion_visible(bp, lp, std::min(up->offset, lp->used), deleted_by_replay(up)))
+    if (lp && !deletion_visible(bp, lp, std::min(up->offset, lp->used()), deleted_by_replay(up)))
         lp = nullptr;
     if (!lp && !moves_only) {
         // Replaying here would change the wrong text; the entry stays.
@@ -331,7 +331,7 @@ int replay_top(UndoEntry*& list, Replay mode) {
     int status = TRUE;
     if (lp) {
         wp->dot.line = lp;
-        wp->dot.offset = std::min(up->offset, lp->used);
+        wp->dot.offset = std::min(up->offset, lp->used());
         wp->flags |= UPD_MOVE;
         status = replay(up);
     }

@@ -91,12 +91,8 @@ int run_width(const Line* lp, int32_t from, int32_t to, int col) {
     pad = std::min(pad, RUN_MAX);
     int32_t n = to - from;
     static std::vector<char> store;
-    store.resize(sizeof(Line) + static_cast<size_t>(RUN_MAX + RUN_MAX));
-    auto* copy = reinterpret_cast<Line*>(store.data());
-    copy->next = copy->prev = copy;
-    copy->size = static_cast<uint32_t>(pad + n);
-    copy->carved = 1;
-    copy->used = pad + n;
+    store.resize(HEAP_LINE_HEAD + static_cast<size_t>(RUN_MAX + RUN_MAX));
+    Line* copy = heap_line_in(store.data(), pad + n, pad + n);
     std::memset(copy->text(), ' ', static_cast<size_t>(pad));
     std::memcpy(copy->text() + pad, lp->text() + from, static_cast<size_t>(n));
     return column_of(copy, pad + n) - pad;
@@ -112,7 +108,7 @@ bool after_ascii(const Line* lp, int32_t k) {
 bool extend(LineIndex& e, const Line* lp) {
     ColumnMark last = e.marks.back();
     int32_t target = last.offset + STEP;
-    if (target >= lp->used) return false;
+    if (target >= lp->used()) return false;
     int32_t k = target;
     while (k > target - LOOK_BACK && !after_ascii(lp, k)) --k;
     if (!after_ascii(lp, k)) return false;
@@ -129,7 +125,7 @@ ColumnMark last_mark_before(const LineIndex& e, int32_t offset) {
 } // namespace
 
 int line_column(const Line* lp, int32_t offset) {
-    offset = std::clamp(offset, 0, lp->used);
+    offset = std::clamp(offset, 0, lp->used());
     if (offset <= RUN_MAX) return column_of(lp, offset);
     LineIndex& e = index_of(lp);
     while (offset - e.marks.back().offset > STEP && extend(e, lp)) {
@@ -140,7 +136,7 @@ int line_column(const Line* lp, int32_t offset) {
 }
 
 ColumnMark line_column_start(const Line* lp, int col) {
-    if (lp->used <= RUN_MAX) return {};
+    if (lp->used() <= RUN_MAX) return {};
     LineIndex& e = index_of(lp);
     while (e.marks.back().col <= col && extend(e, lp)) {
     }

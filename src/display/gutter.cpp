@@ -23,12 +23,12 @@ int digits(int32_t n) {
 int32_t last_shown_number(Window* wp) {
     Buffer* bp = wp->buffer;
     Line* lp = wp->top_line;
-    if (lp == bp->header_line) lp = lp->next;
+    if (lp == bp->header_line) lp = lp->next();
     if (lp == bp->header_line) return 1;
     const int rows = window_text_rows(wp);
     int shown = 1;
-    while (shown < rows && lp->next != bp->header_line) {
-        lp = lp->next;
+    while (shown < rows && lp->next() != bp->header_line) {
+        lp = lp->next();
         ++shown;
     }
     return line_number_of(bp, lp);

@@ -22,7 +22,7 @@ Line* line_at_row(const Window* wp, int row) {
     if (d < 0 || d >= window_text_rows(wp)) return nullptr;
     Line* lp = wp->top_line;
     Line* header = wp->buffer->header_line;
-    for (; d > 0 && lp != header; --d) lp = lp->next;
+    for (; d > 0 && lp != header; --d) lp = lp->next();
     return lp == header ? nullptr : lp;
 }
 
@@ -30,9 +30,9 @@ int32_t offset_at_column(const Window* wp, const Line* lp, int col) {
     const int target = col + wp->first_col;
     int end = 0;
     int32_t len;
-    for (int32_t i = 0; i < lp->used; i += len) {
-        end = glyph_end_column(lp->text(), i, lp->used, end, &len);
+    for (int32_t i = 0; i < lp->used(); i += len) {
+        end = glyph_end_column(lp->text(), i, lp->used(), end, &len);
         if (end > target) return i;
     }
-    return lp->used;
+    return lp->used();
 }

@@ -14,8 +14,8 @@ namespace {
 void move_top(Window* wp, int n) {
     Line* header = wp->buffer->header_line;
     Line* lp = wp->top_line;
-    for (; n > 0 && lp != header && lp->next != header; --n) lp = lp->next;
-    for (; n < 0 && lp->prev != header; ++n) lp = lp->prev;
+    for (; n > 0 && lp != header && lp->next() != header; --n) lp = lp->next();
+    for (; n < 0 && lp->prev() != header; ++n) lp = lp->prev();
     wp->top_line = lp;
 }
 
@@ -23,7 +23,7 @@ void move_top(Window* wp, int n) {
 bool point_in_view(const Window* wp, int rows) {
     const Line* header = wp->buffer->header_line;
     const Line* lp = wp->top_line;
-    for (int row = 0; row < rows; ++row, lp = lp->next) {
+    for (int row = 0; row < rows; ++row, lp = lp->next()) {
         if (lp == wp->dot.line) return true;
         if (lp == header) return false;
     }
@@ -33,7 +33,7 @@ bool point_in_view(const Window* wp, int rows) {
 // The line on the window's last text row (or the text's last line).
 Line* bottom_line(const Window* wp, int rows) {
     Line* lp = wp->top_line;
-    for (int i = 1; i < rows && lp->next != wp->buffer->header_line; ++i) lp = lp->next;
+    for (int i = 1; i < rows && lp->next() != wp->buffer->header_line; ++i) lp = lp->next();
     return lp;
 }
 

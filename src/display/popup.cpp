@@ -19,7 +19,7 @@ void write_page() {
 
 void render_popup_row(int row, const Line* lp) {
     virtual_move(row, 0);
-    virtual_put_text(lp->text(), lp->used);
+    virtual_put_text(lp->text(), lp->used());
     virtual_erase_eol();
     VideoRow& v = disp.vscreen[static_cast<size_t>(row)];
     v.fore = disp.default_fore;
@@ -46,17 +46,17 @@ int pop_up_buffer(Buffer* bp) {
     // up, and taken out again afterwards: the buffer is left as it was (a
     // file buffer would otherwise save the rule into its file).
     const int changed = bp->flags & BF_CHANGED;
-    Line* old_last = bp->header_line->prev;
-    const unsigned old_end = old_last->end;
+    Line* old_last = bp->header_line->prev();
+    const LineEnd old_end = old_last->end();
     Line* rule =
-        buffer_append_line(bp, std::string(42, '-')) == TRUE ? bp->header_line->prev : nullptr;
+        buffer_append_line(bp, std::string(42, '-')) == TRUE ? bp->header_line->prev() : nullptr;
     bp->flags = (bp->flags & ~BF_CHANGED) | changed;
     enable_mouse_moves(false);
     ensure_screen_images();
     const int page = settings.modeflag ? term->last_row - 1 : term->last_row;
     int row = 0;
     bool waited_at_end = false;
-    for (Line* lp = bp->first_line(); lp != bp->header_line; lp = lp->next) {
+    for (Line* lp = bp->first_line(); lp != bp->header_line; lp = lp->next()) {
         render_popup_row(row++, lp);
         waited_at_end = false;
         if (row == page) {
@@ -74,7 +74,7 @@ int pop_up_buffer(Buffer* bp) {
     }
     if (rule) {
         line_free(rule);
-        old_last->end = old_end;
+        old_last->set_end(old_end);
     }
     mark_all_windows();
     enable_mouse_moves(true);

@@ -32,7 +32,7 @@ StateReset reset_soft_wrap([] {
 
 bool plain_ascii(const Line* lp) {
     unsigned other = 0;
-    for (int32_t i = 0; i < lp->used; ++i)
+    for (int32_t i = 0; i < lp->used(); ++i)
         other |=
             static_cast<unsigned char>(static_cast<unsigned char>(lp->text()[i]) - 0x20) > 0x5e;
     return other == 0;
@@ -50,7 +50,7 @@ size_t segment_index(const Rows& segs, int32_t offset) {
 }
 
 int32_t segment_end(const Line* lp, const Rows& segs, size_t k) {
-    return k + 1 < segs.size() ? segs[k + 1].offset : lp->used;
+    return k + 1 < segs.size() ? segs[k + 1].offset : lp->used();
 }
 
 int row_count(const Window* wp, const Line* lp) {
@@ -63,7 +63,7 @@ int row_count(const Window* wp, const Line* lp) {
 int point_row(const Window* wp, int limit) {
     const Line* header = wp->buffer->header_line;
     int row = -wp->top_subrow;
-    for (const Line* lp = wp->top_line; row < limit; lp = lp->next) {
+    for (const Line* lp = wp->top_line; row < limit; lp = lp->next()) {
         if (lp == wp->dot.line) {
             if (lp == header) return row;
             const auto& segs = line_segments(lp, text_width(wp));
@@ -104,7 +104,7 @@ void reframe(Window* wp) {
             sub = 0;
             break;
         }
-        lp = lp->prev;
+        lp = lp->prev();
         sub = row_count(wp, lp) - 1;
         --i;
     }
@@ -193,7 +193,7 @@ void render_rows(Window* wp) {
     while (i < n && lp != header) {
         const auto& segs = line_segments(lp, text_width(wp));
         for (; k < segs.size() && i < n; ++k) render_segment(wp, lp, segs, k, wp->top_row + i++);
-        lp = lp->next;
+        lp = lp->next();
         k = 0;
     }
     for (; i < n; ++i) render_empty(wp, wp->top_row + i);
@@ -203,8 +203,8 @@ void render_rows(Window* wp) {
 int column_from(const Line* lp, Segment seg, int32_t offset) {
     int col = seg.col;
     int32_t len;
-    for (int32_t i = seg.offset; i < offset && i < lp->used; i += len)
-        col = char_end_column(lp->text(), i, lp->used, col, &len);
+    for (int32_t i = seg.offset; i < offset && i < lp->used(); i += len)
+        col = char_end_column(lp->text(), i, lp->used(), col, &len);
     return col;
 }
 
@@ -213,11 +213,11 @@ int32_t offset_in_row(const Line* lp, Segment seg, int32_t end, int col) {
     int c = seg.col;
     int32_t len;
     for (int32_t i = seg.offset; i < end; i += len) {
-        c = char_end_column(lp->text(), i, lp->used, c, &len);
+        c = char_end_column(lp->text(), i, lp->used(), c, &len);
         if (c > col) return i;
     }
     // Past a row that goes on below: its last character, not the next row.
-    if (end < lp->used && end > seg.offset) return previous_char_offset(lp, end);
+    if (end < lp->used() && end > seg.offset) return previous_char_offset(lp, end);
     return end;
 }
 
@@ -250,22 +250,22 @@ StateReset reset_layouts([] {
 
 void lay_out(const Line* lp, int width, Rows& rows) {
     rows.width = width;
-    rows.used = lp->used;
+    rows.used = lp->used();
     rows.uniform = true;
     rows.list.clear();
     std::vector<Segment>& segs = rows.list;
     segs.assign(1, Segment{});
     int col = 0;
     int32_t len;
-    for (int32_t i = 0; i < lp->used; i += len) {
-        int end = char_end_column(lp->text(), i, lp->used, col, &len);
+    for (int32_t i = 0; i < lp->used(); i += len) {
+        int end = char_end_column(lp->text(), i, lp->used(), col, &len);
         // A character that would pass the row's end opens the next row
         // (unless the row is empty: a tab wider than the window).
         if (end > segs.back().col + width && i > segs.back().offset) segs.push_back({i, col});
         col = end;
     }
-    if (col >= segs.back().col + width && lp->used > segs.back().offset)
-        segs.push_back({lp->used, col});
+    if (col >= segs.back().col + width && lp->used() > segs.back().offset)
+        segs.push_back({lp->used(), col});
     rows.uniform = false;
 }
 
@@ -279,10 +279,10 @@ bool same_settings(const Layout& l, const Line* lp, int width) {
 bool still_plain(const Layout& l, const Line* lp) {
     if (!l.plain || l.change + 1 != last_text_change.count || last_text_change.line != lp)
         return false;
-    const int32_t grown = lp->used - l.rows.used;
+    const int32_t grown = lp->used() - l.rows.used;
     if (grown <= 0) return true;
     const int32_t from = last_text_change.from;
-    if (from < 0 || from + grown > lp->used) return false;
+    if (from < 0 || from + grown > lp->used()) return false;
     for (int32_t i = from; i < from + grown; ++i)
         if (static_cast<unsigned char>(static_cast<unsigned char>(lp->text()[i]) - 0x20) > 0x5e)
             return false;
@@ -292,7 +292,7 @@ bool still_plain(const Layout& l, const Line* lp) {
 void make_uniform(Layout& l, const Line* lp, int width) {
     l.plain = true;
     l.rows.width = width;
-    l.rows.used = lp->used;
+    l.rows.used = lp->used();
     l.rows.uniform = true;
     l.rows.list.clear();
 }
@@ -422,7 +422,7 @@ int soft_wrap_line_motion(int n) {
             ++k;
             continue;
         }
-        lp = lp->next;
+        lp = lp->next();
         k = 0;
         segs = lp == header ? Rows{} : line_segments(lp, width);
     }
@@ -432,7 +432,7 @@ int soft_wrap_line_motion(int n) {
             continue;
         }
         if (lp == bp->first_line()) break;
-        lp = lp->prev;
+        lp = lp->prev();
         segs = line_segments(lp, width);
         k = segs.size() - 1;
     }

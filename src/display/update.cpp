@@ -44,7 +44,7 @@ void render_line(Window* wp, Line* lp, int s, int start_col, int hidden_cols) {
     // a very long line does not cost its whole length.
     if (lp != wp->buffer->header_line) {
         const uint8_t* colours = syntax_line_colours(wp, lp);
-        virtual_put_text(lp->text() + from.offset, lp->used - from.offset,
+        virtual_put_text(lp->text() + from.offset, lp->used() - from.offset,
                          colours ? colours + from.offset : nullptr);
     }
     VideoRow& row = disp.vscreen[static_cast<size_t>(s)];
@@ -65,7 +65,7 @@ int row_of_line(const Window* wp, const Line* lp, int limit) {
     for (int i = 0; i < limit; ++i) {
         if (p == lp) return i;
         if (p == wp->buffer->header_line) return -1;
-        p = p->next;
+        p = p->next();
     }
     return -1;
 }
@@ -87,7 +87,7 @@ void render_all_rows(Window* wp) {
         row.rev_start = NO_REVERSE_START;
         row.rev_end = NO_REVERSE_END;
         render_normal(wp, lp, s);
-        if (lp != wp->buffer->header_line) lp = lp->next;
+        if (lp != wp->buffer->header_line) lp = lp->next();
     }
 }
 
@@ -108,8 +108,8 @@ int smooth_scroll_row(Window* wp, int n) {
         if (fwd == wp->dot.line) return n - 1;
         if (back == wp->dot.line && back != header) return 0;
         if (fwd == header && back == header) break; // the point is in neither direction
-        if (fwd != header) fwd = fwd->next;
-        if (back != header) back = back->prev;
+        if (fwd != header) fwd = fwd->next();
+        if (back != header) back = back->prev();
         if (fwd == wp->top_line || back == wp->top_line) break;
     }
     report_display_bug("BUG IN SMOOTH SCROLL--GET ORLO!\n");
@@ -134,7 +134,7 @@ void reframe(Window* wp) {
     Line* lp = wp->dot.line;
     Line* first = wp->buffer->first_line();
     while (i > 0 && lp != first) {
-        lp = lp->prev;
+        lp = lp->prev();
         --i;
     }
     wp->top_line = lp;
@@ -175,8 +175,8 @@ void render_extended(Window* wp) {
 
 int point_glyph_extra(const Window* wp) {
     const Line* lp = wp->dot.line;
-    if (!utf8_mode() || wp->dot.offset >= lp->used) return 0;
-    Utf8Char ch = decode_utf8(lp->text(), wp->dot.offset, lp->used);
+    if (!utf8_mode() || wp->dot.offset >= lp->used()) return 0;
+    Utf8Char ch = decode_utf8(lp->text(), wp->dot.offset, lp->used());
     return ch.code_point >= 0 && glyph_width(static_cast<uint32_t>(ch.code_point)) == 2 ? 1 : 0;
 }
 
@@ -224,8 +224,8 @@ bool compute_cursor(Window* wp) {
 int bounded_column(const Line* lp, int32_t offset, int limit) {
     int col = 0;
     int32_t len;
-    for (int32_t i = 0; i < offset && i < lp->used && col < limit; i += len)
-        col = char_end_column(lp->text(), i, lp->used, col, &len);
+    for (int32_t i = 0; i < offset && i < lp->used() && col < limit; i += len)
+        col = char_end_column(lp->text(), i, lp->used(), col, &len);
     return col;
 }
 
@@ -257,7 +257,7 @@ void highlight_region(Window* wp) {
             if (fwd == header)
                 fwd_done = true;
             else {
-                fwd = fwd->next;
+                fwd = fwd->next();
                 ++fwd_row;
             }
         }
@@ -266,7 +266,7 @@ void highlight_region(Window* wp) {
             if (back == first || back == header)
                 back_done = true;
             else {
-                back = back->prev;
+                back = back->prev();
                 --back_row;
             }
         }
@@ -288,7 +288,7 @@ void highlight_region(Window* wp) {
             int start = i == m[0].row ? m[0].col : 0;
             int end = i == m[1].row  ? m[1].col
                       : lp == header ? 0
-                                     : bounded_column(lp, lp->used, limit);
+                                     : bounded_column(lp, lp->used(), limit);
             int shift = wp->first_col + ((row.flags & VF_EXTENDED) ? disp.line_shift_cols : 0);
             // Past the line numbers only.
             row.rev_start = std::max(start - shift, 0) + wp->gutter;
@@ -296,7 +296,7 @@ void highlight_region(Window* wp) {
         }
         // A range that changed must reach the terminal in this update.
         if (row.rev_start != old_start || row.rev_end != old_end) row.flags |= VF_CHANGED;
-        if (lp != header) lp = lp->next;
+        if (lp != header) lp = lp->next();
     }
     wp->flags |= UPD_HARD;
 }
@@ -315,7 +315,7 @@ void undo_extended_rows() {
                 row.flags &= ~VF_EXTENDED;
                 row.flags |= VF_CHANGED;
             }
-            if (lp != header) lp = lp->next;
+            if (lp != header) lp = lp->next();
         }
     }
 }

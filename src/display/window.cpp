@@ -75,7 +75,7 @@ int current_window_number() {
 int point_row_in_window() {
     const Window* wp = ed.current_window;
     int row = 1;
-    for (const Line* lp = wp->top_line; lp != wp->dot.line; lp = lp->next) {
+    for (const Line* lp = wp->top_line; lp != wp->dot.line; lp = lp->next()) {
         if (lp == wp->buffer->header_line) return 0; // the point is above the window
         ++row;
     }

@@ -27,13 +27,13 @@ Window* last_window() {
 }
 
 Line* lines_forward(Window* wp, Line* lp, int n) {
-    while (n-- > 0 && lp != wp->buffer->header_line) lp = lp->next;
+    while (n-- > 0 && lp != wp->buffer->header_line) lp = lp->next();
     return lp;
 }
 
 // Steps back, never onto the header line.
 Line* lines_back(Window* wp, Line* lp, int n) {
-    while (n-- > 0 && lp->prev != wp->buffer->header_line) lp = lp->prev;
+    while (n-- > 0 && lp->prev() != wp->buffer->header_line) lp = lp->prev();
     return lp;
 }
 
@@ -41,7 +41,7 @@ Line* lines_back(Window* wp, Line* lp, int n) {
 // point is not below top_line.
 int point_distance(Window* wp) {
     int d = 0;
-    for (Line* lp = wp->top_line; lp != wp->dot.line; lp = lp->next, ++d)
+    for (Line* lp = wp->top_line; lp != wp->dot.line; lp = lp->next(), ++d)
         if (lp == wp->buffer->header_line) return 1 << 30;
     return d;
 }
@@ -109,7 +109,7 @@ int move_window_up(int f, int n) {
     for (int i = 0; i < rows; ++i) {
         if (lp == wp->dot.line) return TRUE;
         if (lp == wp->buffer->header_line) break;
-        lp = lp->next;
+        lp = lp->next();
     }
     wp->dot = {lines_forward(wp, wp->top_line, rows / 2), 0};
     wp->flags |= UPD_MOVE;

@@ -83,10 +83,10 @@ int define_abbrevs(int, int) {
     if (!bp) return ABORT;
     status = TRUE;
     const Line* header = bp->header_line;
-    for (const Line* lp = bp->first_line(); lp != header && lp->next != header;
-         lp = lp->next->next) {
+    for (const Line* lp = bp->first_line(); lp != header && lp->next() != header;
+         lp = lp->next()->next()) {
         std::string name(lp->view().substr(0, NABBREV_NAME));
-        status = set_abbrev(name, std::string(lp->next->view()));
+        status = set_abbrev(name, std::string(lp->next()->view()));
     }
     return status;
 }

@@ -43,8 +43,8 @@ int change_word_case(int n, CaseChange how) {
 int32_t change_case_at_point(bool raise) {
     Window* wp = ed.current_window;
     Line* lp = wp->dot.line;
-    if (wp->dot.offset >= lp->used) return 0;
-    Utf8Char ch = decode_utf8(lp->text(), wp->dot.offset, lp->used);
+    if (wp->dot.offset >= lp->used()) return 0;
+    Utf8Char ch = decode_utf8(lp->text(), wp->dot.offset, lp->used());
     if (ch.code_point < 0x80) {
         int c = static_cast<unsigned char>(lp->text()[wp->dot.offset]);
         if (raise && is_lower(c))

@@ -25,8 +25,8 @@ long bytes_forward(const Line* lp, int32_t offset, const Line* header, int n) {
             bytes += n;
             break;
         }
-        if (offset >= lp->used) {
-            lp = lp->next;
+        if (offset >= lp->used()) {
+            lp = lp->next();
             offset = 0;
             ++bytes;
         } else {
@@ -42,8 +42,8 @@ long bytes_forward(const Line* lp, int32_t offset, const Line* header, int n) {
 long bytes_between(Position from, Position to) {
     long bytes = 0;
     while (from.line != to.line) {
-        bytes += from.line->used - from.offset + 1;
-        from = {from.line->next, 0};
+        bytes += from.line->used() - from.offset + 1;
+        from = {from.line->next(), 0};
     }
     return bytes + to.offset - from.offset;
 }
@@ -55,26 +55,26 @@ int buffer_position(int, int) {
     long lines = 0, chars = 0, lines_before = 0, chars_before = 0;
     int here = '\r';
     bool seen = false;
-    for (Line* lp = header->next; lp != header; lp = lp->next) {
+    for (Line* lp = header->next(); lp != header; lp = lp->next()) {
         if (lp == wp->dot.line) {
             seen = true;
             lines_before = lines;
             chars_before = chars + wp->dot.offset;
-            if (wp->dot.offset < lp->used) {
-                Utf8Char ch = decode_utf8(lp->text(), wp->dot.offset, lp->used);
+            if (wp->dot.offset < lp->used()) {
+                Utf8Char ch = decode_utf8(lp->text(), wp->dot.offset, lp->used());
                 here = ch.code_point >= 0 ? ch.code_point
                                           : static_cast<unsigned char>(lp->text()[wp->dot.offset]);
             }
         }
         ++lines;
-        chars += lp->used + 1;
+        chars += lp->used() + 1;
     }
     if (!seen) {
         lines_before = lines;
         chars_before = chars;
     }
     int col = current_column();
-    int end_col = column_of(wp->dot.line, wp->dot.line->used);
+    int end_col = column_of(wp->dot.line, wp->dot.line->used());
     int ratio = chars ? static_cast<int>(chars_before * 100 / chars) : 0;
     message_write("Line %D/%D Col %d/%d Char %D/%D (%d%%) char = 0x%x",
                   static_cast<int>(lines_before + 1), static_cast<int>(lines + 1), col, end_col,
@@ -91,8 +91,8 @@ int transpose_characters(int, int) {
     Window* wp = cw();
     Line* lp = wp->dot.line;
     int32_t saved = wp->dot.offset;
-    if (lp->used == 0) return FALSE;
-    int32_t second = saved >= lp->used ? previous_char_offset(lp, lp->used) : saved;
+    if (lp->used() == 0) return FALSE;
+    int32_t second = saved >= lp->used() ? previous_char_offset(lp, lp->used()) : saved;
     if (second < 1) return FALSE;
     int32_t first = previous_char_offset(lp, second);
     int32_t end = next_char_offset(lp, second);
@@ -105,7 +105,7 @@ int transpose_characters(int, int) {
         record_undo(UNDO_REPC, 1, static_cast<unsigned char>(text[i]));
         text[i] = c;
     }
-    wp->dot.offset = saved >= lp->used ? saved : first + (end - second);
+    wp->dot.offset = saved >= lp->used() ? saved : first + (end - second);
     line_changed(UPD_EDIT);
     return TRUE;
 }

@@ -59,13 +59,14 @@ int cmode_newline() {
     bool after_brace = char_before_point() == '{';
     if (line_newline() != TRUE) return FALSE;
     Window* wp = cw();
-    if (wp->dot.line->used != 0) return TRUE;
+    if (wp->dot.line->used() != 0) return TRUE;
     Line* header = wp->buffer->header_line;
-    Line* above = wp->dot.line->prev;
-    while (above != header && above->used == 0) above = above->prev;
+    Line* above = wp->dot.line->prev();
+    while (above != header && above->used() == 0) above = above->prev();
     if (above != header) {
         int32_t k = 0;
-        while (k < above->used && k < 127 && is_blank(static_cast<unsigned char>(above->text()[k])))
+        while (k < above->used() && k < 127 &&
+               is_blank(static_cast<unsigned char>(above->text()[k])))
             ++k;
         int status = line_insert_string(std::string(above->text(), static_cast<size_t>(k)));
         if (status != TRUE) return status;
@@ -82,7 +83,7 @@ int insert_close_brace(int c, int n) {
     Position p = wp->dot;
     if (find_partner_fence(p, wp->buffer->header_line, c, open, false)) {
         int32_t k = 0;
-        while (k < p.line->used && is_blank(static_cast<unsigned char>(p.line->text()[k]))) ++k;
+        while (k < p.line->used() && is_blank(static_cast<unsigned char>(p.line->text()[k]))) ++k;
         int status = indent_point_to(column_of(p.line, k));
         if (status != TRUE) return status;
     }
@@ -102,7 +103,7 @@ int fence_flash(int c) {
     if (!open) return TRUE;
     update_display(false);
     Window* wp = cw();
-    Line* stop = wp->top_line->prev;
+    Line* stop = wp->top_line->prev();
     // The closing fence was just typed: the scan starts before it.
     Position p = wp->dot;
     const Line* header = wp->buffer->header_line;

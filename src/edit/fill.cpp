@@ -69,7 +69,7 @@ enum class Place { inside, before, after };
 Place locate_outside(Line* first, Line* end, Position point, long& ahead) {
     Line* header = ed.current_buffer->header_line;
     Line* a = end;
-    Line* b = first->prev;
+    Line* b = first->prev();
     ahead = 0;
     for (;;) {
         if (a == point.line) {
@@ -79,12 +79,12 @@ Place locate_outside(Line* first, Line* end, Position point, long& ahead) {
         if (b != header && b == point.line) return Place::before;
         bool more = false;
         if (a != header) {
-            ahead += a->used + 1;
-            a = a->next;
+            ahead += a->used() + 1;
+            a = a->next();
             more = true;
         }
         if (b != header) {
-            b = b->prev;
+            b = b->prev();
             more = true;
         }
         if (!more) return Place::before;
@@ -111,11 +111,11 @@ Paragraph find_paragraph() {
     Line* header = ed.current_buffer->header_line;
     Paragraph p;
     next_paragraph(FALSE, 1);
-    p.end = wp->dot.line == header ? header : wp->dot.line->next;
+    p.end = wp->dot.line == header ? header : wp->dot.line->next();
     previous_paragraph(FALSE, 1);
     p.first = wp->dot.line;
     Line* lp = p.first;
-    for (; lp != p.end && lp != header; lp = lp->next) p.total += lp->used + 1;
+    for (; lp != p.end && lp != header; lp = lp->next()) p.total += lp->used() + 1;
     if (lp != p.end) p.total = 0;
     return p;
 }
@@ -132,19 +132,19 @@ struct PointPlace {
 PointPlace copy_paragraph(const Paragraph& p, char* block, Position point) {
     PointPlace where;
     long pos = 0;
-    for (Line* lp = p.first; lp != p.end; lp = lp->next) {
+    for (Line* lp = p.first; lp != p.end; lp = lp->next()) {
         if (abort_key_typed()) {
             where.aborted = true;
             return where;
         }
-        std::memcpy(block + pos, lp->text(), static_cast<size_t>(lp->used));
-        pos += lp->used;
+        std::memcpy(block + pos, lp->text(), static_cast<size_t>(lp->used()));
+        pos += lp->used();
         block[pos++] = ' ';
         if (lp == point.line) {
             where.place = Place::inside;
-            where.back = lp->used - point.offset + 1;
+            where.back = lp->used() - point.offset + 1;
         } else if (where.place == Place::inside) {
-            where.back += lp->used + 1;
+            where.back += lp->used() + 1;
         }
     }
     if (where.place != Place::inside)

@@ -50,7 +50,7 @@ int newline_and_indent(int, int n) {
     while (n-- > 0) {
         const Line* lp = cw()->dot.line;
         int indent = 0;
-        for (int32_t i = 0; i < lp->used; ++i) {
+        for (int32_t i = 0; i < lp->used(); ++i) {
             char c = lp->text()[i];
             if (c == ' ')
                 ++indent;
@@ -73,12 +73,12 @@ int delete_blank_lines(int, int) {
     Window* wp = cw();
     Line* header = wp->buffer->header_line;
     Line* lp = wp->dot.line;
-    while (lp->used == 0 && lp != header->next) lp = lp->prev;
+    while (lp->used() == 0 && lp != header->next()) lp = lp->prev();
     if (lp == header) return TRUE; // an empty buffer
     long count = 0;
-    for (Line* p = lp->next; p != header && p->used == 0; p = p->next) ++count;
-    if (count == 0 || lp->next == header) return TRUE;
-    wp->dot = {lp->next, 0};
+    for (Line* p = lp->next(); p != header && p->used() == 0; p = p->next()) ++count;
+    if (count == 0 || lp->next() == header) return TRUE;
+    wp->dot = {lp->next(), 0};
     wp->flags |= UPD_MOVE;
     return line_delete(count, FALSE);
 }
@@ -92,7 +92,7 @@ bool kill_amount(int f, int n, long& amount) {
     Line* header = wp->buffer->header_line;
     Line* lp = wp->dot.line;
     if (!f) {
-        amount = wp->dot.offset == lp->used ? 1 : lp->used - wp->dot.offset;
+        amount = wp->dot.offset == lp->used() ? 1 : lp->used() - wp->dot.offset;
         return true;
     }
     if (n == 0) {
@@ -101,18 +101,18 @@ bool kill_amount(int f, int n, long& amount) {
     }
     if (n > 0) {
         if (lp == header) return false;
-        amount = lp->used - wp->dot.offset + 1;
-        for (Line* next = lp->next; --n > 0; next = next->next) {
+        amount = lp->used() - wp->dot.offset + 1;
+        for (Line* next = lp->next(); --n > 0; next = next->next()) {
             if (next == header) return false;
-            amount += next->used + 1;
+            amount += next->used() + 1;
         }
         return true;
     }
     amount = wp->dot.offset;
     for (Line* prev = lp; n++ < 0;) {
-        if (prev->prev == header) return false;
-        prev = prev->prev;
-        amount += prev->used + 1;
+        if (prev->prev() == header) return false;
+        prev = prev->prev();
+        amount += prev->used() + 1;
     }
     amount = -amount;
     return true;
@@ -136,7 +136,7 @@ int line_replace_text(std::string_view text) {
     Window* wp = cw();
     wp->dot.offset = 0;
     if (wp->dot.line == wp->buffer->header_line) return kill_to_end_of_line(TRUE, 1);
-    if (wp->dot.line->used > 0) {
+    if (wp->dot.line->used() > 0) {
         int status = kill_to_end_of_line(FALSE, 1);
         if (status != TRUE) return status;
     }

@@ -19,10 +19,10 @@ int current_column(bool indent_only) {
     const Line* lp = wp->dot.line;
     int col = 0;
     int32_t len;
-    for (int32_t i = 0; i < wp->dot.offset && i < lp->used; i += len) {
+    for (int32_t i = 0; i < wp->dot.offset && i < lp->used(); i += len) {
         char c = lp->text()[i];
         if (indent_only && c != ' ' && c != '\t') break;
-        col = character_end(lp->text(), i, lp->used, col, true, &len);
+        col = character_end(lp->text(), i, lp->used(), col, true, &len);
     }
     return col;
 }
@@ -32,11 +32,11 @@ int current_column(bool indent_only) {
 int32_t goal_offset(const Line* lp) {
     int col = 0;
     int32_t len;
-    for (int32_t i = 0; i < lp->used; i += len) {
-        col = cluster_end(lp->text(), i, lp->used, col, utf8_mode(), &len);
+    for (int32_t i = 0; i < lp->used(); i += len) {
+        col = cluster_end(lp->text(), i, lp->used(), col, utf8_mode(), &len);
         if (col > goal_column) return i;
     }
-    return lp->used;
+    return lp->used();
 }
 
 int set_column(int target) {
@@ -44,8 +44,8 @@ int set_column(int target) {
     const Line* lp = wp->dot.line;
     int col = 0;
     int32_t i = 0, len;
-    while (i < lp->used && col < target) {
-        col = cluster_end(lp->text(), i, lp->used, col, true, &len);
+    while (i < lp->used() && col < target) {
+        col = cluster_end(lp->text(), i, lp->used(), col, true, &len);
         i += len;
     }
     wp->dot.offset = i;
@@ -144,7 +144,7 @@ int next_line(int f, int n) {
     if (wp->dot.line == header) return FALSE;
     keep_goal_column();
     Line* lp = wp->dot.line;
-    while (n-- > 0 && lp != header) lp = lp->next;
+    while (n-- > 0 && lp != header) lp = lp->next();
     wp->dot.line = lp;
     wp->dot.offset = goal_offset(lp);
     wp->flags |= UPD_MOVE;
@@ -155,10 +155,10 @@ int previous_line(int f, int n) {
     if (n < 0) return next_line(f, -n);
     Window* wp = ed.current_window;
     Line* header = wp->buffer->header_line;
-    if (wp->dot.line == header->next) return FALSE;
+    if (wp->dot.line == header->next()) return FALSE;
     keep_goal_column();
     Line* lp = wp->dot.line;
-    while (n-- > 0 && lp->prev != header) lp = lp->prev;
+    while (n-- > 0 && lp->prev() != header) lp = lp->prev();
     wp->dot.line = lp;
     wp->dot.offset = goal_offset(lp);
     wp->flags |= UPD_MOVE;

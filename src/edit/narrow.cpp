@@ -10,28 +10,28 @@ namespace {
 
 void hide_above(Buffer* bp, Line* first_shown) {
     Line* header = bp->header_line;
-    Line* old_first = header->next;
+    Line* old_first = header->next();
     if (first_shown == old_first) return;
     int32_t count = 0;
-    for (Line* lp = old_first; lp != first_shown; lp = lp->next) ++count;
+    for (Line* lp = old_first; lp != first_shown; lp = lp->next()) ++count;
     bp->hidden_top = old_first;
     bp->hidden_top_count = count;
-    old_first->prev = nullptr;
-    first_shown->prev->next = nullptr;
-    header->next = first_shown;
-    first_shown->prev = header;
+    old_first->set_prev(nullptr);
+    first_shown->prev()->set_next(nullptr);
+    header->set_next(first_shown);
+    first_shown->set_prev(header);
 }
 
 void hide_from(Buffer* bp, Line* first_hidden) {
     Line* header = bp->header_line;
     if (first_hidden == header) return;
-    Line* old_last = header->prev;
-    Line* last_shown = first_hidden->prev;
+    Line* old_last = header->prev();
+    Line* last_shown = first_hidden->prev();
     bp->hidden_bottom = first_hidden;
-    first_hidden->prev = nullptr;
-    old_last->next = nullptr;
-    last_shown->next = header;
-    header->prev = last_shown;
+    first_hidden->set_prev(nullptr);
+    old_last->set_next(nullptr);
+    last_shown->set_next(header);
+    header->set_prev(last_shown);
 }
 
 void show_above(Buffer* bp) {
@@ -39,12 +39,12 @@ void show_above(Buffer* bp) {
     if (!chain) return;
     Line* header = bp->header_line;
     Line* last = chain;
-    while (last->next) last = last->next;
-    Line* first = header->next;
-    last->next = first;
-    first->prev = last;
-    header->next = chain;
-    chain->prev = header;
+    while (last->next()) last = last->next();
+    Line* first = header->next();
+    last->set_next(first);
+    first->set_prev(last);
+    header->set_next(chain);
+    chain->set_prev(header);
     bp->hidden_top = nullptr;
     bp->hidden_top_count = 0;
 }
@@ -64,12 +64,12 @@ void show_below(Buffer* bp) {
             wp->marks[i] = {chain, 0};
         }
     Line* last = chain;
-    while (last->next) last = last->next;
-    Line* old_last = header->prev;
-    old_last->next = chain;
-    chain->prev = old_last;
-    last->next = header;
-    header->prev = last;
+    while (last->next()) last = last->next();
+    Line* old_last = header->prev();
+    old_last->set_next(chain);
+    chain->set_prev(old_last);
+    last->set_next(header);
+    header->set_prev(last);
     bp->hidden_bottom = nullptr;
 }
 
@@ -87,7 +87,7 @@ int narrow_to_region(int, int) {
     if (status != TRUE) return status;
     wp->dot = {r.start.line, 0};
     long size = r.size + r.start.offset;
-    if (size <= r.start.line->used) {
+    if (size <= r.start.line->used()) {
         message_write("%%Must narrow at least 1 full line");
         return FALSE;
     }
@@ -95,9 +95,9 @@ int narrow_to_region(int, int) {
     // leaves that whole line outside.
     Line* header = bp->header_line;
     Line* below = r.start.line;
-    while (below != header && size > below->used) {
-        size -= below->used + 1;
-        below = below->next;
+    while (below != header && size > below->used()) {
+        size -= below->used() + 1;
+        below = below->next();
     }
     hide_above(bp, r.start.line);
     hide_from(bp, below);

@@ -18,7 +18,7 @@ bool point_in_view(const Window* wp) {
     for (int i = 0; i < window_text_rows(wp); ++i) {
         if (lp == wp->dot.line) return true;
         if (lp == header) break;
-        lp = lp->next;
+        lp = lp->next();
     }
     return false;
 }
@@ -48,7 +48,7 @@ int next_page(int f, int n) {
     if (!f) n = page_length(wp);
     Line* header = wp->buffer->header_line;
     Line* lp = wp->top_line;
-    while (n-- > 0 && lp != header) lp = lp->next;
+    while (n-- > 0 && lp != header) lp = lp->next();
     wp->top_line = lp;
     return finish_page(wp);
 }
@@ -60,7 +60,7 @@ int previous_page(int f, int n) {
     if (!f) n = page_length(wp);
     Line* header = wp->buffer->header_line;
     Line* lp = wp->top_line;
-    while (n-- > 0 && lp->prev != header) lp = lp->prev;
+    while (n-- > 0 && lp->prev() != header) lp = lp->prev();
     wp->top_line = lp;
     return finish_page(wp);
 }

@@ -10,17 +10,17 @@
 namespace {
 
 bool begins_with_one_of(const Line* lp, const std::string& set) {
-    return lp->used > 0 && set.find(lp->text()[0]) != std::string::npos;
+    return lp->used() > 0 && set.find(lp->text()[0]) != std::string::npos;
 }
 
 bool starts_paragraph(const Line* lp) {
-    return lp->used == 0 || begins_with_one_of(lp, settings.paralead);
+    return lp->used() == 0 || begins_with_one_of(lp, settings.paralead);
 }
 
 // The end of a line is never in a word.
 bool in_word() {
     const Window* wp = ed.current_window;
-    return is_word_at(wp->dot.line->text(), wp->dot.offset, wp->dot.line->used);
+    return is_word_at(wp->dot.line->text(), wp->dot.offset, wp->dot.line->used());
 }
 
 // Steps forward until the point is in a word; false when the buffer ended.
@@ -50,9 +50,9 @@ int previous_paragraph(int f, int n) {
         wp->dot.offset = 0;
         while (wp->dot.line != first) {
             if (starts_paragraph(wp->dot.line) ||
-                begins_with_one_of(wp->dot.line->prev, settings.fmtlead))
+                begins_with_one_of(wp->dot.line->prev(), settings.fmtlead))
                 break;
-            wp->dot.line = wp->dot.line->prev;
+            wp->dot.line = wp->dot.line->prev();
         }
         forward_to_word();
         // At the start of the buffer every further step stays there.
@@ -70,15 +70,15 @@ int next_paragraph(int f, int n) {
         const Position was = wp->dot;
         bool on_word = forward_to_word();
         wp->dot.offset = 0;
-        if (on_word && wp->dot.line != header) wp->dot.line = wp->dot.line->next;
+        if (on_word && wp->dot.line != header) wp->dot.line = wp->dot.line->next();
         while (wp->dot.line != header) {
             if (starts_paragraph(wp->dot.line) ||
                 begins_with_one_of(wp->dot.line, settings.fmtlead))
                 break;
-            wp->dot.line = wp->dot.line->next;
+            wp->dot.line = wp->dot.line->next();
         }
         backward_to_word();
-        wp->dot.offset = wp->dot.line->used;
+        wp->dot.offset = wp->dot.line->used();
         if (wp->dot == was) break;
     }
     wp->flags |= UPD_MOVE;

@@ -28,21 +28,21 @@ int get_region(Region& r) {
     Line* header = wp->buffer->header_line;
     Line* fwd = dot;
     Line* back = dot;
-    long fsize = static_cast<long>(dot->used) - dot_offset + 1;
+    long fsize = static_cast<long>(dot->used()) - dot_offset + 1;
     long bsize = dot_offset;
-    while (fwd != header || back->prev != header) {
+    while (fwd != header || back->prev() != header) {
         if (fwd != header) {
-            fwd = fwd->next;
+            fwd = fwd->next();
             if (fwd == mark) {
                 r.start = {dot, dot_offset};
                 r.size = fsize + mark_offset;
                 return TRUE;
             }
-            fsize += fwd->used + 1;
+            fsize += fwd->used() + 1;
         }
-        if (back->prev != header) {
-            back = back->prev;
-            bsize += back->used + 1;
+        if (back->prev() != header) {
+            back = back->prev();
+            bsize += back->used() + 1;
             if (back == mark) {
                 r.start = {mark, mark_offset};
                 r.size = bsize - mark_offset;
@@ -82,9 +82,9 @@ int region_line_count() {
     Line* header = wp->buffer->header_line;
     long total = r.size + r.start.offset;
     int lines = 0;
-    for (const Line* lp = r.start.line; total > 0 && lp != header; lp = lp->next) {
+    for (const Line* lp = r.start.line; total > 0 && lp != header; lp = lp->next()) {
         ++lines;
-        total -= lp->used + 1;
+        total -= lp->used() + 1;
     }
     return lines;
 }
@@ -108,13 +108,13 @@ int change_region_case(bool to_upper) {
     long changed = 0; // bytes of the region as it is now
     for (long left = r.size; left > 0;) {
         Line* lp = wp->dot.line;
-        if (wp->dot.offset == lp->used) {
-            wp->dot = {lp->next, 0};
+        if (wp->dot.offset == lp->used()) {
+            wp->dot = {lp->next(), 0};
             --left;
             ++changed;
             continue;
         }
-        const int32_t old_length = next_char_length(lp->text(), wp->dot.offset, lp->used);
+        const int32_t old_length = next_char_length(lp->text(), wp->dot.offset, lp->used());
         const int32_t new_length = change_case_at_point(to_upper);
         if (new_length < 0) return FALSE;
         wp->dot.offset += new_length;
@@ -127,8 +127,8 @@ int change_region_case(bool to_upper) {
             break;
         }
         changed -= wp->dot.offset + 1;
-        wp->dot.line = wp->dot.line->prev;
-        wp->dot.offset = wp->dot.line->used;
+        wp->dot.line = wp->dot.line->prev();
+        wp->dot.offset = wp->dot.line->used();
     }
     return TRUE;
 }

@@ -21,7 +21,7 @@ template <class F> bool walk_region(const Region& r, F f) {
         const bool line_end = p.at_line_end();
         if (!f(p.byte_here(), line_end)) return false;
         if (line_end)
-            p = {p.line->next, 0};
+            p = {p.line->next(), 0};
         else
             ++p.offset;
     }

@@ -24,7 +24,7 @@ int indent_region(int f, int n) {
     for (int i = 0; i < lines; ++i) {
         wp->dot.offset = 0;
         Line* lp = wp->dot.line;
-        bool directive = cmode && lp->used > 0 && lp->text()[0] == '#';
+        bool directive = cmode && lp->used() > 0 && lp->text()[0] == '#';
         if (!directive && tabs > 0) {
             int status = line_insert(tabs, '\t');
             if (status != TRUE) return status;
@@ -43,7 +43,7 @@ int undent_region(int f, int n) {
         for (int k = 0; k < times; ++k) {
             wp->dot.offset = 0;
             Line* lp = wp->dot.line;
-            if (lp->used == 0 || lp->text()[0] != '\t') break;
+            if (lp->used() == 0 || lp->text()[0] != '\t') break;
             int status = line_delete(1, FALSE);
             if (status != TRUE) return status;
         }

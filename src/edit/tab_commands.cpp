@@ -72,7 +72,7 @@ void step_over_character(int& col) {
         return;
     }
     int32_t len;
-    col = char_end_column(wp->dot.line->text(), wp->dot.offset, wp->dot.line->used, col, &len);
+    col = char_end_column(wp->dot.line->text(), wp->dot.offset, wp->dot.line->used(), col, &len);
     wp->dot.offset += len;
 }
 
@@ -81,7 +81,7 @@ int detab_line() {
     Window* wp = cw();
     wp->dot.offset = 0;
     int col = 0;
-    while (wp->dot.offset < wp->dot.line->used) {
+    while (wp->dot.offset < wp->dot.line->used()) {
         if (char_at_point() == '\t') {
             int spaces = h - col % h;
             int status = line_delete(1, FALSE);
@@ -99,7 +99,7 @@ int entab_line() {
     wp->dot.offset = 0;
     int col = 0;
     int run = -1; // column where the open run of blanks began
-    while (wp->dot.offset < wp->dot.line->used) {
+    while (wp->dot.offset < wp->dot.line->used()) {
         if (run >= 0 && run + h - run % h <= col) {
             int length = col - run;
             if (length >= 2) {
@@ -133,14 +133,14 @@ int trim_line() {
     Window* wp = cw();
     Line* lp = wp->dot.line;
     if (lp == wp->buffer->header_line) return TRUE;
-    int32_t end = lp->used;
+    int32_t end = lp->used();
     while (end > wp->dot.offset && (lp->text()[end - 1] == ' ' || lp->text()[end - 1] == '\t'))
         --end;
-    if (end == lp->used) return TRUE;
+    if (end == lp->used()) return TRUE;
     int32_t saved = wp->dot.offset;
     wp->dot.offset = end;
-    int status = line_delete(lp->used - end, FALSE);
-    wp->dot.offset = std::min(saved, wp->dot.line->used);
+    int status = line_delete(lp->used() - end, FALSE);
+    wp->dot.offset = std::min(saved, wp->dot.line->used());
     return status;
 }
 

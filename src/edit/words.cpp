@@ -24,7 +24,7 @@ bool backward() {
 long bytes_at_point() {
     const Window* wp = cw();
     const int32_t here = wp->dot.offset;
-    if (here >= wp->dot.line->used) return 1;
+    if (here >= wp->dot.line->used()) return 1;
     return next_char_offset(wp->dot.line, here) - here;
 }
 
@@ -93,7 +93,7 @@ bool skip_words(int n, long& count) {
 
 bool point_in_word() {
     const Window* wp = cw();
-    return !at_line_end() && is_word_at(wp->dot.line->text(), wp->dot.offset, wp->dot.line->used);
+    return !at_line_end() && is_word_at(wp->dot.line->text(), wp->dot.offset, wp->dot.line->used());
 }
 
 int wrap_word(int, int) {

@@ -63,8 +63,8 @@ bool seed_cipher(const Buffer* bp) {
 // A line with its own line end; one that had none in its file gets one
 // unless it is the very last. A non-empty $lterm ends every line.
 void emit_line(int fd, const Buffer* bp, const Line* lp, bool last, bool encipher) {
-    emit(fd, lp->text(), static_cast<size_t>(lp->used), encipher);
-    auto end = static_cast<LineEnd>(lp->end);
+    emit(fd, lp->text(), static_cast<size_t>(lp->used()), encipher);
+    auto end = static_cast<LineEnd>(lp->end());
     if (end == LE_NONE && !last) end = inherited_line_end(lp, bp->header_line);
     std::string_view terminator = settings.lterm.empty() ? line_end_text(end) : settings.lterm;
     emit(fd, terminator.data(), terminator.size(), false);
@@ -92,13 +92,13 @@ const char* reason_of(int error) {
 const Line* following(const Buffer* bp, int& part, const Line* lp) {
     const Line* hp = bp->header_line;
     if (lp) {
-        const Line* next = lp->next;
+        const Line* next = lp->next();
         if (part == 1 && next != hp) return next;
         if (part != 1 && next) return next;
     }
     for (++part; part <= 2; ++part) {
         const Line* first = part == 0   ? bp->hidden_top
-                            : part == 1 ? (hp->next != hp ? hp->next : nullptr)
+                            : part == 1 ? (hp->next() != hp ? hp->next() : nullptr)
                                         : bp->hidden_bottom;
         if (first) return first;
     }

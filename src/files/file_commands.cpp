@@ -52,10 +52,10 @@ int insert_file(int, int) {
     Buffer* bp = ed.current_buffer;
     // The line above the insertion survives it and tells where the
     // inserted text begins.
-    Line* above = wp->dot.line->prev;
+    Line* above = wp->dot.line->prev();
     int status = insert_file_here(name);
     if (settings.yankflag) {
-        wp->dot = {above->next, 0};
+        wp->dot = {above->next(), 0};
         bp->dot = {wp->dot.line, 0};
     }
     return status;

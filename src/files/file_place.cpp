@@ -57,10 +57,10 @@ void go_to_open_place(Buffer* bp) {
     if (bp->open_line <= 0) return;
     Line* header = bp->header_line;
     Line* lp = bp->first_line();
-    for (int32_t n = 1; n < bp->open_line && lp->next != header; ++n) lp = lp->next;
+    for (int32_t n = 1; n < bp->open_line && lp->next() != header; ++n) lp = lp->next();
     int32_t offset = 0;
     if (lp != header)
-        for (int32_t c = 1; c < bp->open_column && offset < lp->used; ++c)
+        for (int32_t c = 1; c < bp->open_column && offset < lp->used(); ++c)
             offset = next_char_offset(lp, offset);
     bp->dot = {lp, offset};
     bp->open_line = bp->open_column = 0;

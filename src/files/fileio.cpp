@@ -166,14 +166,14 @@ bool fill() {
 }
 
 char* gathered() {
-    return fs.line + sizeof(Line);
+    return fs.line + HEAP_LINE_HEAD;
 }
 
 bool grow_line(size_t need) {
     if (need <= fs.capacity) return true;
     size_t cap = fs.capacity;
     while (cap < need) cap *= 2;
-    auto* grown = static_cast<char*>(realloc_or_reclaim(fs.line, sizeof(Line) + cap + 1));
+    auto* grown = static_cast<char*>(realloc_or_reclaim(fs.line, HEAP_LINE_HEAD + cap + 1));
     if (!grown) return false;
     fs.line = grown;
     fs.capacity = cap;
@@ -384,7 +384,7 @@ namespace {
 // Makes sure the line buffer exists for a line that spans blocks.
 bool ensure_line() {
     if (fs.line) return true;
-    fs.line = static_cast<char*>(alloc_or_reclaim(sizeof(Line) + LINE_START + 1));
+    fs.line = static_cast<char*>(alloc_or_reclaim(HEAP_LINE_HEAD + LINE_START + 1));
     if (!fs.line) return false;
     fs.capacity = LINE_START;
     return true;
@@ -473,6 +473,49 @@ int refuse_long_line() {
     return FIO_TOO_LONG;
 }
 
+// Reads the rest of a line that spans blocks straight into the line buffer,
+// a block's worth at a time, instead of through the read block: a line of
+// megabytes is then copied once, by the system. What follows the line's end
+// in the last read goes to the read block, where reading goes on. False
+// when the line grew too long or memory ran out (`refused` tells which).
+bool gather_rest_of_line(size_t& count, bool& refused) {
+    refused = false;
+    for (;;) {
+        if (!grow_line(count + BLOCK)) return false;
+        char* at = gathered() + count;
+        ssize_t got = sys_read(fs.fd, at, BLOCK);
+        if (got <= 0) {
+            if (got < 0) fs.open_error = errno ? errno : EIO;
+            fs.at_eof = true;
+            fs.pos = fs.end = 0;
+            return true;
+        }
+        fs.bytes_read += got;
+        auto n = static_cast<size_t>(got);
+        const char* lf = static_cast<const char*>(std::memchr(at, '\n', n));
+        const char* cr = static_cast<const char*>(std::memchr(at, '\r', lf ? lf - at : n));
+        const char* stop = cr ? cr : lf;
+        size_t taken = stop ? static_cast<size_t>(stop - at) : n;
+        if (count + taken > static_cast<size_t>(MAX_LINE_BYTES) ||
+            (count < LOOK_AHEAD_FROM && count + taken >= LOOK_AHEAD_FROM && !stop &&
+             !line_ends_in_time(count + taken))) {
+            refused = true;
+            return false;
+        }
+        count += taken;
+        bool goes_on = keep_reading();
+        if (stop || !goes_on) {
+            // Stopped: what was read is still taken, then the read ends.
+            if (!goes_on) fs.at_eof = true;
+            fs.end = n - taken;
+            std::memcpy(fs.block, at + taken, fs.end);
+            fs.pos = 0;
+            fs.line_ends.forget();
+            return true;
+        }
+    }
+}
+
 } // namespace
 
 int file_get_line(size_t& length) {
@@ -520,7 +563,15 @@ int file_get_line(size_t& length) {
         count += n;
         spans = true;
         fs.pos = stop;
-        if (stop == fs.end) continue; // the line goes on in the next block
+        if (stop == fs.end) {
+            // The line goes on past the block: a file's rest of it is read
+            // in place; a pipe's comes block by block.
+            if (fs.stream || fs.at_eof) continue;
+            bool refused;
+            if (!gather_rest_of_line(count, refused))
+                return refused ? refuse_long_line() : FIO_NO_MEMORY;
+            continue;
+        }
         if (!take_line_end(count)) return FIO_NO_MEMORY;
         break;
     }

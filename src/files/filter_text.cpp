@@ -13,8 +13,8 @@ bool write_filter_input(Buffer* bp, const std::string& name) {
     file_set_cipher(false);
     if (file_open_write(name, "w") != FIO_OK) return false;
     int status = FIO_OK;
-    for (Line* lp = bp->first_line(); lp != bp->header_line && status == FIO_OK; lp = lp->next)
-        status = file_put_line(lp->text(), static_cast<size_t>(lp->used));
+    for (Line* lp = bp->first_line(); lp != bp->header_line && status == FIO_OK; lp = lp->next())
+        status = file_put_line(lp->text(), static_cast<size_t>(lp->used()));
     return file_close() == FIO_OK && status == FIO_OK;
 }
 
@@ -58,7 +58,7 @@ namespace {
 
 long chars_between(const Line* from, const Line* to) {
     long n = 0;
-    for (; from != to; from = from->next) n += from->used + 1;
+    for (; from != to; from = from->next()) n += from->used() + 1;
     return n;
 }
 
@@ -83,16 +83,16 @@ int replace_text_with(const std::vector<std::string>& lines) {
     bool point_above = false;
     for (; first != header && head < lines.size() && first->view() == lines[head]; ++head) {
         point_above |= first == wp->dot.line;
-        first = first->next;
+        first = first->next();
     }
-    const Line* stop = first->prev;
-    Line* last = header->prev;
+    const Line* stop = first->prev();
+    Line* last = header->prev();
     size_t tail = lines.size();
     while (last != stop && tail > head && last->view() == lines[tail - 1]) {
-        last = last->prev;
+        last = last->prev();
         --tail;
     }
-    Line* end = last->next; // the first line of the common end, or the header
+    Line* end = last->next(); // the first line of the common end, or the header
     if (first == end && head == tail) return TRUE; // the same text
     const bool at_end = end == header;
 
@@ -107,7 +107,7 @@ int replace_text_with(const std::vector<std::string>& lines) {
             // fill it without a line break, as an inserted file is.
             if (wp->dot.line == header) {
                 status = line_newline();
-                wp->dot = {header->prev, 0};
+                wp->dot = {header->prev(), 0};
             }
             if (status == TRUE) status = line_insert_string(joined(lines, head, tail, false));
         } else {
@@ -119,7 +119,7 @@ int replace_text_with(const std::vector<std::string>& lines) {
         wp->dot = keep;
     } else {
         Line* lp = bp->first_line();
-        for (size_t i = 0; i < head && lp != header; ++i) lp = lp->next;
+        for (size_t i = 0; i < head && lp != header; ++i) lp = lp->next();
         wp->dot = {lp, 0};
     }
     wp->flags |= UPD_HARD | UPD_MOVE;

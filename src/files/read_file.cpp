@@ -45,7 +45,7 @@ void tell_of_interrupted_save(const std::string& file_name) {
 // Puts the top of the window up to half its rows above the point.
 void reframe_around_point(Window* wp, Buffer* bp) {
     Line* lp = wp->dot.line;
-    for (int i = wp->rows / 2; i > 0 && lp->prev != bp->header_line; --i) lp = lp->prev;
+    for (int i = wp->rows / 2; i > 0 && lp->prev() != bp->header_line; --i) lp = lp->prev();
     wp->top_line = lp;
 }
 
@@ -163,7 +163,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
     // A successful read also ends an earlier truncated one.
     bp->flags &= ~(BF_INVISIBLE | BF_CHANGED | BF_TRUNCATED);
     bp->file_name = file_name;
-    bp->header_line->end = LE_LF;
+    bp->header_line->set_end(LE_LF);
     bp->disk = FileIdentity{};
     run_hook(hooks.readhook);
     status = prepare_crypt_key();
@@ -190,7 +190,7 @@ int read_into_buffer(const std::string& file_name, bool lock) {
         int ended = read_lines(bp, count);
         file_close();
         if (read_stopped_early(ended)) bp->flags |= BF_TRUNCATED;
-        if (count == 0 && ended == FIO_EOF) bp->header_line->end = LE_NONE;
+        if (count == 0 && ended == FIO_EOF) bp->header_line->set_end(LE_NONE);
         if (ended == FIO_ERROR) result = FALSE;
         if (ended == FIO_ABORTED) result = ABORT;
         report_lines("Read", ended, count);
@@ -253,7 +253,7 @@ int insert_file_here(const std::string& file_name) {
             // At the end of the buffer the last inserted line becomes the
             // last line: open it first and fill it without a line break.
             line_newline();
-            wp->dot = {bp->header_line->prev, 0};
+            wp->dot = {bp->header_line->prev(), 0};
             text.pop_back();
             line_insert_string(text);
             wp->dot = {bp->header_line, 0};

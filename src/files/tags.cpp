@@ -198,7 +198,7 @@ int find_definition(const std::string& address) {
     set_point({bp->first_line(), 0});
     if (long n = line_address(address)) {
         Line* lp = bp->first_line();
-        while (--n > 0 && lp->next != bp->header_line) lp = lp->next;
+        while (--n > 0 && lp->next() != bp->header_line) lp = lp->next();
         set_point({lp, 0});
         return TRUE;
     }
@@ -262,7 +262,7 @@ int tag_word(int, int) {
     }
     TagsFile& t = *tags.current;
     auto word_at = [&](int32_t o) {
-        return o < lp->used && is_word_char(static_cast<unsigned char>(lp->text()[o]));
+        return o < lp->used() && is_word_char(static_cast<unsigned char>(lp->text()[o]));
     };
     if (lp != ed.current_buffer->header_line && word_at(off)) {
         int32_t s = off;

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -51,6 +52,9 @@ struct Stretch {
     LineBlock* blocks = nullptr;
     Line* first = nullptr;
     Line* last = nullptr;
+    // Lines read one after the other that do not stand side by side in a
+    // block: the editor's thread links them (the table of links is its own).
+    std::vector<std::pair<Line*, Line*>> joins;
     int lines = 0;
     std::atomic<long long> bytes{0}; // read so far
     Ended ended = Ended::running;
@@ -82,19 +86,22 @@ bool add_line(Stretch& st, const char* text, size_t n, LineEnd end) {
     if (line_fits_block(used)) {
         lp = carve_line_in(st.blocks, used);
     } else {
-        lp = static_cast<Line*>(std::malloc(sizeof(Line) + n));
-        if (lp) {
-            lp->size = static_cast<uint32_t>(used);
-            lp->carved = 0;
-            lp->used = used;
-        }
+        void* storage = std::malloc(HEAP_LINE_HEAD + n);
+        lp = storage ? heap_line_in(storage, used, used) : nullptr;
     }
     if (!lp) return false;
     std::memcpy(lp->text(), text, n);
-    lp->end = end;
-    lp->next = nullptr;
-    lp->prev = st.last;
-    (st.last ? st.last->next : st.first) = lp;
+    lp->set_end(end);
+    if (!st.last) {
+        st.first = lp;
+    } else if (!lines_adjoin(st.last, lp)) {
+        try {
+            st.joins.emplace_back(st.last, lp);
+        } catch (const std::bad_alloc&) {
+            if (!lp->carved()) std::free(heap_line_storage(lp)); // not in the chain
+            return false;
+        }
+    }
     st.last = lp;
     ++st.lines;
     return true;
@@ -205,10 +212,21 @@ std::vector<off_t> plan_cuts(int fd, long long size) {
     return cuts;
 }
 
+// Links what the stretch's thread could not: its lines then form a chain
+// from first to last.
+void link_joins(Stretch& st) {
+    for (auto [before, after] : st.joins) {
+        before->set_next(after);
+        after->set_prev(before);
+    }
+    st.joins.clear();
+}
+
 void free_stretch(Stretch& st) {
+    link_joins(st);
     for (Line* lp = st.first; lp;) {
-        Line* next = lp->next;
-        if (!lp->carved) std::free(lp);
+        Line* next = lp == st.last ? nullptr : lp->next();
+        line_release(lp);
         lp = next;
     }
     st.first = st.last = nullptr;
@@ -258,6 +276,7 @@ int link_stretches(Buffer* bp, std::vector<std::unique_ptr<Stretch>>& stretches,
             free_stretch(*st);
             continue;
         }
+        link_joins(*st);
         give_line_blocks(bp, st->blocks);
         st->blocks = nullptr;
         if (st->first) buffer_append_lines(bp, st->first, st->last);

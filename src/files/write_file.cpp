@@ -105,11 +105,11 @@ void give_back_mode(const Buffer* bp, const std::string& file_name, const std::s
 // own line end; only the last line of the file may go without one.
 int put_chain(const Line* lp, const Line* stop, bool file_ends_here, int& count) {
     const Line* before = nullptr;
-    for (; lp != stop; before = lp, lp = lp->next) {
-        auto end = static_cast<LineEnd>(lp->end);
-        if (end == LE_NONE && !(file_ends_here && lp->next == stop))
-            end = before && before->end != LE_NONE ? static_cast<LineEnd>(before->end) : LE_LF;
-        int status = file_put_line(lp->text(), static_cast<size_t>(lp->used), end);
+    for (; lp != stop; before = lp, lp = lp->next()) {
+        auto end = static_cast<LineEnd>(lp->end());
+        if (end == LE_NONE && !(file_ends_here && lp->next() == stop))
+            end = before && before->end() != LE_NONE ? static_cast<LineEnd>(before->end()) : LE_LF;
+        int status = file_put_line(lp->text(), static_cast<size_t>(lp->used()), end);
         if (status != FIO_OK) return status;
         ++count;
     }
@@ -124,8 +124,8 @@ int put_lines(Buffer* bp, int& status) {
     // A file read empty whose text was typed and taken away again stays
     // empty, rather than gaining a line end.
     const Line* first = bp->first_line();
-    if (bp->header_line->end == LE_NONE && !bp->hidden_top && !bp->hidden_bottom &&
-        first != bp->header_line && first->next == bp->header_line && first->used == 0)
+    if (bp->header_line->end() == LE_NONE && !bp->hidden_top && !bp->hidden_bottom &&
+        first != bp->header_line && first->next() == bp->header_line && first->used() == 0)
         return count;
     bool below = bp->hidden_bottom != nullptr;
     status = FIO_OK;

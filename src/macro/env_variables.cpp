@@ -129,8 +129,8 @@ int set_buffer_flags(const std::string& v) {
 // sequence; a stray byte is its own value.
 std::string current_char() {
     Window* wp = cw();
-    if (wp->dot.line == cb()->header_line || wp->dot.offset >= wp->dot.line->used) return "13";
-    Utf8Char ch = decode_utf8(wp->dot.line->text(), wp->dot.offset, wp->dot.line->used);
+    if (wp->dot.line == cb()->header_line || wp->dot.offset >= wp->dot.line->used()) return "13";
+    Utf8Char ch = decode_utf8(wp->dot.line->text(), wp->dot.offset, wp->dot.line->used());
     if (ch.code_point >= 0) return num(ch.code_point);
     return num(static_cast<unsigned char>(wp->dot.line->text()[wp->dot.offset]));
 }
@@ -140,7 +140,7 @@ int set_current_char(const std::string& v) {
     Window* wp = cw();
     if (wp->dot.line != cb()->header_line) {
         int32_t here = wp->dot.offset;
-        long count = here < wp->dot.line->used ? next_char_offset(wp->dot.line, here) - here : 1;
+        long count = here < wp->dot.line->used() ? next_char_offset(wp->dot.line, here) - here : 1;
         int status = line_delete(count, FALSE);
         if (status != TRUE) return status;
     }
@@ -160,8 +160,8 @@ int window_line() {
     // A window not yet framed by the display starts at the header line; its
     // first row will show the first line.
     Line* top = cw()->top_line;
-    if (top == cb()->header_line) top = top->next;
-    for (Line* lp = top; lp != cw()->dot.line; lp = lp->next) {
+    if (top == cb()->header_line) top = top->next();
+    for (Line* lp = top; lp != cw()->dot.line; lp = lp->next()) {
         if (lp == cb()->header_line) return 0;
         ++row;
     }
@@ -173,8 +173,8 @@ int move_lines(int count) {
     Window* wp = cw();
     Line* header = cb()->header_line;
     Line* lp = wp->dot.line;
-    for (; count > 0 && lp != header; --count) lp = lp->next;
-    for (; count < 0 && lp->prev != header; ++count) lp = lp->prev;
+    for (; count > 0 && lp != header; --count) lp = lp->next();
+    for (; count < 0 && lp->prev() != header; ++count) lp = lp->prev();
     wp->dot = {lp, 0};
     wp->flags |= UPD_MOVE;
     return count == 0 ? TRUE : FALSE;
@@ -365,7 +365,7 @@ const EnvVariable env_table[] = {
     {"linenums", 'B', [] { return truth(settings.linenums); },
      [](const std::string& v) { return set_redrawing(settings.linenums, v); }},
     TEXT_VAR("lterm", lterm, 127),
-    READ_ONLY("lwidth", num(cw()->dot.line->used)),
+    READ_ONLY("lwidth", num(cw()->dot.line->used())),
     READ_ONLY("match", last_match()),
     {"mmove", 'N', [] { return num(settings.mmove); },
      [](const std::string& v) {

@@ -133,7 +133,7 @@ const Block* while_ending(const std::vector<Block>& blocks, size_t k) {
 // A failing line becomes the point of every window on the buffer.
 void point_at_line(Buffer* bp, size_t index) {
     Line* lp = bp->first_line();
-    for (size_t k = 0; k < index && lp != bp->header_line; ++k) lp = lp->next;
+    for (size_t k = 0; k < index && lp != bp->header_line; ++k) lp = lp->next();
     for_each_window([&](Window* wp) {
         if (wp->buffer != bp) return;
         wp->dot = {lp, 0};
@@ -144,7 +144,7 @@ void point_at_line(Buffer* bp, size_t index) {
 
 std::vector<std::string> snapshot(Buffer* bp) {
     std::vector<std::string> lines;
-    for (Line* lp = bp->first_line(); lp != bp->header_line; lp = lp->next)
+    for (Line* lp = bp->first_line(); lp != bp->header_line; lp = lp->next())
         lines.emplace_back(lp->view());
     return lines;
 }

@@ -56,10 +56,10 @@ bool read_buffer_line(const std::string& name, std::string& value) {
         value = "<END>";
         return true;
     }
-    int32_t start = std::min(offset, lp->used);
-    size_t len = std::min<size_t>(static_cast<size_t>(lp->used - start), NSTRING);
+    int32_t start = std::min(offset, lp->used());
+    size_t len = std::min<size_t>(static_cast<size_t>(lp->used() - start), NSTRING);
     value.assign(lp->text() + start, len);
-    lp = lp->next;
+    lp = lp->next();
     offset = 0;
     if (wp) wp->flags |= UPD_MOVE;
     return true;

@@ -40,13 +40,13 @@ std::vector<int32_t> pattern_chars(const std::string& pattern) {
 // Reads the character at p and moves past it; false at the end.
 bool read_forward(const TextStream& ts, Position& p, int32_t& c) {
     if (ts.at_end(p)) return false;
-    if (p.offset == p.line->used) {
+    if (p.offset == p.line->used()) {
         c = '\r';
-        p = {p.line->next, 0};
+        p = {p.line->next(), 0};
         return true;
     }
     int32_t len;
-    c = folded(decoded(p.line->text(), p.offset, p.line->used, len));
+    c = folded(decoded(p.line->text(), p.offset, p.line->used(), len));
     p.offset += len;
     return true;
 }
@@ -54,14 +54,14 @@ bool read_forward(const TextStream& ts, Position& p, int32_t& c) {
 // Reads the character before p and moves before it; false at the start.
 bool read_back(const TextStream& ts, Position& p, int32_t& c) {
     if (p.offset == 0) {
-        if (p.line->prev == ts.header) return false;
-        p = {p.line->prev, p.line->prev->used};
+        if (p.line->prev() == ts.header) return false;
+        p = {p.line->prev(), p.line->prev()->used()};
         c = '\r';
         return true;
     }
     const int32_t len = previous_char_length(p.line->text(), p.offset);
     int32_t ignored;
-    c = folded(decoded(p.line->text(), p.offset - len, p.line->used, ignored));
+    c = folded(decoded(p.line->text(), p.offset - len, p.line->used(), ignored));
     p.offset -= len;
     return true;
 }
@@ -151,7 +151,8 @@ bool folded_scan(const TextStream& ts, const std::string& text, Direction dir, P
     for (long i = 0;; ++i) {
         if (dir == FORWARD && k == 0 && !ts.at_end(p)) {
             const auto* bytes = reinterpret_cast<const unsigned char*>(p.line->text());
-            while (p.offset < p.line->used && bytes[p.offset] < 0x80 && !may_start[bytes[p.offset]])
+            while (p.offset < p.line->used() && bytes[p.offset] < 0x80 &&
+                   !may_start[bytes[p.offset]])
                 ++p.offset;
         }
         if ((i & 65535) == 65535 && ts.poll()) return false;
@@ -179,8 +180,8 @@ bool folded_match_before(const TextStream& ts, const std::string& text, Position
 long text_distance(const TextStream& ts, Position from, Position to) {
     long n = 0;
     while (from.line != to.line && !ts.at_end(from)) {
-        n += from.line->used - from.offset + 1;
-        from = {from.line->next, 0};
+        n += from.line->used() - from.offset + 1;
+        from = {from.line->next(), 0};
     }
     return n + (to.offset - from.offset);
 }

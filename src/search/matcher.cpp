@@ -54,10 +54,10 @@ int other_case(int c) {
 }
 
 bool word_after(Position p) {
-    return is_word_at(p.line->text(), p.offset, p.line->used);
+    return is_word_at(p.line->text(), p.offset, p.line->used());
 }
 bool word_before(Position p) {
-    return is_word_before(p.line->text(), p.offset, p.line->used);
+    return is_word_before(p.line->text(), p.offset, p.line->used());
 }
 
 } // namespace
@@ -86,7 +86,7 @@ bool assertion_holds(const PatternElement& e, Position q) {
     case PE_BOL:
         return q.offset == 0;
     case PE_EOL:
-        return q.offset == q.line->used;
+        return q.offset == q.line->used();
     case PE_BOW:
         return word_after(q) && !word_before(q);
     case PE_EOW:
@@ -299,7 +299,7 @@ std::string text_from(const TextStream& ts, Position p, long length) {
     std::string out;
     out.reserve(static_cast<size_t>(length));
     while (length > 0 && !ts.at_end(p)) {
-        long room = p.line->used - p.offset;
+        long room = p.line->used() - p.offset;
         if (room > 0) {
             long take = room < length ? room : length;
             out.append(p.line->text() + p.offset, static_cast<size_t>(take));
@@ -309,7 +309,7 @@ std::string text_from(const TextStream& ts, Position p, long length) {
         }
         out += '\r';
         --length;
-        p = {p.line->next, 0};
+        p = {p.line->next(), 0};
     }
     return out;
 }

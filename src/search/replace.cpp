@@ -205,10 +205,10 @@ struct ReplaceRun {
 
     int replace_this() {
         Line* before_start = nullptr;
-        if (cw()->dot.line == start.line) before_start = start.line->prev;
+        if (cw()->dot.line == start.line) before_start = start.line->prev();
         long length = search.match.length;
         int status = replace_match(length, rs.text, rs.special);
-        if (before_start) start = {before_start->next, 0};
+        if (before_start) start = {before_start->next(), 0};
         if (status != TRUE) return status;
         ++substitutions;
         return TRUE;
@@ -309,7 +309,7 @@ struct ReplaceRun {
             }
             if (status != TRUE) return status;
             ++matches;
-            last_on_last_line = cw()->dot.line->next == ed.current_buffer->header_line;
+            last_on_last_line = cw()->dot.line->next() == ed.current_buffer->header_line;
             // A class can take the last line's end too: what replaces it
             // ends up in front of the same line end, which would match again
             // for ever.

@@ -18,13 +18,13 @@
 bool TextStream::advance(Position& p, long n) const {
     while (n > 0) {
         if (p.line == header) return false;
-        long room = p.line->used - p.offset;
+        long room = p.line->used() - p.offset;
         if (n <= room) {
             p.offset += static_cast<int32_t>(n);
             return true;
         }
         n -= room + 1;
-        p = {p.line->next, 0};
+        p = {p.line->next(), 0};
     }
     return true;
 }
@@ -36,8 +36,8 @@ bool TextStream::retreat(Position& p, long n) const {
             return true;
         }
         n -= p.offset + 1;
-        if (p.line->prev == header) return false;
-        p = {p.line->prev, p.line->prev->used};
+        if (p.line->prev() == header) return false;
+        p = {p.line->prev(), p.line->prev()->used()};
     }
     return true;
 }
@@ -256,9 +256,9 @@ bool line_scan_forward(const TextStream& ts, LineLiteral& lit, Position p, Posit
                        Position& after) {
     const int32_t m = static_cast<int32_t>(lit.text.size());
     long scanned = 0, hits = 0;
-    for (; p.line != ts.header; p = {p.line->next, 0}) {
+    for (; p.line != ts.header; p = {p.line->next(), 0}) {
         if (ts.poll()) return false;
-        const int32_t used = p.line->used;
+        const int32_t used = p.line->used();
         if (used - p.offset < m) continue;
         const char* text = p.line->text();
         const char* found = nullptr;
@@ -330,8 +330,8 @@ bool line_scan_reverse(const TextStream& ts, LineLiteral& lit, Position p, Posit
                 return true;
             }
         }
-        if (p.line->prev == ts.header) return false;
-        p = {p.line->prev, p.line->prev->used};
+        if (p.line->prev() == ts.header) return false;
+        p = {p.line->prev(), p.line->prev()->used()};
     }
 }
 

@@ -46,13 +46,13 @@ struct Painter {
     Ranges line_ranges(Line* lp, int shift) {
         Ranges out;
         if (lp == wp->buffer->header_line) return out;
-        if (magic && lp->used > MAGIC_LINE_LIMIT) return out;
+        if (magic && lp->used() > MAGIC_LINE_LIMIT) return out;
         const char* text = lp->text();
         int32_t k = 0;
         int col = 0;
         if (carrying) {
             if (carry.line != lp) {
-                add(out, shift, 0, line_column(lp, lp->used) + 1);
+                add(out, shift, 0, line_column(lp, lp->used()) + 1);
                 return out;
             }
             carrying = false;
@@ -67,13 +67,13 @@ struct Painter {
         }
         const int right = shift + cols;
         MatchRecord rec;
-        while (k <= lp->used && col < right) {
+        while (k <= lp->used() && col < right) {
             Position p{lp, k};
             long len = 0;
             if (match_list(ts, *list, 0, FORWARD, p, len, rec) && len > 0) {
                 if (p.line != lp) {
                     // Runs past the line end: the rest of the row, and on.
-                    add(out, shift, col, line_column(lp, lp->used) + 1);
+                    add(out, shift, col, line_column(lp, lp->used()) + 1);
                     carry = p;
                     carrying = true;
                     return out;
@@ -81,15 +81,15 @@ struct Painter {
                 int end = col;
                 int32_t n;
                 for (int32_t i = k; i < p.offset; i += n)
-                    end = char_end_column(text, i, lp->used, end, &n);
+                    end = char_end_column(text, i, lp->used(), end, &n);
                 add(out, shift, col, end);
                 k = p.offset;
                 col = end;
                 continue;
             }
-            if (k == lp->used) break;
+            if (k == lp->used()) break;
             int32_t n;
-            col = char_end_column(text, k, lp->used, col, &n);
+            col = char_end_column(text, k, lp->used(), col, &n);
             k += n;
         }
         return out;
@@ -146,7 +146,7 @@ void paint_window(Window* wp, bool on) {
             int shift = wp->first_col + ((row.flags & VF_EXTENDED) ? disp.line_shift_cols : 0);
             set_ranges(row, painter.line_ranges(lp, shift));
         }
-        if (lp != bp->header_line) lp = lp->next;
+        if (lp != bp->header_line) lp = lp->next();
     }
 }
 

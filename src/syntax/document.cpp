@@ -15,12 +15,12 @@ Place header_place(Buffer* bp) {
 }
 
 Place next_of(const Place& p) {
-    return {p.line->next, p.row + 1, p.byte + p.line->used + 1};
+    return {p.line->next(), p.row + 1, p.byte + p.line->used() + 1};
 }
 
 Place prev_of(const Place& p) {
-    const Line* prev = p.line->prev;
-    return {prev, p.row - 1, p.byte - prev->used - 1};
+    const Line* prev = p.line->prev();
+    return {prev, p.row - 1, p.byte - prev->used() - 1};
 }
 
 } // namespace
@@ -28,10 +28,10 @@ Place prev_of(const Place& p) {
 void measure_text(SyntaxState* st, Buffer* bp) {
     int64_t bytes = 0;
     int32_t lines = 0, longest = 0;
-    for (const Line* lp = bp->first_line(); lp != bp->header_line; lp = lp->next) {
-        bytes += lp->used + 1;
+    for (const Line* lp = bp->first_line(); lp != bp->header_line; lp = lp->next()) {
+        bytes += lp->used() + 1;
         ++lines;
-        longest = std::max(longest, lp->used);
+        longest = std::max(longest, lp->used());
     }
     st->bytes = bytes;
     st->lines = lines;
@@ -66,13 +66,13 @@ Place locate_line(SyntaxState* st, Buffer* bp, const Line* lp) {
             // Backward walkers stop at the header; forward ones too, except
             // when they start there.
             if (forward[k]) {
-                if (w.line->next == header) {
+                if (w.line->next() == header) {
                     done[k] = true;
                     continue;
                 }
                 w = next_of(w);
             } else {
-                if (w.line == header || w.line->prev == header) {
+                if (w.line == header || w.line->prev() == header) {
                     done[k] = true;
                     continue;
                 }
@@ -89,7 +89,7 @@ Place locate_line(SyntaxState* st, Buffer* bp, const Line* lp) {
     // Not on the ring: nothing can be trusted; measure again.
     measure_text(st, bp);
     Place p = header_place(bp);
-    while (p.line->next != header && p.line != lp) p = next_of(p);
+    while (p.line->next() != header && p.line != lp) p = next_of(p);
     return p;
 }
 
@@ -102,10 +102,10 @@ const Line* line_at_row(SyntaxState* st, Buffer* bp, int32_t row) {
     for (const Place& c : candidates)
         if (std::abs(c.row - row) < std::abs(best.row - row)) best = c;
     // From the last line when that is nearer still.
-    if (st->lines - 1 - row < std::abs(best.row - row) && header->prev != header)
-        best = {header->prev, st->lines - 1, st->bytes - header->prev->used - 1};
-    while (best.row < row && best.line->next != header) best = next_of(best);
-    while (best.row > row && best.line->prev != header) best = prev_of(best);
+    if (st->lines - 1 - row < std::abs(best.row - row) && header->prev() != header)
+        best = {header->prev(), st->lines - 1, st->bytes - header->prev()->used() - 1};
+    while (best.row < row && best.line->next() != header) best = next_of(best);
+    while (best.row > row && best.line->prev() != header) best = prev_of(best);
     st->reader = best;
     return best.line;
 }
@@ -117,11 +117,11 @@ void note_edit_geometry(SyntaxState* st, Buffer* bp, const Line* lp, int32_t, in
     const Line* header = bp->header_line;
     Place before;
     if (lp == header)
-        before = header->prev == header
+        before = header->prev() == header
                      ? header_place(bp)
-                     : Place{header->prev, st->lines - 1, st->bytes - header->prev->used - 1};
+                     : Place{header->prev(), st->lines - 1, st->bytes - header->prev()->used() - 1};
     else
-        before = lp->prev == header ? header_place(bp) : prev_of(at);
+        before = lp->prev() == header ? header_place(bp) : prev_of(at);
     switch (kind) {
     case 0: // insert
         st->bytes += bytes + (lp == header ? 1 : 0);

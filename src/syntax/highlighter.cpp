@@ -43,7 +43,7 @@ StateReset reset_syntax_settings([] { syntax_settings = Settings{}; });
 std::string first_line_text(Buffer* bp) {
     const Line* lp = bp->first_line();
     if (lp == bp->header_line) return "";
-    return std::string(lp->text(), static_cast<size_t>(std::min<int32_t>(lp->used, 256)));
+    return std::string(lp->text(), static_cast<size_t>(std::min<int32_t>(lp->used(), 256)));
 }
 
 // A message line text, shown as it stands (no directives).
@@ -102,8 +102,8 @@ const char* read_text(void* payload, uint32_t, TSPoint at, uint32_t* length) {
         *length = 0;
         return "";
     }
-    if (at.column < static_cast<uint32_t>(lp->used)) {
-        *length = static_cast<uint32_t>(lp->used) - at.column;
+    if (at.column < static_cast<uint32_t>(lp->used())) {
+        *length = static_cast<uint32_t>(lp->used()) - at.column;
         return lp->text() + at.column;
     }
     *length = 1;
@@ -237,9 +237,9 @@ std::string node_text(Buffer* bp, TSNode node) {
         const Line* lp = line_at_row(st, bp, static_cast<int32_t>(row));
         if (lp == bp->header_line) break;
         uint32_t a = row == from.row ? from.column : 0;
-        uint32_t b = row == to.row ? to.column : static_cast<uint32_t>(lp->used) + 1;
+        uint32_t b = row == to.row ? to.column : static_cast<uint32_t>(lp->used()) + 1;
         for (uint32_t c = a; c < b && text.size() < 1024; ++c)
-            text += c < static_cast<uint32_t>(lp->used) ? lp->text()[c] : '\n';
+            text += c < static_cast<uint32_t>(lp->used()) ? lp->text()[c] : '\n';
     }
     return text;
 }
@@ -284,10 +284,10 @@ void colour_lines(Buffer* bp, TSTree* tree, const std::vector<ShownLine>& shown,
     const Language* lang = st->language;
     out.assign(shown.size(), {});
     for (size_t i = 0; i < shown.size(); ++i)
-        out[i].assign(static_cast<size_t>(shown[i].line->used), NO_SYNTAX_COLOUR);
+        out[i].assign(static_cast<size_t>(shown[i].line->used()), NO_SYNTAX_COLOUR);
     if (shown.empty() || !tree) return;
     const int64_t from = shown.front().start;
-    const int64_t to = shown.back().start + shown.back().line->used + 1;
+    const int64_t to = shown.back().start + shown.back().line->used() + 1;
     refresh_capture_colours(lang);
     TSQueryCursor* cursor = ts_query_cursor_new();
     ts_query_cursor_set_byte_range(cursor, static_cast<uint32_t>(from), static_cast<uint32_t>(to));
@@ -316,7 +316,7 @@ void colour_lines(Buffer* bp, TSTree* tree, const std::vector<ShownLine>& shown,
         for (; k < shown.size() && shown[k].start < p.end; ++k) {
             int64_t a = std::max<int64_t>(p.start, shown[k].start) - shown[k].start;
             int64_t b =
-                std::min<int64_t>(p.end, shown[k].start + shown[k].line->used) - shown[k].start;
+                std::min<int64_t>(p.end, shown[k].start + shown[k].line->used()) - shown[k].start;
             if (a < b) std::fill(out[k].begin() + a, out[k].begin() + b, p.colour);
         }
     }
@@ -368,7 +368,7 @@ void on_edit(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind, int32_t 
         } else {
             e.new_end_byte = b + static_cast<uint32_t>(bytes);
             e.new_end_point = {row, col + static_cast<uint32_t>(bytes)};
-            if (lp->used + bytes > SYNTAX_MAX_LINE) st->refused = "a line over 100000 bytes";
+            if (lp->used() + bytes > SYNTAX_MAX_LINE) st->refused = "a line over 100000 bytes";
         }
         break;
     case TextEdit::remove:
@@ -382,7 +382,7 @@ void on_edit(Buffer* bp, const Line* lp, int32_t offset, TextEdit kind, int32_t 
     case TextEdit::join:
         e.old_end_byte = b + 1;
         e.old_end_point = {row + 1, 0};
-        if (lp->next != bp->header_line && lp->used + lp->next->used > SYNTAX_MAX_LINE)
+        if (lp->next() != bp->header_line && lp->used() + lp->next()->used() > SYNTAX_MAX_LINE)
             st->refused = "a line over 100000 bytes";
         break;
     }
@@ -533,14 +533,14 @@ bool refresh_colours(Window* wp, Buffer* bp, SyntaxState* st) {
     Place p = locate_line(st, bp, wp->top_line);
     const int32_t top_row = p.row;
     for (const Line* lp = wp->top_line;
-         lp != bp->header_line && static_cast<int>(shown.size()) < rows; lp = lp->next) {
+         lp != bp->header_line && static_cast<int>(shown.size()) < rows; lp = lp->next()) {
         shown.push_back({lp, p.byte});
-        p.byte += lp->used + 1;
+        p.byte += lp->used() + 1;
     }
     TSTree* tree = edited_tree(st);
     if (!tree && !shown.empty()) {
         parse_preview(bp, shown.front().start, top_row,
-                      shown.back().start + shown.back().line->used + 1,
+                      shown.back().start + shown.back().line->used() + 1,
                       top_row + static_cast<int32_t>(shown.size()));
         tree = st->preview;
     }
@@ -608,7 +608,7 @@ const uint8_t* syntax_line_colours(const Window* wp, const Line* lp) {
     const SyntaxState* st = wp->buffer->syntax;
     if (!st || !syntax_enabled()) return nullptr;
     auto it = st->colours.find(lp);
-    if (it == st->colours.end() || it->second.size() != static_cast<size_t>(lp->used))
+    if (it == st->colours.end() || it->second.size() != static_cast<size_t>(lp->used()))
         return nullptr;
     return it->second.data();
 }

@@ -16,7 +16,7 @@ using Colours = std::vector<uint8_t>;
 Colours* cached(SyntaxState* st, const Line* lp) {
     auto it = st->colours.find(lp);
     if (it == st->colours.end()) return nullptr;
-    if (it->second.size() == static_cast<size_t>(lp->used)) return &it->second;
+    if (it->second.size() == static_cast<size_t>(lp->used())) return &it->second;
     st->colours.erase(it);
     ++st->colours_epoch;
     return nullptr;
@@ -50,11 +50,11 @@ uint8_t colour_before(const Colours& c, int32_t offset) {
 
 void settle_moved(SyntaxState* st) {
     if (st->moved.empty()) return;
-    const Line* lp = st->moved_after->next;
+    const Line* lp = st->moved_after->next();
     // A line record given back may come back as another line: views that
     // were all coloured are looked at again.
     if (lp != st->moved.key()) ++st->colours_epoch;
-    if (lp->used == st->moved_used && !st->colours.count(lp)) {
+    if (lp->used() == st->moved_used && !st->colours.count(lp)) {
         st->moved.key() = lp;
         st->colours.insert(std::move(st->moved));
     }
@@ -76,11 +76,11 @@ void follow_edit(SyntaxState* st, Buffer* bp, const Line* lp, int32_t offset, in
     switch (kind) {
     case 0: // insert; the line may move to a larger record
         if (lp == header) {
-            hold(st, detached(st, Colours(static_cast<size_t>(bytes), NO_SYNTAX_COLOUR)), lp->prev,
-                 bytes);
+            hold(st, detached(st, Colours(static_cast<size_t>(bytes), NO_SYNTAX_COLOUR)),
+                 lp->prev(), bytes);
         } else if (c) {
             c->insert(c->begin() + offset, static_cast<size_t>(bytes), colour_before(*c, offset));
-            hold(st, st->colours.extract(lp), lp->prev, lp->used + bytes);
+            hold(st, st->colours.extract(lp), lp->prev(), lp->used() + bytes);
         }
         break;
     case 1: // remove
@@ -88,19 +88,19 @@ void follow_edit(SyntaxState* st, Buffer* bp, const Line* lp, int32_t offset, in
         break;
     case 2: // split: a new line before lp takes the upper half
         if (lp == header) {
-            hold(st, detached(st, {}), lp->prev, 0);
+            hold(st, detached(st, {}), lp->prev(), 0);
         } else if (c) {
             Colours upper(c->begin(), c->begin() + offset);
             c->erase(c->begin(), c->begin() + offset);
-            hold(st, detached(st, std::move(upper)), lp->prev, offset);
+            hold(st, detached(st, std::move(upper)), lp->prev(), offset);
         }
         break;
     case 3: { // join: lp and the line after it become one, maybe in a new record
-        const Line* next = lp->next;
+        const Line* next = lp->next();
         Colours* d = next == header ? nullptr : cached(st, next);
         if (c && d) {
             c->insert(c->end(), d->begin(), d->end());
-            hold(st, st->colours.extract(lp), lp->prev, lp->used + next->used);
+            hold(st, st->colours.extract(lp), lp->prev(), lp->used() + next->used());
         } else {
             drop(st, lp);
         }

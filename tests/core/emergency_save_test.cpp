@@ -165,8 +165,8 @@ TEST(EmergencySave, ANarrowedBufferIsSavedWholeWithItsLineEnds) {
     Buffer* bp = ed.current_buffer;
     bp->file_name = dir.file("n.txt");
     // As read from a CR LF file whose last line has no line end.
-    for (Line* lp = bp->header_line->next; lp != bp->header_line; lp = lp->next)
-        lp->end = lp->next == bp->header_line ? LE_NONE : LE_CRLF;
+    for (Line* lp = bp->header_line->next(); lp != bp->header_line; lp = lp->next())
+        lp->set_end(lp->next() == bp->header_line ? LE_NONE : LE_CRLF);
     e.keys("M-< ^N M-. ^N ^X<");
     ASSERT_NE(bp->flags & BF_NARROWED, 0);
     save_in(dir, home.path(), 1);

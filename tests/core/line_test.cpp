@@ -37,12 +37,12 @@ Window* add_second_window() {
 TEST(Line, FirstInsertGetsCapacity16AndTheSeventeenthGrowsTo32) {
     Editor e;
     ASSERT_EQ(line_insert(1, 'a'), TRUE);
-    EXPECT_EQ(cw()->dot.line->size, 16);
+    EXPECT_EQ(cw()->dot.line->size(), 16);
     ASSERT_EQ(line_insert(15, 'b'), TRUE);
-    EXPECT_EQ(cw()->dot.line->size, 16);
+    EXPECT_EQ(cw()->dot.line->size(), 16);
     ASSERT_EQ(line_insert(1, 'c'), TRUE);
-    EXPECT_EQ(cw()->dot.line->size, 32);
-    EXPECT_EQ(cw()->dot.line->used, 17);
+    EXPECT_EQ(cw()->dot.line->size(), 32);
+    EXPECT_EQ(cw()->dot.line->used(), 17);
     EXPECT_EQ(e.text(), "a" + std::string(15, 'b') + "c");
 }
 
@@ -131,7 +131,7 @@ TEST(Line, KillingAcrossALineBreakPutsACarriageReturnInTheKill) {
     e.type("ab");
     line_newline();
     e.type("cd");
-    cw()->dot = {cw()->dot.line->prev, 1};
+    cw()->dot = {cw()->dot.line->prev(), 1};
     kill_next_slot();
     ASSERT_EQ(line_delete(4, TRUE), TRUE);
     EXPECT_EQ(kill_text(), "b\rcd");
@@ -151,7 +151,7 @@ TEST(Line, JoinMovesPositionsOfTheSecondLine) {
     e.type("cd");
     Window* other = add_second_window();
     other->dot = {cw()->dot.line, 1};
-    cw()->dot = {cw()->dot.line->prev, 2};
+    cw()->dot = {cw()->dot.line->prev(), 2};
     ASSERT_EQ(line_join(), TRUE);
     EXPECT_EQ(e.text(), "abcd");
     EXPECT_EQ(other->dot.line, cw()->dot.line);
@@ -180,7 +180,7 @@ TEST(Line, LongLinesBeyond32KBytesAreHeldWhole) {
     ASSERT_EQ(line_insert_string(big), TRUE);
     cw()->dot.offset = 50000;
     ASSERT_EQ(line_insert(1, 'Y'), TRUE);
-    EXPECT_EQ(cw()->dot.line->used, 100001);
+    EXPECT_EQ(cw()->dot.line->used(), 100001);
     ASSERT_EQ(line_delete(-1, FALSE), TRUE);
     EXPECT_EQ(e.text(), big);
 }

@@ -57,12 +57,12 @@ TEST(Position, LineStepsStopAtTheEndsOfTheText) {
     p.to_line_end();
     EXPECT_TRUE(p.at_line_end());
     ASSERT_TRUE(p.to_next_line(header));
-    EXPECT_EQ(p, (Position{bp->first_line()->next, 0}));
+    EXPECT_EQ(p, (Position{bp->first_line()->next(), 0}));
     ASSERT_TRUE(p.to_next_line(header));
     EXPECT_TRUE(p.at_text_end(header));
     EXPECT_FALSE(p.to_next_line(header));
     ASSERT_TRUE(p.to_previous_line_end(header));
-    EXPECT_EQ(p, (Position{bp->first_line()->next, 3}));
+    EXPECT_EQ(p, (Position{bp->first_line()->next(), 3}));
 }
 
 } // namespace

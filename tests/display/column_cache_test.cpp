@@ -124,8 +124,8 @@ TEST(ColumnCacheUtf8, AgreesWithAFreshCount) {
     for (int i = 0; i < 800; ++i) text += i % 3 ? "\xc3\xa9" : (i % 5 ? "\xe6\x97\xa5" : "a\t");
     line_insert_string(text);
     Line* lp = ed.current_window->dot.line;
-    for (int32_t off = 0; off <= lp->used; ++off) {
-        unsigned char b = static_cast<unsigned char>(off < lp->used ? lp->text()[off] : 0);
+    for (int32_t off = 0; off <= lp->used(); ++off) {
+        unsigned char b = static_cast<unsigned char>(off < lp->used() ? lp->text()[off] : 0);
         if ((b & 0xc0) == 0x80) continue; // not the start of a character
         ASSERT_EQ(line_column(lp, off), column_of(lp, off)) << "offset " << off;
     }

@@ -21,7 +21,7 @@ std::string numbered_lines(int n) {
 
 int line_number(const Window* wp, const Line* target) {
     int n = 1;
-    for (const Line* lp = wp->buffer->first_line(); lp != target; lp = lp->next) ++n;
+    for (const Line* lp = wp->buffer->first_line(); lp != target; lp = lp->next()) ++n;
     return n;
 }
 

@@ -344,7 +344,7 @@ TEST(Window, SplitAfterASwitchDoesNotWaitForTheRedisplay) {
         Editor e;
         Buffer* bp = find_buffer("other", true, 0);
         for (int k = 1; k <= 40; ++k) buffer_append_line(bp, "line " + std::to_string(k));
-        bp->dot.line = bp->first_line()->next->next; // line 3
+        bp->dot.line = bp->first_line()->next()->next(); // line 3
         ASSERT_EQ(execute_command_line("select-buffer other"), TRUE);
         if (redisplay_between) redisplay();
         ASSERT_EQ(execute_command_line("split-current-window"), TRUE);

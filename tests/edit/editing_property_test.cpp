@@ -24,11 +24,11 @@ std::string positions_fault() {
             const Line* lp = bp->header_line;
             do {
                 if (lp == target) {
-                    if (offset < 0 || offset > lp->used)
+                    if (offset < 0 || offset > lp->used())
                         why = std::string(what) + " offset out of range";
                     return;
                 }
-                lp = lp->next;
+                lp = lp->next();
             } while (lp != bp->header_line);
             why = std::string(what) + " not on a line of its buffer";
         };
@@ -43,7 +43,7 @@ std::string line_cache_fault() {
     Buffer* bp = ed.current_buffer;
     if (!bp->line_cache_line) return "";
     int32_t n = 1;
-    for (Line* lp = bp->first_line(); lp != bp->line_cache_line; lp = lp->next) {
+    for (Line* lp = bp->first_line(); lp != bp->line_cache_line; lp = lp->next()) {
         if (lp == bp->header_line) return "cached line not in the buffer";
         ++n;
     }

@@ -46,6 +46,9 @@ struct ReadCase {
 TEST(FileRead, EveryLineKeepsItsOwnLineEnd) {
     const std::string block_edge(256 * 1024 - 1, 'x'); // CR last in a block, LF first in the next
     const std::string cr_at_edge(256 * 1024 - 1, 'y'); // CR last in a block, no LF after it
+    const std::string long_a(256 * 1024 + 10, 'a');
+    const std::string two_blocks(512 * 1024 - 1, 'b'); // its end's CR last in a read
+    const std::string whole_blocks(512 * 1024, 'c');   // its line end first in a read
     const ReadCase cases[] = {
         {"crlf pair is one line end", "a\r\nb", {"a", "b"}, "CN"},
         {"lone cr ends a line", "a\rb\r", {"a", "b"}, "RR"},
@@ -66,6 +69,13 @@ TEST(FileRead, EveryLineKeepsItsOwnLineEnd) {
         {"lone cr at a block's end", cr_at_edge + "\rz", {cr_at_edge, "z"}, "RN"},
         {"cr last in the file", "a\nb\r", {"a", "b"}, "LR"},
         {"mixed ends", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, "CLRN"},
+        // A line longer than a block is read on in place, a block at a time.
+        {"line ends inside the second block", long_a + "\nnext\n", {long_a, "next"}, "LL"},
+        {"crlf across in-place reads", two_blocks + "\r\nz", {two_blocks, "z"}, "CN"},
+        {"lone cr across in-place reads", two_blocks + "\rz\n", {two_blocks, "z"}, "RL"},
+        {"line end first in an in-place read", whole_blocks + "\nz", {whole_blocks, "z"}, "LN"},
+        {"long last line without an end", long_a + long_a, {long_a + long_a}, "N"},
+        {"two long lines", long_a + "\n" + two_blocks + "\r\n", {long_a, two_blocks}, "LC"},
     };
     TempDir dir;
     for (const ReadCase& c : cases) {

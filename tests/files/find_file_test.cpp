@@ -192,7 +192,7 @@ TEST(InsertFile, LinesGoAboveThePointLine) {
         Editor e(24, 80, {dir.file("f")});
         settings.yankflag = c.yankflag;
         ed.current_window->dot.line =
-            c.at_end ? ed.current_buffer->header_line : ed.current_buffer->first_line()->next;
+            c.at_end ? ed.current_buffer->header_line : ed.current_buffer->first_line()->next();
         answer(e, "^X^I", dir.file("ins"));
         EXPECT_EQ(e.message(), "[Inserted 2 lines]");
         EXPECT_EQ(e.text(), c.text);
@@ -211,15 +211,15 @@ TEST(InsertFile, MarksOnThePointLineGoToItsStart) {
     dir.write("ins", "A\nB\n");
     Editor e(24, 80, {dir.file("f")});
     Window* wp = ed.current_window;
-    Line* two = ed.current_buffer->first_line()->next;
+    Line* two = ed.current_buffer->first_line()->next();
     wp->dot = {two, 1};
     wp->marks[1] = {two, 2};
-    wp->marks[2] = {two->next, 1};
+    wp->marks[2] = {two->next(), 1};
     answer(e, "^X^I", dir.file("ins"));
     ASSERT_EQ(e.text(), "one\nA\nB\ntwo\nthree");
     EXPECT_EQ(wp->marks[1].line, wp->dot.line);
     EXPECT_EQ(wp->marks[1].offset, 0);
-    EXPECT_EQ(wp->marks[2].line, wp->dot.line->next); // another line keeps its offset
+    EXPECT_EQ(wp->marks[2].line, wp->dot.line->next()); // another line keeps its offset
     EXPECT_EQ(wp->marks[2].offset, 1);
 }
 

@@ -24,8 +24,8 @@ void check(bool ok) {
 // The stream as the matcher sees it: each line followed by CR.
 std::string stream_of(const LineRing& ring) {
     std::string s;
-    for (Line* lp = ring.first(); lp != ring.header(); lp = lp->next) {
-        s.append(lp->text(), static_cast<size_t>(lp->used));
+    for (Line* lp = ring.first(); lp != ring.header(); lp = lp->next()) {
+        s.append(lp->text(), static_cast<size_t>(lp->used()));
         s += '\r';
     }
     return s;
@@ -33,9 +33,9 @@ std::string stream_of(const LineRing& ring) {
 
 long index_of(const LineRing& ring, Position p) {
     long i = 0;
-    for (Line* lp = ring.first(); lp != p.line; lp = lp->next) {
+    for (Line* lp = ring.first(); lp != p.line; lp = lp->next()) {
         if (lp == ring.header()) std::abort();
-        i += lp->used + 1;
+        i += lp->used() + 1;
     }
     return i + p.offset;
 }

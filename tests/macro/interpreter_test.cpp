@@ -217,7 +217,7 @@ TEST(Procedures, AMacroThatEmptiesItsOwnBufferKeepsRunning) {
     buffer_append_line(bp, "set $curchar 65");
     buffer_append_line(bp, "set %b 2");
     ed.current_window->dot.line = bp->first_line();
-    ed.current_window->dot.offset = bp->first_line()->used;
+    ed.current_window->dot.offset = bp->first_line()->used();
     EXPECT_EQ(execute_command_line("execute-buffer main"), TRUE);
     EXPECT_EQ(var("%b"), "2");
     EXPECT_EQ(e.text(), "set $curchar 65Aset %b 2");

@@ -131,12 +131,12 @@ std::string random_key(std::mt19937& rng, const std::vector<KeyCode>& bound,
 // Every line of the buffer, the parts hidden by narrowing included.
 std::string whole_text(const Buffer* bp) {
     std::string text;
-    for (const Line* lp = bp->hidden_top; lp; lp = lp->next)
-        text.append(lp->text(), lp->used) += '\n';
-    for (const Line* lp = bp->first_line(); lp != bp->header_line; lp = lp->next)
-        text.append(lp->text(), lp->used) += '\n';
-    for (const Line* lp = bp->hidden_bottom; lp; lp = lp->next)
-        text.append(lp->text(), lp->used) += '\n';
+    for (const Line* lp = bp->hidden_top; lp; lp = lp->next())
+        text.append(lp->text(), lp->used()) += '\n';
+    for (const Line* lp = bp->first_line(); lp != bp->header_line; lp = lp->next())
+        text.append(lp->text(), lp->used()) += '\n';
+    for (const Line* lp = bp->hidden_bottom; lp; lp = lp->next())
+        text.append(lp->text(), lp->used()) += '\n';
     return text;
 }
 

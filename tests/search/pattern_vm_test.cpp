@@ -47,8 +47,8 @@ void expect_engines_agree(const std::string& text, const std::string& pattern, b
     ASSERT_TRUE(compile_pattern(pattern, cp)) << pattern;
     for (Direction dir : {FORWARD, REVERSE}) {
         const PatternList& list = dir == FORWARD ? cp.forward : cp.reverse;
-        for (Line* lp = ring.first(); lp != ring.header(); lp = lp->next)
-            for (int32_t off = 0; off <= lp->used; ++off) {
+        for (Line* lp = ring.first(); lp != ring.header(); lp = lp->next())
+            for (int32_t off = 0; off <= lp->used(); ++off) {
                 Position from{lp, off}, b1, f1, b2, f2;
                 MatchRecord r1, r2;
                 bool ok1 = find_next_match(ts, list, dir, from, b1, f1, r1);

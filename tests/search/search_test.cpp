@@ -191,7 +191,7 @@ std::vector<std::pair<int, long>> all_matches(const PatternList& list, Direction
     MatchRecord rec;
     while (find_next_match(ts, list, dir, p, begin, finish, rec)) {
         int line = 0;
-        for (Line* lp = bp->first_line(); lp != rec.start.line; lp = lp->next) ++line;
+        for (Line* lp = bp->first_line(); lp != rec.start.line; lp = lp->next()) ++line;
         found.emplace_back(line * 1000 + rec.start.offset, rec.length);
         p = finish;
     }
@@ -229,8 +229,8 @@ void check_skip_scan_against_naive(const std::string& text, const std::string& p
     std::vector<Position> pos_of(stream.size() + 1);
     {
         size_t i = 0;
-        for (Line* lp = bp->first_line(); lp != bp->header_line; lp = lp->next)
-            for (int32_t o = 0; o <= lp->used; ++o) pos_of[i++] = {lp, o};
+        for (Line* lp = bp->first_line(); lp != bp->header_line; lp = lp->next())
+            for (int32_t o = 0; o <= lp->used(); ++o) pos_of[i++] = {lp, o};
         pos_of[i] = {bp->header_line, 0};
     }
     auto fold = [](std::string s) {

@@ -26,7 +26,7 @@ inline Window* cw() {
 // The line with 1-based number n of bp (the header past the end).
 inline Line* nth_line(Buffer* bp, int n) {
     Line* lp = bp->first_line();
-    while (--n > 0 && lp != bp->header_line) lp = lp->next;
+    while (--n > 0 && lp != bp->header_line) lp = lp->next();
     return lp;
 }
 

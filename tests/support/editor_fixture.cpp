@@ -155,9 +155,9 @@ namespace {
 std::string lines_of(const Buffer* bp) {
     std::string s;
     const Line* hp = bp->header_line;
-    for (const Line* lp = hp->next; lp != hp; lp = lp->next) {
-        if (lp != hp->next) s += '\n';
-        s.append(lp->text(), static_cast<size_t>(lp->used));
+    for (const Line* lp = hp->next(); lp != hp; lp = lp->next()) {
+        if (lp != hp->next()) s += '\n';
+        s.append(lp->text(), static_cast<size_t>(lp->used()));
     }
     return s;
 }
