@@ -54,10 +54,12 @@ class PosixTerminal : public Terminal {
     int close() override;
     int kbd_open() override {
         terminal_raw(true);
+        raw_ = true;
         return TRUE;
     }
     int kbd_close() override {
         terminal_raw(false);
+        raw_ = false;
         return TRUE;
     }
     int get_char() override;
@@ -106,6 +108,7 @@ class PosixTerminal : public Terminal {
     bool open_ = false;
     int wake_[2] = {-1, -1};
     bool utf8_ = false;
+    bool raw_ = false; // output is not post-processed: a line feed only goes down
     int esc_delay_ = 25;
 
     // The images: wanted_ is what the editor drew, shown_ what the terminal
@@ -130,6 +133,11 @@ class PosixTerminal : public Terminal {
     // between terminals, but a carriage return is certain to reach column 0
     // of this row.
     int wrap_row_ = -1;
+    // The scrolling region the terminal has (rows, inclusive; -1: not
+    // known). It stays set from one scroll to the next: only line feed,
+    // reverse index and the vertical moves heed it, and each of those is
+    // sent knowing where it stops.
+    int region_top_ = -1, region_bottom_ = -1;
     Cell out_look_;
     bool out_look_known_ = false;
 
@@ -144,6 +152,8 @@ class PosixTerminal : public Terminal {
     bool handle_signals();
 
     void out_move(int row, int col);
+    std::string along_row(int row, int from, int col) const;
+    std::string vertical(int from, int to) const;
     void out_look(const Cell& c);
     void out_char(uint32_t ch);
     void out_cell(int row, int col, const Cell& c);
@@ -179,6 +189,7 @@ void PosixTerminal::read_size(int& rows, int& columns) {
 // shows the top left corner of that.
 void PosixTerminal::take_size() {
     read_size(phys_rows_, phys_cols_);
+    region_top_ = region_bottom_ = -1; // terminals differ in what a resize does to it
     int rows = std::max(phys_rows_, 3), columns = std::max(phys_cols_, 10);
     if (rows - 1 > max_rows) max_rows = rows - 1;
     if (columns > max_cols) max_cols = columns;
@@ -236,68 +247,111 @@ void PosixTerminal::put_cells(const char32_t* cells, int n) {
 
 namespace {
 
-int digits(int n) {
-    int d = 1;
-    for (; n >= 10; n /= 10) ++d;
-    return d;
+// CSI with one number and the final byte; a 1 is left out, being the
+// default.
+void append_csi(std::string& s, int n, char final) {
+    s += "\x1b[";
+    if (n != 1) append_number(s, n);
+    s += final;
 }
 
-// Bytes of a carriage return and a move right to col.
-int return_cost(int col) {
-    return 1 + (col == 0 ? 0 : col == 1 ? 3 : 3 + digits(col));
-}
-
-// Bytes of an absolute cursor position.
-int position_cost(int row, int col) {
-    return 3 + digits(row + 1) + (col > 0 ? 1 + digits(col + 1) : 0);
+// An absolute cursor position.
+std::string position(int row, int col) {
+    std::string s = "\x1b[";
+    if (row > 0 || col > 0) append_number(s, row + 1);
+    if (col > 0) {
+        s += ';';
+        append_number(s, col + 1);
+    }
+    s += 'H';
+    return s;
 }
 
 } // namespace
 
-void PosixTerminal::out_move(int row, int col) {
-    if (row == out_row_ && col == out_col_) return;
-    if (row == out_row_ && col > out_col_ && out_col_ >= 0) {
-        int gap = col - out_col_;
+// The shortest way along a row to col, from column `from` (-1: the cursor
+// waits at the right edge after the last column was written, where terminals
+// differ in what a relative move counts from; a carriage return or an
+// absolute column is certain there).
+std::string PosixTerminal::along_row(int row, int from, int col) const {
+    // The column absolute is certain from anywhere, but a relative move of
+    // the same length is taken first.
+    std::string absolute;
+    append_csi(absolute, col + 1, 'G');
+    auto shorter = [&absolute](std::string s) {
+        return s.size() <= absolute.size() ? s : absolute;
+    };
+    if (from < 0) return shorter("\r" + along_row(row, 0, col));
+    if (col == from) return {};
+    if (col == 0) return "\r";
+    std::string s;
+    if (col > from) {
         // Rewriting a few unchanged cells is shorter than a cursor move.
-        bool rewrite = gap <= 3;
-        for (int c = out_col_; rewrite && c < col; ++c) {
+        bool rewrite = col - from <= 3 && out_look_known_;
+        for (int c = from; rewrite && c < col; ++c) {
             const Cell& cell = wanted_.row(row)[c];
-            rewrite = cell.ch >= 0x20 && cell.ch < 0x7f && out_look_known_ &&
-                      cell.same_look(out_look_) && shown_.row(row)[c] == cell;
+            rewrite = cell.ch >= 0x20 && cell.ch < 0x7f && cell.same_look(out_look_) &&
+                      shown_.row(row)[c] == cell;
         }
         if (rewrite) {
-            for (int c = out_col_; c < col; ++c) out_ += static_cast<char>(wanted_.row(row)[c].ch);
-            out_col_ = col;
-            return;
+            for (int c = from; c < col; ++c) s += static_cast<char>(wanted_.row(row)[c].ch);
+            return s;
         }
-        out_ += "\x1b[";
-        if (gap > 1) append_number(out_, gap);
-        out_ += 'C';
-    } else if (row == out_row_ && col == 0) {
-        out_ += '\r';
-    } else if (row == out_row_ && col == out_col_ - 1) {
-        out_ += '\b'; // one column left: backspace never erases
-    } else if (row == out_row_ && col < out_col_) {
-        int gap = out_col_ - col;
-        out_ += "\x1b[";
-        if (gap > 1) append_number(out_, gap);
-        out_ += 'D';
-    } else if ((row == wrap_row_ && out_row_ < 0) && return_cost(col) < position_cost(row, col)) {
-        out_ += '\r';
-        if (col > 0) {
-            out_ += "\x1b[";
-            if (col > 1) append_number(out_, col);
-            out_ += 'C';
-        }
-    } else {
-        out_ += "\x1b[";
-        if (row > 0 || col > 0) append_number(out_, row + 1);
-        if (col > 0) {
-            out_ += ';';
-            append_number(out_, col + 1);
-        }
-        out_ += 'H';
+        append_csi(s, col - from, 'C');
+        std::string from_start = "\r";
+        append_csi(from_start, col, 'C');
+        if (from_start.size() < s.size()) s = from_start;
+        return shorter(s);
     }
+    if (col == from - 1) return "\b"; // backspace never erases
+    append_csi(s, from - col, 'D');
+    return shorter(s);
+}
+
+// Straight down or up from row `from` to `to`, the column kept; empty when
+// that cannot be done without scrolling: line feed and cursor down stop at
+// the bottom of the scrolling region when they start inside it (a line feed
+// scrolls there), cursor up and reverse index likewise at its top.
+std::string PosixTerminal::vertical(int from, int to) const {
+    if (region_top_ < 0 || from == to) return {};
+    std::string s;
+    if (to > from) {
+        const int limit = from <= region_bottom_ ? region_bottom_ : phys_rows_ - 1;
+        if (to > limit) return {};
+        if (raw_ && to - from <= 3) return std::string(static_cast<size_t>(to - from), '\n');
+        append_csi(s, to - from, 'B');
+        return s;
+    }
+    const int limit = from >= region_top_ ? region_top_ : 0;
+    if (to < limit) return {};
+    if (from - to == 1) return "\x1bM";
+    append_csi(s, from - to, 'A');
+    return s;
+}
+
+void PosixTerminal::out_move(int row, int col) {
+    if (row == out_row_ && col == out_col_) return;
+    // The shortest of the moves below; of two as short, the earlier: along
+    // the row, the position, then up or down and along.
+    std::string best;
+    bool have = false;
+    auto offer = [&](std::string s) {
+        if (!have || s.size() < best.size()) best = std::move(s);
+        have = true;
+    };
+    const int from_row = out_row_ >= 0 ? out_row_ : wrap_row_;
+    const int from_col = out_row_ >= 0 ? out_col_ : -1;
+    if (from_row == row) offer(along_row(row, from_col, col));
+    offer(position(row, col));
+    if (from_row >= 0 && from_row != row) {
+        std::string down_or_up = vertical(from_row, row);
+        if (!down_or_up.empty())
+            offer(from_col < 0 ? "\r" + down_or_up + along_row(row, 0, col)
+                               : down_or_up + along_row(row, from_col, col));
+    }
+    // The start of the row and a few cells rewritten from there.
+    if (col > 0 && col <= 3) offer(position(row, 0) + along_row(row, 0, col));
+    out_ += best;
     out_row_ = row;
     out_col_ = col;
     wrap_row_ = -1;
@@ -309,29 +363,36 @@ void PosixTerminal::out_move(int row, int col) {
 // terminals alike, unless the default colours were changed.
 void PosixTerminal::out_look(const Cell& c) {
     if (out_look_known_ && c.same_look(out_look_)) return;
-    std::string sgr;
-    auto part = [&](int n) {
+    auto part = [](std::string& sgr, int n) {
         if (!sgr.empty()) sgr += ';';
         append_number(sgr, n);
     };
-    if (!out_look_known_) part(0);
-    if (!out_look_known_ || c.fore != out_look_.fore) {
-        if (c.fore == DEFAULT_FORE && terminal_defaults_) {
-            if (out_look_known_) part(39);
-        } else {
-            part(c.fore < 8 ? 30 + c.fore : 90 + c.fore - 8);
-        }
+    // A colour's number; 0 for the terminal's default where plain attributes
+    // already give it.
+    auto fore = [&](bool from_plain) {
+        if (c.fore == DEFAULT_FORE && terminal_defaults_) return from_plain ? 0 : 39;
+        return c.fore < 8 ? 30 + c.fore : 90 + c.fore - 8;
+    };
+    auto back = [&](bool from_plain) {
+        if (c.back == DEFAULT_BACK && terminal_defaults_) return from_plain ? 0 : 49;
+        return c.back < 8 ? 40 + c.back : 100 + c.back - 8;
+    };
+    // Everything from plain attributes (no number at all means those), or
+    // only what changed, whichever is shorter.
+    std::string plain, changed;
+    if (fore(true)) part(plain, fore(true));
+    if (back(true)) part(plain, back(true));
+    if (c.reverse) part(plain, 7);
+    if (!plain.empty()) plain = "0;" + plain;
+    std::string* sgr = &plain;
+    if (out_look_known_) {
+        if (c.fore != out_look_.fore) part(changed, fore(false));
+        if (c.back != out_look_.back) part(changed, back(false));
+        if (c.reverse != out_look_.reverse) part(changed, c.reverse ? 7 : 27);
+        if (changed.size() < plain.size()) sgr = &changed;
     }
-    if (!out_look_known_ || c.back != out_look_.back) {
-        if (c.back == DEFAULT_BACK && terminal_defaults_) {
-            if (out_look_known_) part(49);
-        } else {
-            part(c.back < 8 ? 40 + c.back : 100 + c.back - 8);
-        }
-    }
-    if (!out_look_known_ ? c.reverse : c.reverse != out_look_.reverse) part(c.reverse ? 7 : 27);
     out_ += "\x1b[";
-    out_ += sgr;
+    out_ += *sgr;
     out_ += 'm';
     out_look_ = c;
     out_look_known_ = true;
@@ -361,8 +422,9 @@ void PosixTerminal::out_char(uint32_t ch) {
 // A glyph followed by a right-half cell is written once and covers both
 // cells; a right half whose glyph is not a wide one shows as a blank.
 void PosixTerminal::out_cell(int row, int col, const Cell& c) {
-    out_move(row, col);
+    // The look first: a move may rewrite cells of that look on its way.
     out_look(c);
+    out_move(row, col);
     Cell* want = wanted_.row(row);
     const bool wide = utf8_ && col + 1 < phys_cols_ && col + 1 < wanted_.columns() &&
                       is_right_half(want[col + 1]) && glyph_width(cell_base(c.ch)) == 2;
@@ -490,7 +552,8 @@ bool row_blank(const Cell* a, int ncols) {
 // terminal shows a few rows lower (or higher), the terminal moves the band
 // itself inside a scroll region, and only the rows that come in are written.
 // Line feed at the region's bottom and reverse index at its top are the
-// scrolling every terminal has.
+// scrolling every terminal has. The region is left set for the next scroll
+// (restoring the terminal resets it).
 void PosixTerminal::scroll_band(int nrows, int ncols) {
     int best_d = 0, best_top = 0, best_len = 0;
     for (int d = -4; d <= 4; ++d) {
@@ -520,9 +583,17 @@ void PosixTerminal::scroll_band(int nrows, int ncols) {
     const int top = best_d > 0 ? best_top : best_top - n;
     const int bottom = best_top + best_len - 1 + (best_d > 0 ? n : 0);
     out_look(Cell{}); // lines that come in take the default look
-    out_ += "\x1b[" + std::to_string(top + 1) + ';' + std::to_string(bottom + 1) + 'r';
-    out_row_ = out_col_ = 0; // setting the region homes the cursor
-    wrap_row_ = -1;
+    if (top != region_top_ || bottom != region_bottom_) {
+        if (top == 0 && bottom == phys_rows_ - 1)
+            out_ += "\x1b[r";
+        else
+            out_ += "\x1b[" + std::to_string(top + 1) + ';' + std::to_string(bottom + 1) + 'r';
+        region_top_ = top;
+        region_bottom_ = bottom;
+        out_row_ = out_col_ = 0; // setting the region homes the cursor
+        wrap_row_ = -1;
+    }
+    // The cursor stays on the edge row the lines scrolled at.
     if (best_d > 0) {
         out_move(bottom, 0);
         out_.append(static_cast<size_t>(n), '\n');
@@ -530,8 +601,6 @@ void PosixTerminal::scroll_band(int nrows, int ncols) {
         out_move(top, 0);
         for (int i = 0; i < n; ++i) out_ += "\x1bM";
     }
-    out_ += "\x1b[r";
-    out_row_ = out_col_ = 0;
     // The shown image moves with the terminal's.
     if (best_d > 0) {
         for (int r = top; r + n <= bottom; ++r)
@@ -562,7 +631,9 @@ int PosixTerminal::flush() {
         // blank.
         out_look_known_ = false;
         out_look(Cell{});
-        out_ += "\x1b[H\x1b[2J";
+        out_ += "\x1b[r\x1b[H\x1b[2J";
+        region_top_ = 0;
+        region_bottom_ = phys_rows_ - 1;
         shown_.fill(Cell{});
         out_row_ = out_col_ = 0;
         wrap_row_ = -1;

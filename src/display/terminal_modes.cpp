@@ -34,6 +34,9 @@ struct ModeSwitch {
 constexpr ModeSwitch mode_switches[] = {
     // Alternate screen: the user's screen and cursor come back untouched.
     {"\x1b[?1049h", "\x1b[?1049l"},
+    // Scrolling region the whole screen: the display keeps the region of its
+    // last scroll set between updates, and nobody else expects one.
+    {"\x1b[r", "\x1b[r"},
     // Push the window and icon titles on xterm's title stack, pop them back.
     {"\x1b[22;0t", "\x1b[23;0t", true},
     // Our window title; the pop above restores the user's.

@@ -20,48 +20,9 @@
 
 #include "core/editor.hpp"
 #include "display/update.hpp"
+#include "support/pty.hpp"
 
 namespace {
-
-class Pty {
-  public:
-    Pty(int rows = 24, int columns = 80) {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(master_);
-        unlockpt(master_);
-        slave_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
-        resize(rows, columns);
-    }
-    ~Pty() {
-        ::close(slave_);
-        ::close(master_);
-    }
-    int slave() const { return slave_; }
-    void resize(int rows, int columns) {
-        struct winsize ws {};
-        ws.ws_row = static_cast<unsigned short>(rows);
-        ws.ws_col = static_cast<unsigned short>(columns);
-        ioctl(master_, TIOCSWINSZ, &ws);
-    }
-    // Everything the backend wrote since the last call.
-    std::string output() {
-        std::string s;
-        char buf[65536];
-        struct pollfd pfd = {master_, POLLIN, 0};
-        while (poll(&pfd, 1, 20) > 0) {
-            ssize_t n = ::read(master_, buf, sizeof buf);
-            if (n <= 0) break;
-            s.append(buf, static_cast<size_t>(n));
-        }
-        return s;
-    }
-    void type(const std::string& bytes) {
-        [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
-    }
-
-  private:
-    int master_ = -1, slave_ = -1;
-};
 
 bool same_modes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -125,6 +86,7 @@ TEST(PosixTerminal, OpenTakesAndCloseRestoresEverything) {
     EXPECT_LT(mouse, title);
     EXPECT_LT(title, screen);
     EXPECT_NE(restore.find("\x1b[?1003l"), std::string::npos);
+    EXPECT_NE(restore.find("\x1b[r"), std::string::npos); // no scrolling region left set
     EXPECT_NE(restore.find("\x1b[?25h"), std::string::npos);
 }
 
@@ -251,12 +213,13 @@ TEST(PosixTerminal, ShiftedLinesUseInsertAndDeleteCharacter) {
     o.put(4, 0, "the");
     o.put(4, 30, "O");
     o.t->move(4, 4);
-    EXPECT_EQ(o.flushed(), "\rt\x1b[29CO\x1b[27D");
+    EXPECT_EQ(o.flushed(), "\rt\x1b[29CO\x1b[5G");
 }
 
 // A row whose line goes on past the screen ends in "$": typing or deleting
 // in it shifts the cells with one insert or delete, and only the "$" (and
-// the character that comes in) are written again, at most 16 bytes a key.
+// the character that comes in) are written again, at most 15 bytes a key:
+// the way back from the right edge is a column absolute.
 TEST(PosixTerminal, ShiftsKeepTheMarkerOfALongLine) {
     Opened o;
     std::string line;
@@ -269,8 +232,7 @@ TEST(PosixTerminal, ShiftsKeepTheMarkerOfALongLine) {
     o.put(1, 0, row(line));
     o.t->move(1, 13);
     std::string typed = o.flushed();
-    EXPECT_EQ(typed, "\x1b[@x\x1b[66C$\r\x1b[13C");
-    EXPECT_LE(typed.size(), 16u);
+    EXPECT_EQ(typed, "\x1b[@x\x1b[66C$\x1b[14G");
     o.t->move(1, 12); // a forward delete: the cursor is on the character
     o.flushed();
     line.erase(12, 1);
@@ -278,33 +240,25 @@ TEST(PosixTerminal, ShiftsKeepTheMarkerOfALongLine) {
     o.t->move(1, 12);
     std::string deleted = o.flushed();
     EXPECT_NE(deleted.find("\x1b[P"), std::string::npos);
-    EXPECT_LE(deleted.size(), 16u) << deleted.substr(1);
+    EXPECT_LE(deleted.size(), 15u) << deleted.substr(1);
 }
 
 // Scrolling a window by one line moves the rows inside a scroll region and
-// writes only the row that comes in, not the whole window again.
+// writes only the row that comes in, not the whole window again; the region
+// stays set for the next scroll.
 TEST(PosixTerminal, ScrollingByALineUsesAScrollRegion) {
     Opened o;
     auto text_row = [](int n) { return "line " + std::to_string(n) + " of the text"; };
-    auto draw = [&](int first) {
+    auto scrolled_to = [&](int first) {
         for (int r = 0; r < 22; ++r) o.put(r, 0, text_row(first + r) + std::string(60, ' '));
         o.put(22, 0, std::string(80, '='));
+        o.t->move(0, 0);
+        return o.flushed();
     };
-    draw(1);
-    o.t->move(0, 0);
-    o.flushed();
-    draw(2); // forward one line
-    o.t->move(0, 0);
-    std::string up = o.flushed();
-    EXPECT_EQ(up.substr(0, 16), "\x1b[1;22r\x1b[22H\n\x1b[r");
-    EXPECT_NE(up.find(text_row(23)), std::string::npos);
-    EXPECT_LT(up.size(), 60u);
-    draw(1); // and back
-    o.t->move(0, 0);
-    std::string down = o.flushed();
-    EXPECT_EQ(down.substr(0, 12), "\x1b[1;22r\x1bM\x1b[r");
-    EXPECT_NE(down.find(text_row(1)), std::string::npos);
-    EXPECT_LT(down.size(), 60u);
+    scrolled_to(1);
+    EXPECT_EQ(scrolled_to(2), "\x1b[1;22r\x1b[22H\n" + text_row(23) + "\x1b[H");
+    EXPECT_EQ(scrolled_to(3), "\x1b[22H\n" + text_row(24) + "\x1b[H");
+    EXPECT_EQ(scrolled_to(2), "\x1bM" + text_row(2) + "\r"); // back: reverse index at the top
 }
 
 TEST(PosixTerminal, ColoursAndReverseAsSgr) {
@@ -335,7 +289,7 @@ TEST(PosixTerminal, DefaultPairIsExplicitOnceTheDefaultsChange) {
     o.put(0, 0, "g");
     o.t->move(0, 1);
     // The whole screen is cleared in explicit grey on black, then drawn.
-    EXPECT_EQ(o.flushed(), "\x1b[0;37;40m\x1b[H\x1b[2Jg");
+    EXPECT_EQ(o.flushed(), "\x1b[0;37;40m\x1b[r\x1b[H\x1b[2Jg");
 }
 
 TEST(PosixTerminal, ControlAndHighBytesNeverReachTheTerminalRaw) {
