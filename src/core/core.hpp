@@ -5,6 +5,7 @@
 // Includes nothing from another folder.
 #pragma once
 #include "core/alloc.hpp"
+#include "core/blocked_signals.hpp"
 #include "core/buffer.hpp"
 #include "core/chars.hpp"
 #include "core/colours.hpp"

@@ -140,6 +140,7 @@ void copy_extended_attributes(int from, int to) {
 // Closes a descriptor on a thread of its own, or here when no thread can
 // be had.
 void close_in_background(int fd) {
+    BlockedSignals quiet;
     try {
         std::thread([fd] { ::close(fd); }).detach();
     } catch (const std::system_error&) {

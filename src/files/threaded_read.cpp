@@ -9,8 +9,6 @@
 // without a LF near a cut, is left to the line-by-line reader.
 #include "files/threaded_read.hpp"
 
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -311,23 +309,20 @@ bool read_in_threads(Buffer* bp, int& count, int& status) {
     }
     std::vector<std::thread> threads;
     shared.running = static_cast<unsigned>(stretches.size());
-    // Signals (a resize, a hang-up that saves every buffer) are for the
-    // editor's thread: the readers start with all of them blocked.
-    sigset_t all, before;
-    ::sigfillset(&all);
-    ::pthread_sigmask(SIG_BLOCK, &all, &before);
-    for (auto& st : stretches) {
-        try {
-            threads.emplace_back(read_stretch, std::ref(*st), std::ref(shared));
-        } catch (const std::system_error&) {
-            // No more threads: the stretches not started are not read here.
-            shared.stop = true;
-            std::lock_guard<std::mutex> hold(shared.lock);
-            shared.running -= static_cast<unsigned>(stretches.size() - threads.size());
-            break;
+    {
+        BlockedSignals quiet;
+        for (auto& st : stretches) {
+            try {
+                threads.emplace_back(read_stretch, std::ref(*st), std::ref(shared));
+            } catch (const std::system_error&) {
+                // No more threads: the stretches not started are not read here.
+                shared.stop = true;
+                std::lock_guard<std::mutex> hold(shared.lock);
+                shared.running -= static_cast<unsigned>(stretches.size() - threads.size());
+                break;
+            }
         }
     }
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     bool started_all = threads.size() == stretches.size();
     bool aborted = wait_for_threads(shared, stretches);
     for (std::thread& t : threads) t.join();

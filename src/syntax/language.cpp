@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "core/core.hpp"
 #include "syntax/grammar_table.hpp"
 #include "syntax/syntax.hpp"
 #include "syntax/theme.hpp"
@@ -14,7 +15,6 @@
 
 #include <cstring>
 #include <future>
-#include <signal.h>
 #include <system_error>
 
 namespace {
@@ -124,18 +124,12 @@ void prepare_language(const std::string& type) {
     if (loaded.count(type) || preparing.count(type)) return;
     const GrammarEntry* g = entry_for(type);
     if (!g) return;
-    // The worker is started with every signal blocked, so that it inherits
-    // that mask: a hang-up or a fault handler must run on the editor's own
-    // thread, never beside it.
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
+    BlockedSignals quiet; // a fault handler must run on the editor's own thread
     try {
         preparing[type] = std::async(std::launch::async, [g] { return load(*g); });
     } catch (const std::system_error&) {
         preparing.erase(type); // no thread: language_for loads it when needed
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 const Language* language_for(const std::string& type) {
